@@ -1,0 +1,1 @@
+// Keeps a library buildable before its folder has sources.
