@@ -1,0 +1,48 @@
+#pragma once
+#include "platform/ui/Geometry.h"
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace ui {
+
+// A decoded bitmap (premultiplied ARGB32, Cairo's layout) with a size in points.
+class Image {
+public:
+    // A named image of the bundle: <resources>/images/<name>.svg or .png (also "name.jpg" as given);
+    // nullptr when there is none. Cached by name.
+    static std::shared_ptr<Image> named(const std::string& name);
+    // PNG or JPEG bytes; nullptr when they do not decode.
+    static std::shared_ptr<Image> fromData(const std::vector<uint8_t>& data);
+    static std::shared_ptr<Image> fromFile(const std::string& path);
+    // A solid image (placeholders, tests).
+    static std::shared_ptr<Image> solid(Size size, uint32_t argb);
+
+    Image(int pixelWidth, int pixelHeight, double scale);
+    Size size() const { return {pixelWidth_ / scale_, pixelHeight_ / scale_}; }
+    int pixelWidth() const { return pixelWidth_; }
+    int pixelHeight() const { return pixelHeight_; }
+    double scale() const { return scale_; }
+    int stride() const { return pixelWidth_ * 4; }
+    uint32_t* pixels() { return pixels_.data(); }
+    const uint32_t* pixels() const { return pixels_.data(); }
+    const std::string& name() const { return name_; }
+
+    // JPEG at a quality 0...1 (TurboJPEG); empty on failure.
+    std::vector<uint8_t> jpegData(double quality) const;
+    std::vector<uint8_t> pngData() const;
+    // Bar items draw the image in its own colours rather than tinted.
+    bool renderOriginal() const { return renderOriginal_; }
+    std::shared_ptr<Image> originalRendering() const;
+
+private:
+    int pixelWidth_, pixelHeight_;
+    double scale_;
+    std::vector<uint32_t> pixels_;
+    std::string name_;
+    bool renderOriginal_ = false;
+};
+
+}  // namespace ui
