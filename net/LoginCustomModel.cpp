@@ -1,0 +1,6 @@
+#include "net/LoginCustomModel.h"
+
+const base::KeyMap<LoginCustomModel>& LoginCustomModel::keyMap() {
+    static const base::KeyMap<LoginCustomModel> map{{"retvalue", &LoginCustomModel::L_retvalue}};
+    return map;
+}
