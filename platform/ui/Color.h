@@ -16,9 +16,9 @@ struct Color {
     static Color gray() { return {0.5, 0.5, 0.5, 1}; }
     static Color lightGray() { return {2.0 / 3, 2.0 / 3, 2.0 / 3, 1}; }
     static Color darkGray() { return {1.0 / 3, 1.0 / 3, 1.0 / 3, 1}; }
-    static Color red() { return {1, 0, 0, 1}; }
-    static Color green() { return {0, 1, 0, 1}; }
-    static Color blue() { return {0, 0, 1, 1}; }
+    static Color redColor() { return {1, 0, 0, 1}; }
+    static Color greenColor() { return {0, 1, 0, 1}; }
+    static Color blueColor() { return {0, 0, 1, 1}; }
     static Color orange() { return {1, 0.5, 0, 1}; }
     static Color yellow() { return {1, 1, 0, 1}; }
     static Color groupTableViewBackground() { return {0.937, 0.937, 0.957, 1}; }

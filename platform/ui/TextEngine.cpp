@@ -1,0 +1,170 @@
+#include "platform/ui/TextEngine.h"
+
+#include "platform/ui/Utf16Index.h"
+
+#include <algorithm>
+#include <set>
+
+namespace ui {
+
+namespace {
+
+guint16 channel(double v) { return static_cast<guint16>(std::clamp(v, 0.0, 1.0) * 65535.0 + 0.5); }
+
+double fromPango(int v) { return static_cast<double>(v) / PANGO_SCALE; }
+
+int toPango(double v) { return static_cast<int>(v * PANGO_SCALE + 0.5); }
+
+}  // namespace
+
+TextEngine& TextEngine::shared() {
+    static TextEngine* engine = new TextEngine();
+    return *engine;
+}
+
+TextEngine::TextEngine() {
+    // A font map of our own: the default one is per thread, and measuring runs on any thread.
+    fontMap_ = pango_cairo_font_map_new();
+    // Unhinted metrics keep the layout the same at every scale, so measured sizes hold when drawn at 2x.
+    fontOptions_ = cairo_font_options_create();
+    cairo_font_options_set_hint_metrics(fontOptions_, CAIRO_HINT_METRICS_OFF);
+    cairo_font_options_set_hint_style(fontOptions_, CAIRO_HINT_STYLE_NONE);
+    cairo_font_options_set_antialias(fontOptions_, CAIRO_ANTIALIAS_GRAY);
+    measureContext_ = pango_font_map_create_context(fontMap_);
+    configure(measureContext_);
+    drawContext_ = pango_font_map_create_context(fontMap_);
+    configure(drawContext_);
+}
+
+void TextEngine::configure(PangoContext* context) const {
+    pango_cairo_context_set_font_options(context, fontOptions_);
+    pango_context_set_round_glyph_positions(context, FALSE);
+    pango_context_set_base_dir(context, PANGO_DIRECTION_LTR);
+}
+
+PangoFontDescription* TextEngine::createDescription(const Font& font) {
+    PangoFontDescription* desc = pango_font_description_new();
+    pango_font_description_set_family(desc, faceFamily);
+    pango_font_description_set_absolute_size(desc, std::max(font.pointSize, 0.0) * PANGO_SCALE);
+    pango_font_description_set_weight(desc, font.bold ? PANGO_WEIGHT_BOLD : PANGO_WEIGHT_NORMAL);
+    return desc;
+}
+
+std::string TextEngine::validText(const std::string& text) {
+    if (g_utf8_validate(text.data(), static_cast<gssize>(text.size()), nullptr)) return text;
+    gchar* valid = g_utf8_make_valid(text.data(), static_cast<gssize>(text.size()));
+    std::string out(valid);
+    g_free(valid);
+    return out;
+}
+
+PangoAttrList* TextEngine::attributes(const AttributedString& text, const std::string& valid) {
+    PangoAttrList* list = pango_attr_list_new();
+    // Runs may overlap and the later one wins; Pango resolves overlaps differently, so the runs are
+    // flattened into disjoint segments first.
+    std::set<size_t> cuts;
+    for (const auto& run : text.runs()) {
+        cuts.insert(run.location);
+        cuts.insert(run.location + run.length);
+    }
+    for (auto it = cuts.begin(); it != cuts.end() && std::next(it) != cuts.end(); ++it) {
+        size_t from = *it, to = *std::next(it);
+        guint start = static_cast<guint>(Utf16Index::byteOffset(valid, from));
+        guint end = static_cast<guint>(Utf16Index::byteOffset(valid, to, true));
+        if (end <= start) continue;
+        if (auto color = text.colorAt(from)) {
+            PangoAttribute* fg = pango_attr_foreground_new(channel(color->red), channel(color->green), channel(color->blue));
+            fg->start_index = start, fg->end_index = end;
+            pango_attr_list_insert(list, fg);
+            PangoAttribute* alpha = pango_attr_foreground_alpha_new(channel(color->alpha));
+            alpha->start_index = start, alpha->end_index = end;
+            pango_attr_list_insert(list, alpha);
+        }
+        if (auto font = text.fontAt(from)) {
+            PangoFontDescription* desc = createDescription(*font);
+            PangoAttribute* attr = pango_attr_font_desc_new(desc);
+            pango_font_description_free(desc);
+            attr->start_index = start, attr->end_index = end;
+            pango_attr_list_insert(list, attr);
+        }
+    }
+    return list;
+}
+
+PangoLayout* TextEngine::createLayout(PangoContext* context, const Spec& spec, std::string& storage) const {
+    PangoLayout* layout = pango_layout_new(context);
+    storage = validText(spec.attributed ? spec.attributed->string() : spec.text);
+    pango_layout_set_text(layout, storage.data(), static_cast<int>(storage.size()));
+    PangoFontDescription* desc = createDescription(spec.font);
+    pango_layout_set_font_description(layout, desc);
+    pango_font_description_free(desc);
+    if (spec.attributed && !spec.attributed->runs().empty()) {
+        PangoAttrList* attrs = attributes(*spec.attributed, storage);
+        pango_layout_set_attributes(layout, attrs);
+        pango_attr_list_unref(attrs);
+    }
+    // Widths past any screen (callers pass the largest float for "unbounded") mean no wrapping.
+    bool wraps = spec.width >= 0 && spec.width < 1e6;
+    if (wraps) {
+        pango_layout_set_width(layout, toPango(spec.width));
+        pango_layout_set_wrap(layout, PANGO_WRAP_WORD_CHAR);
+    }
+    if (spec.numberOfLines == 1 && wraps) {
+        // One line: no wrapping, the tail gives way to "..."
+        pango_layout_set_height(layout, 0);
+        pango_layout_set_ellipsize(layout, PANGO_ELLIPSIZE_END);
+    } else if (spec.numberOfLines > 1 && wraps) {
+        pango_layout_set_height(layout, -spec.numberOfLines);
+        pango_layout_set_ellipsize(layout, PANGO_ELLIPSIZE_END);
+    }
+    if (spec.maxHeight >= 0 && wraps && spec.numberOfLines != 1) {
+        PangoRectangle logical;
+        pango_layout_get_extents(layout, nullptr, &logical);
+        if (pango_layout_get_line_count(layout) > 1 && fromPango(logical.height) > spec.maxHeight + 0.01) {
+            pango_layout_set_height(layout, toPango(spec.maxHeight));
+            pango_layout_set_ellipsize(layout, PANGO_ELLIPSIZE_END);
+        }
+    }
+    switch (spec.alignment) {
+        case TextAlignment::center: pango_layout_set_alignment(layout, PANGO_ALIGN_CENTER); break;
+        case TextAlignment::right: pango_layout_set_alignment(layout, PANGO_ALIGN_RIGHT); break;
+        case TextAlignment::justified: pango_layout_set_justify(layout, TRUE); break;
+        default: pango_layout_set_alignment(layout, PANGO_ALIGN_LEFT); break;
+    }
+    return layout;
+}
+
+Size TextEngine::measure(const Spec& spec) {
+    const std::string& text = spec.attributed ? spec.attributed->string() : spec.text;
+    if (text.empty()) return {0, 0};
+    std::lock_guard lock(mutex_);
+    std::string storage;
+    PangoLayout* layout = createLayout(measureContext_, spec, storage);
+    PangoRectangle logical;
+    pango_layout_get_extents(layout, nullptr, &logical);
+    g_object_unref(layout);
+    return {fromPango(logical.width), fromPango(logical.height)};
+}
+
+void TextEngine::drawInRect(cairo_t* cr, const Spec& spec, const Rect& rect, const Color& color) {
+    const std::string& text = spec.attributed ? spec.attributed->string() : spec.text;
+    if (text.empty() || !cr) return;
+    Spec laid = spec;
+    laid.width = std::max(rect.width(), 0.0);
+    if (laid.maxHeight < 0) laid.maxHeight = std::max(rect.height(), 0.0);
+    std::lock_guard lock(mutex_);
+    pango_cairo_update_context(cr, drawContext_);
+    std::string storage;
+    PangoLayout* layout = createLayout(drawContext_, laid, storage);
+    PangoRectangle logical;
+    pango_layout_get_extents(layout, nullptr, &logical);
+    double height = fromPango(logical.height);
+    cairo_save(cr);
+    cairo_set_source_rgba(cr, color.red, color.green, color.blue, color.alpha);
+    cairo_move_to(cr, rect.x(), rect.y() + (rect.height() - height) / 2 - fromPango(logical.y));
+    pango_cairo_show_layout(cr, layout);
+    cairo_restore(cr);
+    g_object_unref(layout);
+}
+
+}  // namespace ui

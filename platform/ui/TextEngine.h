@@ -1,0 +1,63 @@
+#pragma once
+#include "platform/ui/AttributedString.h"
+#include "platform/ui/Color.h"
+#include "platform/ui/Font.h"
+#include "platform/ui/Geometry.h"
+#include "platform/ui/TextAlignment.h"
+
+#include <pango/pangocairo.h>
+
+#include <mutex>
+#include <string>
+
+namespace ui {
+
+// The one Pango font map that measuring and drawing share, so text measures exactly as it draws.
+// Pango objects are not thread-safe and measuring may run off the main thread, so every use of
+// the engine holds its lock.
+class TextEngine {
+public:
+    static constexpr const char* faceFamily = "WenQuanYi Micro Hei";
+
+    // What to lay out. `attributed`, when set, replaces `text` and styles its runs over `font`.
+    struct Spec {
+        std::string text;
+        const AttributedString* attributed = nullptr;
+        Font font;
+        double width = -1;       // < 0: no wrapping
+        int numberOfLines = 0;   // 0 = unlimited; 1 = one line, tail truncated
+        double maxHeight = -1;   // < 0: unlimited; else extra lines are cut and the last one truncated
+        TextAlignment alignment = TextAlignment::left;
+    };
+
+    static TextEngine& shared();
+    TextEngine(const TextEngine&) = delete;
+    TextEngine& operator=(const TextEngine&) = delete;
+
+    // The logical size of the laid-out text; (0, 0) for empty text.
+    Size measure(const Spec& spec);
+    // Draws the text into `rect` on `cr` as a label does: lines aligned in the rect's width,
+    // the block centred vertically. `color` is the colour of the text outside coloured runs.
+    void drawInRect(cairo_t* cr, const Spec& spec, const Rect& rect, const Color& color);
+
+    // Every family maps to the configured face; the size is absolute, so a point is one unit at scale 1.
+    // Free with pango_font_description_free.
+    static PangoFontDescription* createDescription(const Font& font);
+    // Text Pango accepts: invalid bytes become U+FFFD, one for each, keeping UTF-16 offsets.
+    static std::string validText(const std::string& text);
+
+private:
+    TextEngine();
+    ~TextEngine() = default;  // lives for the process
+    void configure(PangoContext* context) const;
+    PangoLayout* createLayout(PangoContext* context, const Spec& spec, std::string& storage) const;
+    static PangoAttrList* attributes(const AttributedString& text, const std::string& valid);
+
+    std::mutex mutex_;
+    PangoFontMap* fontMap_ = nullptr;
+    PangoContext* measureContext_ = nullptr;
+    PangoContext* drawContext_ = nullptr;
+    cairo_font_options_t* fontOptions_ = nullptr;
+};
+
+}  // namespace ui
