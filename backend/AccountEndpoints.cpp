@@ -1,0 +1,157 @@
+#include "backend/AccountEndpoints.h"
+
+#include "backend/BackendContext.h"
+#include "backend/BackendCrypto.h"
+#include "backend/Reply.h"
+#include "backend/RequestForm.h"
+#include "backend/ShopStore.h"
+
+#include "platform/base/Log.h"
+
+#include <httplib.h>
+
+#include <algorithm>
+
+namespace {
+
+constexpr int kMaxCodeAttempts = 5;
+const std::string kBadSign = "签名错误";
+const std::string kBadLogin = "账号或密码错误";
+const std::string kNotRegistered = "该手机号未注册";
+
+bool isPhoneNumber(const std::string& text) {
+    return text.size() == 11 && std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+void login(BackendContext& ctx, const httplib::Request& req, httplib::Response& res) {
+    RequestForm form(req);
+    auto account = form.field("account");
+    if (!ctx.signatureValid(form, {"account", "password"}, account)) return Reply::fail(res, kBadSign);
+    auto plain = ctx.decryptPassword(form.field("password"));
+    auto& db = ctx.db();
+    auto lock = db.lock();
+    auto st = db.prepare("SELECT id, password_hash FROM shops WHERE phone = ?");
+    st.bind(1, account);
+    if (!st.step() || !plain || !BackendCrypto::verifyPassword(*plain, st.text(1))) return Reply::fail(res, kBadLogin);
+    int64_t shopId = st.integer(0);
+    auto token = BackendCrypto::randomHex(16);
+    db.prepare("INSERT INTO tokens (token, shop_id, created) VALUES (?, ?, ?)").bindAll(token, shopId, ctx.now()).run();
+    Reply::ok(res, ShopStore::loginMessage(db, shopId), {{"token", token}});
+}
+
+void removeToken(BackendContext& ctx, const httplib::Request& req, httplib::Response& res) {
+    RequestForm form(req);
+    auto& db = ctx.db();
+    auto lock = db.lock();
+    int removed = db.prepare("DELETE FROM tokens WHERE token = ?").bindAll(form.field("token")).run();
+    if (removed == 0) return Reply::loginExpired(res);
+    Reply::ok(res, "退出成功");
+}
+
+void sendSms(BackendContext& ctx, const httplib::Request& req, httplib::Response& res) {
+    RequestForm form(req);
+    auto phone = form.field("phone");
+    if (!ctx.signatureValid(form, {"phone"}, phone)) return Reply::fail(res, kBadSign);
+    if (!isPhoneNumber(phone)) return Reply::fail(res, "请输入正确的11位手机号");
+    auto& db = ctx.db();
+    auto lock = db.lock();
+    if (!ShopStore::idForPhone(db, phone)) return Reply::fail(res, kNotRegistered);
+    auto code = BackendCrypto::randomDigits(6);
+    db.prepare("INSERT OR REPLACE INTO sms_codes (phone, code, expires, attempts) VALUES (?, ?, ?, 0)")
+        .bindAll(phone, code, ctx.now() + ctx.config().smsCodeLifetime)
+        .run();
+    base::Log::format("[morvela-backend] SMS code for %@: %@", phone, code);
+    Reply::ok(res, "验证码已发送,请注意查收");
+}
+
+// Checks and uses up the phone's code; on failure answers and returns false.
+bool consumeCode(BackendContext& ctx, const std::string& phone, const std::string& code, httplib::Response& res) {
+    auto& db = ctx.db();
+    auto st = db.prepare("SELECT code, expires, attempts FROM sms_codes WHERE phone = ?");
+    st.bind(1, phone);
+    if (!st.step()) return Reply::fail(res, "请先获取验证码"), false;
+    auto expected = st.text(0);
+    double expires = st.real(1);
+    int64_t attempts = st.integer(2);
+    if (ctx.now() > expires) {
+        db.prepare("DELETE FROM sms_codes WHERE phone = ?").bindAll(phone).run();
+        return Reply::fail(res, "验证码已过期,请重新获取"), false;
+    }
+    if (!BackendCrypto::constantTimeEquals(expected, code)) {
+        // A code stops working after a few wrong guesses, so six digits cannot be tried through.
+        if (attempts + 1 >= kMaxCodeAttempts)
+            db.prepare("DELETE FROM sms_codes WHERE phone = ?").bindAll(phone).run();
+        else
+            db.prepare("UPDATE sms_codes SET attempts = attempts + 1 WHERE phone = ?").bindAll(phone).run();
+        return Reply::fail(res, "验证码错误"), false;
+    }
+    db.prepare("DELETE FROM sms_codes WHERE phone = ?").bindAll(phone).run();
+    return true;
+}
+
+void resetPassword(BackendContext& ctx, const httplib::Request& req, httplib::Response& res, bool payPassword) {
+    RequestForm form(req);
+    auto phone = form.field("phone");
+    if (!ctx.signatureValid(form, {"password", "phone", "random", "shopid"}, phone)) return Reply::fail(res, kBadSign);
+    auto plain = ctx.decryptPassword(form.field("password"));
+    if (!plain) return Reply::fail(res, "密码格式错误");
+    if (plain->size() != 6) return Reply::fail(res, payPassword ? "提现密码长度为6位" : "密码的长度为6位");
+    auto& db = ctx.db();
+    auto lock = db.lock();
+    auto shopId = ShopStore::idForPhone(db, phone);
+    if (!shopId) return Reply::fail(res, kNotRegistered);
+    if (payPassword && form.integer("shopid") != *shopId) return Reply::fail(res, "店铺信息不符");
+    if (!consumeCode(ctx, phone, form.field("random"), res)) return;
+    auto hash = BackendCrypto::hashPassword(*plain);
+    if (payPassword) {
+        db.prepare("UPDATE shops SET paypass_hash = ? WHERE id = ?").bindAll(hash, *shopId).run();
+        return Reply::ok(res, "提现密码修改成功");
+    }
+    db.prepare("UPDATE shops SET password_hash = ? WHERE id = ?").bindAll(hash, *shopId).run();
+    // Sessions opened with the old password end with it.
+    db.prepare("DELETE FROM tokens WHERE shop_id = ?").bindAll(*shopId).run();
+    Reply::ok(res, "密码重置成功");
+}
+
+void registerShop(BackendContext& ctx, const httplib::Request& req, httplib::Response& res) {
+    RequestForm form(req);
+    auto phone = form.field("contactsphone");
+    if (!ctx.signatureValid(form,
+                            {"companyname", "contactsname", "contactsphone", "password", "paypass", "promoter",
+                             "shopaddress", "shopname", "shopphone"},
+                            phone))
+        return Reply::fail(res, kBadSign);
+    ShopStore::NewShop shop;
+    shop.phone = phone;
+    shop.shopname = form.field("shopname");
+    shop.shopaddress = form.field("shopaddress");
+    shop.shopphone = form.field("shopphone");
+    shop.contactsname = form.field("contactsname");
+    shop.companyname = form.field("companyname");
+    shop.promoter = form.field("promoter");
+    if (shop.shopname.empty() || shop.shopaddress.empty() || shop.shopphone.empty() || shop.contactsname.empty())
+        return Reply::fail(res, "主人日理万机,但不要漏填信息呦");
+    if (!isPhoneNumber(phone) || !isPhoneNumber(shop.shopphone)) return Reply::fail(res, "手机号错误");
+    auto password = ctx.decryptPassword(form.field("password"));
+    if (!password || password->size() != 6) return Reply::fail(res, "登录密码为六位数字");
+    if (!form.field("paypass").empty()) {
+        auto pay = ctx.decryptPassword(form.field("paypass"));
+        if (!pay || pay->size() != 6) return Reply::fail(res, "提现密码为六位数字");
+        shop.payPassword = *pay;
+    }
+    shop.password = *password;
+    auto shopId = ShopStore::create(ctx.db(), shop, ctx.now());
+    if (!shopId) return Reply::fail(res, "该手机号已注册");
+    Reply::ok(res, "注册成功", {{"qrcode", ShopStore::qrcode(ctx.db(), *shopId)}});
+}
+
+}  // namespace
+
+void AccountEndpoints::install(httplib::Server& server, BackendContext& ctx) {
+    server.Post("/api/Login", [&ctx](const auto& req, auto& res) { login(ctx, req, res); });
+    server.Post("/api/RomverToken", [&ctx](const auto& req, auto& res) { removeToken(ctx, req, res); });
+    server.Post("/api/SendSMS", [&ctx](const auto& req, auto& res) { sendSms(ctx, req, res); });
+    server.Post("/api/UpdatePwd", [&ctx](const auto& req, auto& res) { resetPassword(ctx, req, res, false); });
+    server.Post("/api/UpdatePayPwd", [&ctx](const auto& req, auto& res) { resetPassword(ctx, req, res, true); });
+    server.Post("/api/Add", [&ctx](const auto& req, auto& res) { registerShop(ctx, req, res); });
+}

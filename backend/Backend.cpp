@@ -1,0 +1,123 @@
+#include "backend/Backend.h"
+
+#include "backend/AccountEndpoints.h"
+#include "backend/BackendContext.h"
+#include "backend/BackendSchema.h"
+#include "backend/Database.h"
+#include "backend/DemoSeed.h"
+#include "backend/ImageEndpoints.h"
+#include "backend/ImageStore.h"
+#include "backend/MapCloudEndpoints.h"
+#include "backend/PageEndpoints.h"
+#include "backend/Reply.h"
+#include "backend/ShopEndpoints.h"
+#include "backend/StoreEndpoints.h"
+
+#include "platform/base/Log.h"
+
+#include <httplib.h>
+
+#include <stdexcept>
+
+namespace {
+
+void installEndpoints(httplib::Server& server, BackendContext& ctx) {
+    AccountEndpoints::install(server, ctx);
+    ShopEndpoints::install(server, ctx);
+    ImageEndpoints::install(server, ctx);
+    MapCloudEndpoints::install(server, ctx);
+    StoreEndpoints::install(server, ctx);
+    PageEndpoints::install(server, ctx);
+}
+
+}  // namespace
+
+Backend::Backend() : Backend(BackendConfig::fromBundle()) {}
+
+Backend::Backend(BackendConfig config) : config_(std::move(config)) {}
+
+Backend::~Backend() { stop(); }
+
+bool Backend::start(const std::string& dbPath, int port) {
+    if (server_) return true;
+    error_.clear();
+    try {
+        db_ = std::make_unique<Database>(dbPath);
+        BackendSchema::create(*db_);
+        ctx_ = std::make_unique<BackendContext>(*db_, config_);
+        DemoSeed::seed(*db_, ctx_->now());
+    } catch (const std::exception& e) {
+        error_ = e.what();
+        ctx_.reset();
+        db_.reset();
+        return false;
+    }
+
+    auto server = std::make_unique<httplib::Server>();
+    server->set_payload_max_length(ImageStore::kMaxUpload + 64 * 1024);
+    server->set_exception_handler([](const httplib::Request& req, httplib::Response& res, std::exception_ptr ep) {
+        std::string what = "unknown";
+        try {
+            std::rethrow_exception(ep);
+        } catch (const std::exception& e) {
+            what = e.what();
+        } catch (...) {
+        }
+        base::Log::format("[morvela-backend] %@ %@ failed: %@", req.method, req.path, what);
+        Reply::fail(res, "服务器繁忙,请稍后再试");
+        res.status = 500;
+    });
+    installEndpoints(*server, *ctx_);
+
+    port_ = port == 0 ? server->bind_to_any_port("127.0.0.1") : (server->bind_to_port("127.0.0.1", port) ? port : -1);
+    if (port_ <= 0) {
+        error_ = "cannot listen on 127.0.0.1:" + std::to_string(port);
+        port_ = 0;
+        ctx_.reset();
+        db_.reset();
+        return false;
+    }
+    server_ = std::move(server);
+    thread_ = std::thread([server = server_.get()] { server->listen_after_bind(); });
+    base::Log::format("[morvela-backend] listening on %@", baseURL());
+    return true;
+}
+
+void Backend::stop() {
+    if (!server_) return;
+    server_->stop();
+    if (thread_.joinable()) thread_.join();
+    server_.reset();
+    ctx_.reset();
+    db_.reset();
+    port_ = 0;
+}
+
+std::string Backend::baseURL() const { return "http://127.0.0.1:" + std::to_string(port_); }
+
+void Backend::setStoreRelease(const std::string& version, const std::string& releaseNotes) {
+    context().setStoreRelease({version, releaseNotes});
+}
+
+std::optional<std::string> Backend::pendingSmsCode(const std::string& phone) {
+    auto& db = database();
+    auto lock = db.lock();
+    auto st = db.prepare("SELECT code FROM sms_codes WHERE phone = ?");
+    st.bind(1, phone);
+    if (!st.step()) return std::nullopt;
+    return st.text(0);
+}
+
+std::optional<base::Json> Backend::mapPoint(const std::string& shopCode) {
+    return MapCloudEndpoints::point(database(), shopCode);
+}
+
+Database& Backend::database() {
+    if (!db_) throw std::logic_error("the back end is not running");
+    return *db_;
+}
+
+BackendContext& Backend::context() {
+    if (!ctx_) throw std::logic_error("the back end is not running");
+    return *ctx_;
+}

@@ -1,0 +1,45 @@
+#include "backend/BackendContext.h"
+
+#include "backend/BackendCrypto.h"
+#include "backend/Reply.h"
+#include "backend/RequestForm.h"
+
+#include <map>
+
+std::optional<int64_t> BackendContext::shopForToken(const std::string& token) {
+    if (token.empty()) return std::nullopt;
+    auto lock = db_.lock();
+    auto st = db_.prepare("SELECT shop_id FROM tokens WHERE token = ?");
+    st.bind(1, token);
+    if (!st.step()) return std::nullopt;
+    return st.integer(0);
+}
+
+std::optional<int64_t> BackendContext::requireShop(const RequestForm& form, httplib::Response& res) {
+    auto shop = shopForToken(form.field("token"));
+    if (!shop) Reply::loginExpired(res);
+    return shop;
+}
+
+bool BackendContext::signatureValid(const RequestForm& form, const std::vector<std::string>& fields,
+                                    const std::string& phone) const {
+    std::map<std::string, std::string> values;
+    for (const auto& name : fields) values[name] = form.field(name);
+    auto expected = BackendCrypto::sign(values, BackendCrypto::perUserKey(phone, config_.signingSalt));
+    return BackendCrypto::constantTimeEquals(expected, form.field("sign"));
+}
+
+std::optional<std::string> BackendContext::decryptPassword(const std::string& cipherText) const {
+    return BackendCrypto::decrypt(cipherText, config_.cipherKey);
+}
+
+BackendContext::StoreRelease BackendContext::storeRelease() const {
+    std::lock_guard guard(storeMutex_);
+    if (storeRelease_) return *storeRelease_;
+    return {config_.storeVersion, config_.storeReleaseNotes};
+}
+
+void BackendContext::setStoreRelease(StoreRelease release) {
+    std::lock_guard guard(storeMutex_);
+    storeRelease_ = std::move(release);
+}

@@ -1,0 +1,51 @@
+#include "backend/BackendSchema.h"
+
+#include "backend/Database.h"
+
+void BackendSchema::create(Database& db) {
+    auto lock = db.lock();
+    db.exec(R"sql(
+CREATE TABLE IF NOT EXISTS shops (
+    id INTEGER PRIMARY KEY AUTOINCREMENT,
+    phone TEXT NOT NULL UNIQUE,
+    password_hash TEXT NOT NULL,
+    paypass_hash TEXT,
+    shopname TEXT NOT NULL DEFAULT '',
+    shopaddress TEXT NOT NULL DEFAULT '',
+    shopphone TEXT NOT NULL DEFAULT '',
+    contactsname TEXT NOT NULL DEFAULT '',
+    companyname TEXT NOT NULL DEFAULT '',
+    promoter TEXT NOT NULL DEFAULT '',
+    shopbio TEXT NOT NULL DEFAULT '',
+    goldsalesman TEXT NOT NULL DEFAULT '',
+    goldsalesmanphone TEXT NOT NULL DEFAULT '',
+    qrcode TEXT UNIQUE,
+    picture TEXT NOT NULL DEFAULT '',
+    latitude REAL NOT NULL DEFAULT 0,
+    longitude REAL NOT NULL DEFAULT 0,
+    created REAL NOT NULL DEFAULT 0
+);
+CREATE TABLE IF NOT EXISTS tokens (
+    token TEXT PRIMARY KEY,
+    shop_id INTEGER NOT NULL REFERENCES shops(id) ON DELETE CASCADE,
+    created REAL NOT NULL
+);
+CREATE TABLE IF NOT EXISTS sms_codes (
+    phone TEXT PRIMARY KEY,
+    code TEXT NOT NULL,
+    expires REAL NOT NULL,
+    attempts INTEGER NOT NULL DEFAULT 0
+);
+CREATE TABLE IF NOT EXISTS images (
+    path TEXT PRIMARY KEY,
+    content_type TEXT NOT NULL,
+    data BLOB NOT NULL
+);
+CREATE TABLE IF NOT EXISTS poi (
+    shop_code TEXT PRIMARY KEY,
+    fields TEXT NOT NULL,
+    created REAL NOT NULL,
+    updated REAL NOT NULL
+);
+)sql");
+}

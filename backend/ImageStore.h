@@ -1,0 +1,36 @@
+#pragma once
+#include <optional>
+#include <string>
+
+class Database;
+namespace httplib {
+struct Request;
+}
+
+// Pictures kept in the database under their public path ("Image/shoppic/<name>"); no file
+// system path is ever made from a request.
+class ImageStore {
+public:
+    struct Image {
+        std::string contentType;
+        std::string data;
+    };
+
+    // A name without folders: no "/", "\", control characters, leading "." or over 128 bytes.
+    static bool isPlainName(const std::string& name);
+    // "image/jpeg" or "image/png" by the data's signature; "" for anything else.
+    static std::string sniffContentType(const std::string& data);
+
+    static void put(Database& db, const std::string& path, const std::string& contentType, const std::string& data);
+    // Keeps an existing picture (seeds).
+    static void putIfMissing(Database& db, const std::string& path, const std::string& contentType,
+                             const std::string& data);
+    static std::optional<Image> get(Database& db, const std::string& path);
+
+    // The picture of a multipart upload's part "file": a JPEG or PNG of at most kMaxUpload
+    // bytes. On failure, nothing and the message for the envelope in error.
+    static constexpr size_t kMaxUpload = 8 * 1024 * 1024;
+    static std::optional<Image> fromUpload(const httplib::Request& req, std::string& error);
+    // ".jpg" or ".png".
+    static std::string extensionFor(const std::string& contentType);
+};

@@ -1,0 +1,72 @@
+#include "backend/ShopStore.h"
+
+#include "backend/BackendCrypto.h"
+#include "backend/Database.h"
+
+#include <fmt/format.h>
+
+std::optional<int64_t> ShopStore::create(Database& db, const NewShop& shop, double now) {
+    auto passwordHash = BackendCrypto::hashPassword(shop.password);
+    auto payHash = shop.payPassword.empty() ? std::string() : BackendCrypto::hashPassword(shop.payPassword);
+    auto lock = db.lock();
+    if (idForPhone(db, shop.phone)) return std::nullopt;
+    db.exec("BEGIN");
+    try {
+        auto st = db.prepare(
+            "INSERT INTO shops (phone, password_hash, paypass_hash, shopname, shopaddress, shopphone, contactsname, "
+            "companyname, promoter, shopbio, goldsalesman, goldsalesmanphone, picture, latitude, longitude, created) "
+            "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
+        st.bindAll(shop.phone, passwordHash, payHash, shop.shopname, shop.shopaddress, shop.shopphone,
+                   shop.contactsname, shop.companyname, shop.promoter, shop.shopbio, shop.goldsalesman,
+                   shop.goldsalesmanphone, shop.picture, shop.latitude, shop.longitude, now);
+        if (payHash.empty()) st.bindNull(3);
+        st.run();
+        int64_t id = db.lastInsertId();
+        auto code = db.prepare("UPDATE shops SET qrcode = ? WHERE id = ?");
+        code.bindAll(shop.qrcode.empty() ? codeForId(id) : shop.qrcode, id).run();
+        db.exec("COMMIT");
+        return id;
+    } catch (...) {
+        db.exec("ROLLBACK");
+        throw;
+    }
+}
+
+std::optional<int64_t> ShopStore::idForPhone(Database& db, const std::string& phone) {
+    auto lock = db.lock();
+    auto st = db.prepare("SELECT id FROM shops WHERE phone = ?");
+    st.bind(1, phone);
+    if (!st.step()) return std::nullopt;
+    return st.integer(0);
+}
+
+bool ShopStore::exists(Database& db, int64_t shopId) {
+    auto lock = db.lock();
+    auto st = db.prepare("SELECT 1 FROM shops WHERE id = ?");
+    st.bind(1, shopId);
+    return st.step();
+}
+
+std::string ShopStore::qrcode(Database& db, int64_t shopId) {
+    auto lock = db.lock();
+    auto st = db.prepare("SELECT qrcode FROM shops WHERE id = ?");
+    st.bind(1, shopId);
+    return st.step() ? st.text(0) : std::string();
+}
+
+base::Json ShopStore::loginMessage(Database& db, int64_t shopId) {
+    auto lock = db.lock();
+    auto st = db.prepare(
+        "SELECT id, latitude, longitude, picture, shopname, qrcode, shopphone, goldsalesman, goldsalesmanphone, "
+        "shopbio, shopaddress, contactsname FROM shops WHERE id = ?");
+    st.bind(1, shopId);
+    if (!st.step()) return base::Json::object();
+    return base::Json{
+        {"shopid", st.integer(0)},         {"latitude", st.real(1)},      {"longitude", st.real(2)},
+        {"picture", st.text(3)},           {"shopname", st.text(4)},      {"qrcode", st.text(5)},
+        {"shopphone", st.text(6)},         {"goldsalesman", st.text(7)},  {"goldsalesmanphone", st.text(8)},
+        {"shopbio", st.text(9)},           {"shopaddress", st.text(10)},  {"contactsname", st.text(11)},
+    };
+}
+
+std::string ShopStore::codeForId(int64_t shopId) { return fmt::format("MV{:08d}", shopId); }
