@@ -1,5 +1,7 @@
 #pragma once
 #include <filesystem>
+#include <optional>
+#include <string>
 #include <string_view>
 
 namespace base {
@@ -8,6 +10,11 @@ namespace base {
 class AtomicFile {
 public:
     static bool write(const std::filesystem::path& path, std::string_view contents, unsigned mode = 0644);
+    // The whole file; nothing when it cannot be read.
+    static std::optional<std::string> read(const std::filesystem::path& path);
+    // Renames a damaged file to "<name>.corrupt-<n>" so a fresh one can take its place;
+    // answers the new path (empty when even that failed).
+    static std::filesystem::path moveAside(const std::filesystem::path& path);
 };
 
 }  // namespace base

@@ -15,7 +15,10 @@ public:
 
     // Loads Info.json from the resource folder: the setting MORVELA_RESOURCES (env), else
     // "resources" next to the executable, else the source tree's resources folder.
+    // Every accessor loads this way on first use when neither load call came first.
     void load();
+    // The folder load() would choose.
+    static std::filesystem::path defaultResourceDir();
     void loadFrom(const std::filesystem::path& resourceDir);
 
     // The info dictionary with the overrides applied.
@@ -28,12 +31,15 @@ public:
     // A resource file by name and extension ("icon_10_left", "svg"); empty path when missing.
     std::filesystem::path pathForResource(const std::string& name, const std::string& type) const;
 
-    // Joins a base address and a path with exactly one "/".
+    // Joins a base address and a path with exactly one "/" (an empty side adds none).
     static std::string joinURL(const std::string& baseURL, const std::string& path);
 
 private:
     Bundle() = default;
+    void ensureLoaded() const;
+    void loadLocked(const std::filesystem::path& resourceDir);
     mutable std::mutex mutex_;
+    bool loaded_ = false;
     std::filesystem::path dir_;
     Json info_ = Json::object();
     Json overrides_ = Json::object();

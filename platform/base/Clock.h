@@ -26,6 +26,8 @@ private:
     std::atomic<bool> manual_{false};
     mutable std::mutex mutex_;
     double manualNow_ = 0.0;
+    double manualStart_ = 0.0;
+    double wallAtManualStart_ = 0.0;
 };
 
 }  // namespace base

@@ -17,6 +17,8 @@ public:
     void set(const std::string& key, const std::string& value);
     void remove(const std::string& key);
     void clear();  // memory only; tests
+    std::filesystem::path filePath() const;  // empty before load()
+    void detach();  // forgets the data folder and every secret (tests)
 
 private:
     Keychain() = default;

@@ -32,6 +32,7 @@ public:
     void run();
     void quit();
 
+    // Posted tasks waiting, or a live timer already due.
     bool hasPendingTasks() const;
     // Seconds until the next live timer fires; negative when none.
     double nextTimerIn() const;
@@ -40,6 +41,15 @@ public:
 
     // Drops every task and timer (tests start clean).
     void reset();
+
+    // Work running off the main thread that will post its completion here (a network
+    // request, a background upload). While any is outstanding, a manual-clock runUntil/runFor
+    // waits in real time (up to externalWorkWait()) for that post before it moves the clock,
+    // so a time-out timer cannot overtake an answer that is already on its way.
+    void beginExternalWork();
+    void endExternalWork();  // call after posting the completion
+    int externalWorkCount() const;
+    static constexpr double externalWorkWait() { return 10.0; }
 
 private:
     RunLoop() = default;
@@ -51,6 +61,11 @@ private:
     };
     bool runOneDueStep(double now);
     void schedule(const std::shared_ptr<Timer>& timer, bool owned);
+    bool runLoop(const std::function<bool()>* predicate, double limitSeconds, bool untilQuit);
+    void runManualUntil(const std::function<bool()>* predicate, double end, bool untilQuit, bool& held);
+    void runRealUntil(const std::function<bool()>* predicate, double end, bool untilQuit, bool& held);
+    double nextDeadlineLocked() const;  // earliest live timer; +inf when none
+    bool dueLocked(double now) const;
 
     mutable std::mutex mutex_;
     std::condition_variable wakeup_;
@@ -58,6 +73,8 @@ private:
     std::vector<Scheduled> timers_;
     unsigned long long seq_ = 0;
     bool quit_ = false;
+    bool woken_ = false;
+    int externalWork_ = 0;
 };
 
 }  // namespace base

@@ -37,6 +37,8 @@ public:
     bool synchronize();
     Json dictionaryRepresentation() const;
     void clear();  // memory only; tests
+    std::filesystem::path filePath() const;  // empty before load()
+    void detach();  // forgets the data folder and every value (tests)
 
 private:
     UserDefaults() = default;

@@ -1,0 +1,124 @@
+#include "platform/base/UserDefaults.h"
+
+#include "platform/base/AtomicFile.h"
+#include "platform/base/Log.h"
+#include "platform/base/Model.h"
+
+#include <system_error>
+
+namespace base {
+
+UserDefaults& UserDefaults::standard() {
+    static UserDefaults* defaults = new UserDefaults();
+    return *defaults;
+}
+
+void UserDefaults::load(const std::filesystem::path& dataDir) {
+    std::filesystem::path file = dataDir / "UserDefaults.json";
+    Json values = Json::object();
+    std::error_code ec;
+    if (std::filesystem::exists(file, ec)) {
+        auto text = AtomicFile::read(file);
+        auto parsed = text ? JsonText::parseObject(*text) : std::nullopt;
+        if (parsed) {
+            values = std::move(*parsed);
+        } else {
+            // Starting with empty settings beats not starting; the old file is kept for a look.
+            auto aside = AtomicFile::moveAside(file);
+            Log::write("UserDefaults: " + file.string() + (text ? " is damaged" : " cannot be read") +
+                       "; moved aside to " + (aside.empty() ? std::string("(could not move)") : aside.string()) +
+                       ", starting with empty settings");
+        }
+    }
+    std::lock_guard lock(mutex_);
+    file_ = file;
+    values_ = std::move(values);
+}
+
+Json UserDefaults::objectForKey(const std::string& key) const {
+    std::lock_guard lock(mutex_);
+    auto it = values_.find(key);
+    return it == values_.end() ? Json() : *it;
+}
+
+std::string UserDefaults::stringForKey(const std::string& key) const { return optionalStringForKey(key).value_or(""); }
+
+std::optional<std::string> UserDefaults::optionalStringForKey(const std::string& key) const {
+    std::optional<std::string> out;
+    ModelValue::assign(out, objectForKey(key));
+    return out;
+}
+
+long long UserDefaults::integerForKey(const std::string& key) const {
+    long long out = 0;
+    ModelValue::assign(out, objectForKey(key));
+    return out;
+}
+
+double UserDefaults::doubleForKey(const std::string& key) const {
+    double out = 0;
+    ModelValue::assign(out, objectForKey(key));
+    return out;
+}
+
+float UserDefaults::floatForKey(const std::string& key) const {
+    float out = 0;
+    ModelValue::assign(out, objectForKey(key));
+    return out;
+}
+
+bool UserDefaults::boolForKey(const std::string& key) const {
+    bool out = false;
+    ModelValue::assign(out, objectForKey(key));
+    return out;
+}
+
+void UserDefaults::setObject(const std::string& key, const Json& value) {
+    std::lock_guard lock(mutex_);
+    if (value.is_null() || value.is_discarded())
+        values_.erase(key);
+    else
+        values_[key] = value;
+}
+
+void UserDefaults::setString(const std::string& key, const std::string& value) { setObject(key, value); }
+void UserDefaults::setInteger(const std::string& key, long long value) { setObject(key, value); }
+void UserDefaults::setDouble(const std::string& key, double value) { setObject(key, value); }
+void UserDefaults::setBool(const std::string& key, bool value) { setObject(key, value); }
+
+void UserDefaults::removeObjectForKey(const std::string& key) {
+    std::lock_guard lock(mutex_);
+    values_.erase(key);
+}
+
+bool UserDefaults::synchronize() {
+    std::lock_guard lock(mutex_);
+    if (file_.empty()) return true;  // no data folder: the settings live in memory only
+    std::string text = values_.dump(2, ' ', false, Json::error_handler_t::replace);
+    if (AtomicFile::write(file_, text, 0644)) return true;
+    Log::write("UserDefaults: cannot write " + file_.string());
+    return false;
+}
+
+Json UserDefaults::dictionaryRepresentation() const {
+    std::lock_guard lock(mutex_);
+    return values_;
+}
+
+void UserDefaults::clear() {
+    std::lock_guard lock(mutex_);
+    values_ = Json::object();
+}
+
+std::filesystem::path UserDefaults::filePath() const {
+    std::lock_guard lock(mutex_);
+    return file_;
+}
+
+void UserDefaults::detach() {
+    std::lock_guard lock(mutex_);
+    values_ = Json::object();
+    file_.clear();
+}
+
+}  // namespace base
