@@ -1,0 +1,175 @@
+#include "BackendFixture.h"
+
+#include "backend/ShopStore.h"
+
+namespace {
+
+const std::string kExpired = "登录失效,请重新登录!";
+
+}  // namespace
+
+class AccountEndpointsTest : public BackendFixture {
+protected:
+    base::Json sendSms(const std::string& phone) { return post("/api/SendSMS", signedFields({{"phone", phone}}, phone)); }
+
+    base::Json reset(const std::string& path, const std::string& phone, const std::string& code,
+                     const std::string& password, const std::string& shopId = "0") {
+        return post(path, signedFields({{"phone", phone}, {"random", code}, {"password", encrypt(password)},
+                                        {"shopid", shopId}},
+                                       phone));
+    }
+
+    base::Json registerShop(const std::string& phone, const std::string& password) {
+        return post("/api/Add", signedFields({{"companyname", ""},
+                                              {"contactsname", "赵六"},
+                                              {"contactsphone", phone},
+                                              {"password", encrypt(password)},
+                                              {"paypass", ""},
+                                              {"promoter", ""},
+                                              {"shopaddress", "上海市黄浦区南京东路1号"},
+                                              {"shopname", "新店 & 小吃"},
+                                              {"shopphone", "13911112222"}},
+                                             phone));
+    }
+};
+
+TEST_F(AccountEndpointsTest, LoginAnswersTokenAndShopFields) {
+    auto answer = login(DemoSeed::kPhone, DemoSeed::kPassword);
+    ASSERT_EQ(answer["retvalue"], 0) << answer.dump();
+    EXPECT_EQ(answer["token"].get<std::string>().size(), 32u);
+    const auto& msg = answer["msg"];
+    EXPECT_EQ(msg["shopid"], 1);
+    EXPECT_EQ(msg["qrcode"], DemoSeed::kShopCode);
+    EXPECT_EQ(msg["shopname"], DemoSeed::kShopName);
+    EXPECT_EQ(msg["picture"], DemoSeed::kPicture);
+    EXPECT_DOUBLE_EQ(msg["latitude"].get<double>(), DemoSeed::kLatitude);
+    for (const char* key : {"shopphone", "goldsalesman", "goldsalesmanphone", "shopbio", "shopaddress",
+                            "contactsname", "longitude"})
+        EXPECT_TRUE(msg.contains(key)) << key;
+    EXPECT_NE(login(DemoSeed::kPhone, DemoSeed::kPassword)["token"], answer["token"]);
+}
+
+TEST_F(AccountEndpointsTest, RefusedLogins) {
+    auto goodPassword = encrypt(DemoSeed::kPassword);
+    struct Case {
+        const char* what;
+        httplib::Params fields;
+    };
+    auto forged = signedFields({{"account", DemoSeed::kPhone}, {"password", goodPassword}}, DemoSeed::kPhone);
+    forged.find("sign")->second[0] ^= 1;
+    const Case cases[] = {
+        {"wrong sign", forged},
+        {"sign made with another number's key",
+         signedFields({{"account", DemoSeed::kPhone}, {"password", goodPassword}}, "13800000001")},
+        {"no sign", {{"account", DemoSeed::kPhone}, {"password", goodPassword}}},
+        {"wrong password", signedFields({{"account", DemoSeed::kPhone}, {"password", encrypt("654321")}},
+                                        DemoSeed::kPhone)},
+        {"password not enciphered", signedFields({{"account", DemoSeed::kPhone}, {"password", "123456"}},
+                                                 DemoSeed::kPhone)},
+        {"unknown number", signedFields({{"account", "13700000000"}, {"password", goodPassword}}, "13700000000")},
+    };
+    for (const auto& c : cases) {
+        auto answer = post("/api/Login", c.fields);
+        EXPECT_EQ(answer["retvalue"], -1) << c.what;
+        EXPECT_FALSE(answer.value("msg", "").empty()) << c.what;
+        EXPECT_FALSE(answer.contains("token")) << c.what;
+    }
+}
+
+TEST_F(AccountEndpointsTest, RevokedTokenStopsWorking) {
+    auto token = demoToken();
+    EXPECT_EQ(post("/api/RomverToken", {{"token", token}})["retvalue"], 0);
+    auto again = post("/api/RomverToken", {{"token", token}});
+    EXPECT_EQ(again["retvalue"], -1);
+    EXPECT_EQ(again["msg"], kExpired);
+    // Another request that carries the token gets the same answer.
+    auto upload = client->Post("/api/UpdateKXShoppic",
+                               httplib::MultipartFormDataItems{{"token", token, "", ""},
+                                                               {"shopcode", DemoSeed::kShopCode, "", ""}});
+    ASSERT_TRUE(upload);
+    EXPECT_EQ(base::Json::parse(upload->body)["msg"], kExpired);
+}
+
+TEST_F(AccountEndpointsTest, SmsCodeResetsTheLoginPassword) {
+    const auto& phone = DemoSeed::kPhone;
+    auto oldToken = demoToken();
+    EXPECT_EQ(sendSms(phone)["retvalue"], 0);
+    auto code = backend->pendingSmsCode(phone);
+    ASSERT_TRUE(code);
+    EXPECT_EQ(code->size(), 6u);
+
+    std::string wrong = *code == "000000" ? "111111" : "000000";
+    auto refused = reset("/api/UpdatePwd", phone, wrong, "112233");
+    EXPECT_EQ(refused["retvalue"], -1);
+    EXPECT_EQ(refused["msg"], "验证码错误");
+
+    EXPECT_EQ(reset("/api/UpdatePwd", phone, *code, "112233")["retvalue"], 0);
+    EXPECT_EQ(login(phone, DemoSeed::kPassword)["retvalue"], -1);
+    EXPECT_EQ(login(phone, "112233")["retvalue"], 0);
+    // The code is used up, and sessions of the old password end.
+    EXPECT_EQ(reset("/api/UpdatePwd", phone, *code, "445566")["retvalue"], -1);
+    EXPECT_EQ(post("/api/RomverToken", {{"token", oldToken}})["msg"], kExpired);
+}
+
+TEST_F(AccountEndpointsTest, ExpiredCodeIsRefused) {
+    sendSms(DemoSeed::kPhone);
+    auto code = backend->pendingSmsCode(DemoSeed::kPhone);
+    ASSERT_TRUE(code);
+    now = now + 601;
+    auto answer = reset("/api/UpdatePwd", DemoSeed::kPhone, *code, "112233");
+    EXPECT_EQ(answer["retvalue"], -1);
+    EXPECT_EQ(answer["msg"], "验证码已过期,请重新获取");
+    EXPECT_EQ(login(DemoSeed::kPhone, DemoSeed::kPassword)["retvalue"], 0);
+}
+
+TEST_F(AccountEndpointsTest, CodeStopsAfterRepeatedWrongGuesses) {
+    sendSms(DemoSeed::kPhone);
+    auto code = *backend->pendingSmsCode(DemoSeed::kPhone);
+    std::string wrong = code == "000000" ? "111111" : "000000";
+    for (int i = 0; i < 5; ++i) reset("/api/UpdatePwd", DemoSeed::kPhone, wrong, "112233");
+    EXPECT_EQ(reset("/api/UpdatePwd", DemoSeed::kPhone, code, "112233")["retvalue"], -1);
+}
+
+TEST_F(AccountEndpointsTest, PayPasswordResetChecksTheShop) {
+    sendSms(DemoSeed::kPhone);
+    auto code = *backend->pendingSmsCode(DemoSeed::kPhone);
+    EXPECT_EQ(reset("/api/UpdatePayPwd", DemoSeed::kPhone, code, "778899", "2")["retvalue"], -1);
+    EXPECT_EQ(reset("/api/UpdatePayPwd", DemoSeed::kPhone, code, "778899", "1")["retvalue"], 0);
+    // The login password is untouched.
+    EXPECT_EQ(login(DemoSeed::kPhone, DemoSeed::kPassword)["retvalue"], 0);
+}
+
+TEST_F(AccountEndpointsTest, SmsRefusedForBadSignOrUnknownNumber) {
+    auto forged = post("/api/SendSMS", {{"phone", DemoSeed::kPhone}, {"sign", "0"}});
+    EXPECT_EQ(forged["retvalue"], -1);
+    EXPECT_EQ(sendSms("13700000000")["retvalue"], -1);
+    EXPECT_FALSE(backend->pendingSmsCode("13700000000"));
+}
+
+TEST_F(AccountEndpointsTest, RegistrationThenLoginWithoutPosition) {
+    auto answer = registerShop("13512345678", "246810");
+    ASSERT_EQ(answer["retvalue"], 0) << answer.dump();
+    auto code = answer["qrcode"].get<std::string>();
+    EXPECT_FALSE(code.empty());
+
+    auto loggedIn = login("13512345678", "246810");
+    ASSERT_EQ(loggedIn["retvalue"], 0);
+    EXPECT_EQ(loggedIn["msg"]["qrcode"], code);
+    EXPECT_EQ(loggedIn["msg"]["shopname"], "新店 & 小吃");
+    EXPECT_EQ(loggedIn["msg"]["latitude"], 0);
+    EXPECT_EQ(loggedIn["msg"]["longitude"], 0);
+
+    auto duplicate = registerShop("13512345678", "135790");
+    EXPECT_EQ(duplicate["retvalue"], -1);
+    EXPECT_EQ(login("13512345678", "246810")["retvalue"], 0);
+}
+
+TEST_F(AccountEndpointsTest, RegistrationRefusesBadForms) {
+    auto missing = post("/api/Add", signedFields({{"contactsphone", "13512345678"},
+                                                  {"password", encrypt("246810")}},
+                                                 "13512345678"));
+    EXPECT_EQ(missing["retvalue"], -1);
+    auto shortPassword = registerShop("13512345679", "2468");
+    EXPECT_EQ(shortPassword["retvalue"], -1);
+    EXPECT_FALSE(ShopStore::idForPhone(backend->database(), "13512345679"));
+}
