@@ -1,0 +1,62 @@
+#pragma once
+#include "platform/ui/Geometry.h"
+
+#include <memory>
+#include <string>
+
+namespace ui {
+
+class TextField;
+
+// The on-screen keyboard stand-in: up at the bottom of the screen while a text field is first
+// responder. Showing, hiding and height changes post the will-change-frame and will-show /
+// will-hide notifications (then did-show / did-hide) with user info
+// {"endFrame": [x, y, w, h], "duration": 0.25, "curve": 7}; the renderer draws the panel.
+class Keyboard {
+public:
+    static constexpr const char* willChangeFrameNotification = "UIKeyboardWillChangeFrameNotification";
+    static constexpr const char* willShowNotification = "UIKeyboardWillShowNotification";
+    static constexpr const char* didShowNotification = "UIKeyboardDidShowNotification";
+    static constexpr const char* willHideNotification = "UIKeyboardWillHideNotification";
+    static constexpr const char* didHideNotification = "UIKeyboardDidHideNotification";
+    static constexpr double height = 216;
+    static constexpr double toolbarHeight = 37;  // 253 with the toolbar
+    static constexpr double animationDuration = 0.25;
+    static constexpr int animationCurve = 7;
+
+    static Keyboard& shared();
+
+    bool isVisible() const { return visible_; }
+    // Screen coordinates; below the screen when hidden.
+    Rect frame() const;
+    double currentHeight() const;
+    // The toolbar above the keys (the keyboard manager's automatic toolbar).
+    bool hasToolbar() const { return toolbar_; }
+    void setToolbarEnabled(bool on);
+    // The field being typed into, if any.
+    std::shared_ptr<TextField> activeField() const { return field_.lock(); }
+
+    // Called by text fields as they become / stop being first responder.
+    void show(const std::shared_ptr<TextField>& field);
+    void hide(const TextField* field);
+
+    // Types into the active field one character at a time; false when no field or refused.
+    bool type(const std::string& text);
+    bool backspace();
+    // The return key of the active field.
+    bool pressReturn();
+
+    // Forgets the field and hides without notifications (tests start clean).
+    void reset();
+
+private:
+    Keyboard() = default;
+    void post(const char* willName, const char* didName, const Rect& endFrame);
+
+    bool visible_ = false;
+    bool toolbar_ = false;
+    bool hasAccessory_ = false;
+    std::weak_ptr<TextField> field_;
+};
+
+}  // namespace ui

@@ -1,0 +1,109 @@
+#include "platform/ui/Label.h"
+
+#include "platform/ui/TextMeasure.h"
+
+#include <cmath>
+#include <limits>
+
+namespace ui {
+
+namespace {
+constexpr double unlimited = 1e7;
+}
+
+std::shared_ptr<Label> Label::create(Rect frame) { return std::make_shared<Label>(frame); }
+
+Label::Label(Rect frame) : View(frame) {
+    setUserInteractionEnabled(false);
+    setOpaque(false);
+}
+
+std::string Label::text() const { return attributedText_ ? attributedText_->string() : text_; }
+
+void Label::setText(const std::string& text) {
+    attributedText_.reset();
+    text_ = text;
+    setNeedsDisplay();
+}
+
+void Label::setAttributedText(std::optional<AttributedString> text) {
+    attributedText_ = std::move(text);
+    text_ = attributedText_ ? attributedText_->string() : std::string();
+    setNeedsDisplay();
+}
+
+void Label::setFont(const Font& font) {
+    font_ = font;
+    setNeedsDisplay();
+}
+
+void Label::setTextColor(const Color& c) {
+    textColor_ = c;
+    setNeedsDisplay();
+}
+
+void Label::setTextAlignment(TextAlignment a) {
+    alignment_ = a;
+    setNeedsDisplay();
+}
+
+void Label::setNumberOfLines(int n) {
+    numberOfLines_ = n < 0 ? 0 : n;
+    setNeedsDisplay();
+}
+
+void Label::setLineBreakMode(LineBreakMode m) {
+    lineBreakMode_ = m;
+    setNeedsDisplay();
+}
+
+void Label::setEnabled(bool on) {
+    enabled_ = on;
+    setNeedsDisplay();
+}
+
+void Label::setHighlighted(bool on) {
+    highlighted_ = on;
+    setNeedsDisplay();
+}
+
+void Label::setHighlightedTextColor(std::optional<Color> c) {
+    highlightedTextColor_ = c;
+    setNeedsDisplay();
+}
+
+Size Label::textSize(double width) const {
+    std::string t = text();
+    if (t.empty()) return {0, 0};
+    double lineHeight = TextMeasure::sizeOneLine("Ag", font_).height;
+    Size s;
+    if (numberOfLines_ == 1) {
+        s = attributedText_ ? TextMeasure::boundingSize(*attributedText_, font_, unlimited)
+                            : TextMeasure::sizeOneLine(t, font_);
+    } else {
+        s = attributedText_ ? TextMeasure::boundingSize(*attributedText_, font_, width)
+                            : TextMeasure::boundingSize(t, font_, width);
+        if (numberOfLines_ > 1) s.height = std::min(s.height, lineHeight * numberOfLines_);
+    }
+    return {std::ceil(s.width), std::ceil(s.height)};
+}
+
+Size Label::intrinsicContentSize() const { return textSize(unlimited); }
+
+Size Label::sizeThatFits(Size size) const {
+    double w = size.width > 0 ? size.width : unlimited;
+    Size s = textSize(w);
+    if (numberOfLines_ != 1) s.width = std::min(s.width, w);
+    return s;
+}
+
+Rect Label::textRect() const {
+    Rect b = bounds();
+    Size s = textSize(b.width() > 0 ? b.width() : unlimited);
+    double h = std::min(s.height, b.height());
+    return Rect(b.x(), b.y() + (b.height() - h) / 2, b.width(), h);
+}
+
+void Label::draw(Painter&, const Rect&) {}
+
+}  // namespace ui

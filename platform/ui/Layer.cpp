@@ -1,0 +1,176 @@
+#include "platform/ui/Layer.h"
+
+#include "platform/base/Clock.h"
+#include "platform/base/RunLoop.h"
+#include "platform/ui/View.h"
+
+#include <algorithm>
+#include <cmath>
+#include <set>
+
+namespace ui {
+
+namespace {
+
+// Layers with attached animations (main thread only).
+std::set<Layer*>& registry() {
+    static std::set<Layer*> layers;
+    return layers;
+}
+
+double now() { return base::Clock::shared().now(); }
+
+}  // namespace
+
+Layer::Layer(View* owner) : owner_(owner), alive_(std::make_shared<char>(0)) {}
+
+Layer::~Layer() { registry().erase(this); }
+
+void Layer::changed() { View::markTreeChanged(); }
+
+void Layer::setCornerRadius(double r) {
+    cornerRadius_ = std::max(0.0, r);
+    changed();
+}
+
+void Layer::setBorderWidth(double w) {
+    borderWidth_ = std::max(0.0, w);
+    changed();
+}
+
+void Layer::setBorderColor(const Color& c) {
+    borderColor_ = c;
+    changed();
+}
+
+void Layer::setMasksToBounds(bool on) {
+    masksToBounds_ = on;
+    changed();
+}
+
+void Layer::setMaskRect(std::optional<Rect> r) {
+    maskRect_ = r;
+    changed();
+}
+
+void Layer::setTransform(const Transform3D& t) {
+    if (t == transform_) return;
+    if (owner_) owner_->animateProperty("transform.scale", Point{transform_.sx, transform_.sy}, Point{t.sx, t.sy});
+    transform_ = t;
+    changed();
+}
+
+void Layer::addAnimation(Animation animation, const std::string& key) {
+    std::string k = key.empty() ? animation.keyPath : key;
+    animation.beginTime = now() + std::max(0.0, animation.delay);
+    std::erase_if(animations_, [&](auto& entry) { return entry.first == k; });
+    double end = animation.beginTime + animation.totalDuration();
+    animations_.emplace_back(k, std::move(animation));
+    updateRegistration();
+    changed();
+    if (std::isfinite(end)) scheduleCleanup(end);
+}
+
+void Layer::removeAnimation(const std::string& key) {
+    std::erase_if(animations_, [&](auto& entry) { return entry.first == key; });
+    if (transitionKey_ && *transitionKey_ == key) {
+        transitionKey_.reset();
+        transition_.reset();
+    }
+    updateRegistration();
+    changed();
+}
+
+void Layer::removeAllAnimations() {
+    animations_.clear();
+    transitionKey_.reset();
+    transition_.reset();
+    updateRegistration();
+    changed();
+}
+
+std::vector<std::string> Layer::animationKeys() const {
+    double t = now();
+    std::vector<std::string> keys;
+    for (auto& [k, a] : animations_) {
+        if (a.removedOnCompletion && a.isFinished(t)) continue;
+        keys.push_back(k);
+    }
+    if (transitionKey_ && transition_ && !transition_->isFinished(t)) keys.push_back(*transitionKey_);
+    return keys;
+}
+
+std::optional<Animation> Layer::animationForKey(const std::string& key) const {
+    double t = now();
+    for (auto& [k, a] : animations_) {
+        if (k == key && !(a.removedOnCompletion && a.isFinished(t))) return a;
+    }
+    return std::nullopt;
+}
+
+void Layer::addTransition(Transition transition, const std::string& key) {
+    transition.beginTime = now();
+    transitionKey_ = key.empty() ? "transition" : key;
+    transition_ = transition;
+    lastTransition_ = transition;
+    updateRegistration();
+    changed();
+    scheduleCleanup(transition.beginTime + std::max(0.0, transition.duration));
+}
+
+std::optional<Transition> Layer::activeTransition(double t) const {
+    if (transition_ && !transition_->isFinished(t)) return transition_;
+    return std::nullopt;
+}
+
+std::optional<AnimationValue> Layer::presentationValue(const std::string& keyPath, double t) const {
+    for (auto it = animations_.rbegin(); it != animations_.rend(); ++it) {
+        const Animation& a = it->second;
+        if (a.keyPath != keyPath) continue;
+        if (a.removedOnCompletion && a.isFinished(t)) continue;
+        if (auto v = a.valueAt(t)) return v;
+    }
+    return std::nullopt;
+}
+
+void Layer::scheduleCleanup(double at) {
+    std::weak_ptr<char> alive = alive_;
+    base::RunLoop::main().postDelayed(std::max(0.0, at - now()), [alive, this] {
+        if (alive.expired()) return;
+        removeFinished(now());
+    });
+}
+
+void Layer::removeFinished(double t) {
+    size_t before = animations_.size();
+    std::erase_if(animations_, [t](auto& entry) { return entry.second.removedOnCompletion && entry.second.isFinished(t); });
+    bool changedAny = before != animations_.size();
+    if (transition_ && transition_->isFinished(t)) {
+        transition_.reset();
+        transitionKey_.reset();
+        changedAny = true;
+    }
+    updateRegistration();
+    if (changedAny) changed();
+}
+
+void Layer::updateRegistration() {
+    if (hasAnimations()) {
+        registry().insert(this);
+    } else {
+        registry().erase(this);
+    }
+}
+
+bool Layer::anyAnimationRunning() {
+    double t = now();
+    for (Layer* layer : registry()) {
+        for (auto& [k, a] : layer->animations_) {
+            if (!a.isFinished(t)) return true;
+        }
+        if (layer->transition_ && !layer->transition_->isFinished(t)) return true;
+    }
+    return false;
+}
+
+}  // namespace ui

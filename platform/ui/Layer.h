@@ -1,0 +1,105 @@
+#pragma once
+#include "platform/ui/Animation.h"
+#include "platform/ui/Color.h"
+#include "platform/ui/Geometry.h"
+#include "platform/ui/Transform3D.h"
+#include "platform/ui/Transition.h"
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace ui {
+
+class View;
+
+// The drawing properties of a view and its running animations. Every view owns one; the
+// layer's geometry is the view's. Animations are timed by base::Clock, drawn by the renderer at
+// their current value, and removed when they end (removedOnCompletion).
+class Layer {
+public:
+    explicit Layer(View* owner);
+    ~Layer();
+    Layer(const Layer&) = delete;
+    Layer& operator=(const Layer&) = delete;
+
+    View* view() const { return owner_; }
+
+    double cornerRadius() const { return cornerRadius_; }
+    void setCornerRadius(double r);
+    double borderWidth() const { return borderWidth_; }
+    void setBorderWidth(double w);
+    Color borderColor() const { return borderColor_; }
+    void setBorderColor(const Color& c);
+    // The same flag as the view's clipsToBounds.
+    bool masksToBounds() const { return masksToBounds_; }
+    void setMasksToBounds(bool on);
+    // A rectangular mask in the layer's (bounds) coordinates; nothing: no mask.
+    const std::optional<Rect>& maskRect() const { return maskRect_; }
+    void setMaskRect(std::optional<Rect> r);
+    // Scale about the centre, applied after the view's affine transform.
+    Transform3D transform() const { return transform_; }
+    void setTransform(const Transform3D& t);
+
+    // Kept and reported, not drawn.
+    Color shadowColor() const { return shadowColor_; }
+    void setShadowColor(const Color& c) { shadowColor_ = c; }
+    double shadowOpacity() const { return shadowOpacity_; }
+    void setShadowOpacity(double o) { shadowOpacity_ = o; }
+    Size shadowOffset() const { return shadowOffset_; }
+    void setShadowOffset(Size s) { shadowOffset_ = s; }
+    double shadowRadius() const { return shadowRadius_; }
+    void setShadowRadius(double r) { shadowRadius_ = r; }
+
+    // Adds (or replaces) the animation under `key` (the key path when empty), starting now
+    // plus its delay.
+    void addAnimation(Animation animation, const std::string& key = {});
+    void removeAnimation(const std::string& key);
+    void removeAllAnimations();
+    // Keys of the animations still attached, in the order they were added.
+    std::vector<std::string> animationKeys() const;
+    std::optional<Animation> animationForKey(const std::string& key) const;
+
+    // Adds a transition under `key` ("transition" when empty); replaces a running one.
+    void addTransition(Transition transition, const std::string& key = {});
+    // The last transition added, kept after it finished.
+    const std::optional<Transition>& lastTransition() const { return lastTransition_; }
+    // The transition being drawn at `now`, if any.
+    std::optional<Transition> activeTransition(double now) const;
+
+    // The animated value of a key path at `now` (the last animation on that path wins);
+    // nothing when no animation covers it.
+    std::optional<AnimationValue> presentationValue(const std::string& keyPath, double now) const;
+    bool hasAnimations() const { return !animations_.empty() || transitionKey_.has_value(); }
+
+    // True while any layer of the process has an animation or transition attached.
+    static bool anyAnimationRunning();
+
+private:
+    void changed();
+    void scheduleCleanup(double at);
+    void removeFinished(double now);
+    void updateRegistration();
+
+    View* owner_;
+    double cornerRadius_ = 0;
+    double borderWidth_ = 0;
+    Color borderColor_ = Color::black();
+    bool masksToBounds_ = false;
+    std::optional<Rect> maskRect_;
+    Transform3D transform_;
+    Color shadowColor_ = Color::black();
+    double shadowOpacity_ = 0;
+    Size shadowOffset_{0, -3};
+    double shadowRadius_ = 3;
+
+    std::vector<std::pair<std::string, Animation>> animations_;
+    std::optional<std::string> transitionKey_;
+    std::optional<Transition> transition_;
+    std::optional<Transition> lastTransition_;
+    std::shared_ptr<char> alive_;
+};
+
+}  // namespace ui
