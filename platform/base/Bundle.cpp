@@ -108,7 +108,9 @@ std::filesystem::path Bundle::resourcePath() const {
 
 std::filesystem::path Bundle::pathForResource(const std::string& name, const std::string& type) const {
     std::filesystem::path dir = resourcePath();
-    if (name.empty() || name.find("..") != std::string::npos || type.find('/') != std::string::npos) return {};
+    // Names come from code and interface files; still, nothing may point outside the bundle.
+    if (name.empty() || name.front() == '/' || name.find("..") != std::string::npos || type.find('/') != std::string::npos)
+        return {};
     std::string file = type.empty() ? name : name + "." + type;
     std::error_code ec;
     for (const auto& candidate : {dir / file, dir / "images" / file})

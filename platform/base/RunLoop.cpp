@@ -17,6 +17,7 @@ constexpr double kInf = std::numeric_limits<double>::infinity();
 constexpr double kMinRepeat = 0.0001;
 // The longest single blocking wait; the loop re-checks its state afterwards anyway.
 constexpr double kMaxWait = 3600.0;
+constexpr long kMaxStepsWithoutTime = 1000000;
 
 bool alive(const std::weak_ptr<Timer>& weak, const std::shared_ptr<Timer>& owned) {
     if (owned) return owned->isValid();
@@ -142,7 +143,7 @@ void RunLoop::run() {
 
 void RunLoop::runPending() {
     // A task that keeps re-posting itself must not hang the caller.
-    for (int i = 0; i < 1000000; ++i)
+    for (long i = 0; i < kMaxStepsWithoutTime; ++i)
         if (!runOneDueStep(Clock::shared().now())) return;
     Log::write("RunLoop: runPending stopped after a million steps");
 }
@@ -163,14 +164,23 @@ bool RunLoop::runLoop(const std::function<bool()>* predicate, double limitSecond
 void RunLoop::runManualUntil(const std::function<bool()>* predicate, double end, bool untilQuit, bool& held) {
     Clock& clock = Clock::shared();
     bool gaveUpOnExternal = false;
+    double lastNow = clock.now();
+    long stepsAtThisTime = 0;
     for (;;) {
         if (predicate && (*predicate)()) {
             held = true;
             return;
         }
         double now = clock.now();
+        if (now != lastNow) lastNow = now, stepsAtThisTime = 0;
         if (runOneDueStep(now)) {
             gaveUpOnExternal = false;
+            // Manual time only moves between steps; a task that re-posts itself forever would
+            // otherwise hang the test instead of failing it.
+            if (++stepsAtThisTime > kMaxStepsWithoutTime) {
+                Log::write("RunLoop: tasks keep re-posting themselves; giving up this run");
+                return;
+            }
             continue;
         }
         std::unique_lock lock(mutex_);
@@ -213,8 +223,22 @@ void RunLoop::runRealUntil(const std::function<bool()>* predicate, double end, b
             return;
         }
         double now = clock.now();
+        if (now >= end) {
+            // Time is up: finish what is already due, but not what those steps post in turn,
+            // so a stream of posts cannot hold the caller past its limit.
+            size_t due;
+            {
+                std::lock_guard lock(mutex_);
+                due = tasks_.size();
+                for (const auto& t : timers_)
+                    if (t.when <= now && alive(t.timer, t.owned)) ++due;
+            }
+            for (size_t k = 0; k < due && runOneDueStep(now); ++k)
+                if (predicate && (*predicate)()) break;
+            held = predicate && (*predicate)();
+            return;
+        }
         if (runOneDueStep(now)) continue;
-        if (now >= end) return;
         std::unique_lock lock(mutex_);
         if (untilQuit && quit_) return;
         if (!tasks_.empty()) continue;
@@ -223,8 +247,8 @@ void RunLoop::runRealUntil(const std::function<bool()>* predicate, double end, b
             continue;
         }
         double wakeAt = std::min(nextDeadlineLocked(), end);
+        // A timer scheduled meanwhile also notifies, and the loop then recomputes the deadline.
         wakeup_.wait_for(lock, waitDuration(wakeAt - now), [&] { return !tasks_.empty() || quit_ || woken_; });
-        // A timer added while waiting also notifies; the loop recomputes the deadline.
     }
 }
 

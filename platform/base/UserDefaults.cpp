@@ -22,6 +22,7 @@ void UserDefaults::load(const std::filesystem::path& dataDir) {
         auto parsed = text ? JsonText::parseObject(*text) : std::nullopt;
         if (parsed) {
             values = std::move(*parsed);
+            for (auto it = values.begin(); it != values.end();) it = it->is_null() ? values.erase(it) : std::next(it);
         } else {
             // Starting with empty settings beats not starting; the old file is kept for a look.
             auto aside = AtomicFile::moveAside(file);

@@ -133,6 +133,35 @@ TEST_F(RunLoopTest, RealClockBlocksUntilAPostOrDeadline) {
     clock.useManual();
 }
 
+TEST_F(RunLoopTest, PendingWorkAndNextTimer) {
+    EXPECT_FALSE(loop.hasPendingTasks());
+    EXPECT_LT(loop.nextTimerIn(), 0);
+    auto timer = loop.scheduleTimer(2.0, false, [] {});
+    bool ran = false;
+    loop.post([&] { ran = true; });
+    EXPECT_TRUE(loop.hasPendingTasks());
+    EXPECT_DOUBLE_EQ(loop.nextTimerIn(), 2.0);
+    loop.runPending();
+    EXPECT_TRUE(ran);
+    EXPECT_FALSE(loop.hasPendingTasks());
+    EXPECT_DOUBLE_EQ(clock.now(), 0.0);  // runPending never moves the clock
+    timer->invalidate();
+    EXPECT_LT(loop.nextTimerIn(), 0);
+}
+
+TEST_F(RunLoopTest, EndlessRepostingDoesNotHang) {
+    base::Log::Capture log;
+    std::function<void()> again = [&] { loop.post(again); };
+    loop.post(again);
+    loop.runFor(1.0);
+    EXPECT_TRUE(log.contains("re-posting"));
+
+    clock.useReal();
+    loop.runFor(0.01);  // returns although every task posts another
+    loop.reset();
+    clock.useManual();
+}
+
 TEST_F(RunLoopTest, DispatchQueuesAndSemaphore) {
     base::Semaphore done;
     std::atomic<bool> onMain{true};
