@@ -65,6 +65,57 @@ void Painter::strokeRoundedRect(const Rect& rect, double radius, double lineWidt
     cairo_stroke(cr_);
 }
 
+void Painter::fillEllipse(const Rect& rect, const Color& color) {
+    if (rect.isEmpty() || color.isClear()) return;
+    cairo_save(cr_);
+    cairo_new_path(cr_);
+    cairo_translate(cr_, rect.midX(), rect.midY());
+    cairo_scale(cr_, rect.width() / 2, rect.height() / 2);
+    cairo_arc(cr_, 0, 0, 1, 0, 2 * M_PI);
+    cairo_restore(cr_);
+    cairo_set_source_rgba(cr_, color.red, color.green, color.blue, color.alpha);
+    cairo_fill(cr_);
+}
+
+void Painter::strokeLine(Point from, Point to, double lineWidth, const Color& color) {
+    strokePolyline({from, to}, lineWidth, color);
+}
+
+void Painter::strokePolyline(const std::vector<Point>& points, double lineWidth, const Color& color) {
+    if (points.size() < 2 || lineWidth <= 0 || color.isClear()) return;
+    cairo_save(cr_);
+    cairo_new_path(cr_);
+    cairo_move_to(cr_, points[0].x, points[0].y);
+    for (size_t i = 1; i < points.size(); ++i) cairo_line_to(cr_, points[i].x, points[i].y);
+    cairo_set_line_width(cr_, lineWidth);
+    cairo_set_line_cap(cr_, CAIRO_LINE_CAP_ROUND);
+    cairo_set_line_join(cr_, CAIRO_LINE_JOIN_ROUND);
+    cairo_set_source_rgba(cr_, color.red, color.green, color.blue, color.alpha);
+    cairo_stroke(cr_);
+    cairo_restore(cr_);
+}
+
+void Painter::drawShadow(const Rect& rect, double cornerRadius, const Color& color, Size offset, double blur) {
+    if (rect.isEmpty() || color.isClear()) return;
+    Rect r = rect.offsetBy(offset.width, offset.height);
+    if (blur <= 0) {
+        fillRoundedRect(r, cornerRadius, color);
+        return;
+    }
+    // Stacked translucent rings approximate a blur: dense at the shape, fading over `blur` outwards.
+    const int steps = std::clamp(static_cast<int>(std::ceil(blur * 2)), 2, 12);
+    cairo_push_group(cr_);
+    cairo_set_operator(cr_, CAIRO_OPERATOR_ADD);  // rings sum to full strength where all overlap
+    for (int i = steps; i >= 1; --i) {
+        double grow = blur * (i - 0.5) / steps - blur / 2;
+        roundedRectPath(r.insetBy(-grow, -grow), cornerRadius + std::max(grow, 0.0));
+        cairo_set_source_rgba(cr_, color.red, color.green, color.blue, 1.0 / steps);
+        cairo_fill(cr_);
+    }
+    cairo_pop_group_to_source(cr_);
+    cairo_paint_with_alpha(cr_, std::clamp(color.alpha, 0.0, 1.0));
+}
+
 void Painter::clipRect(const Rect& rect) { clipRoundedRect(rect, 0); }
 
 void Painter::clipRoundedRect(const Rect& rect, double radius) {
@@ -148,6 +199,7 @@ void Painter::drawText(const std::string& text, const Rect& rect, const TextStyl
     spec.font = style.font;
     spec.numberOfLines = std::max(style.numberOfLines, 0);
     spec.alignment = style.alignment;
+    spec.lineBreakMode = style.lineBreakMode;
     TextEngine::shared().drawInRect(cr_, spec, rect, style.color);
 }
 
@@ -157,6 +209,7 @@ void Painter::drawAttributedText(const AttributedString& text, const Rect& rect,
     spec.font = style.font;
     spec.numberOfLines = std::max(style.numberOfLines, 0);
     spec.alignment = style.alignment;
+    spec.lineBreakMode = style.lineBreakMode;
     TextEngine::shared().drawInRect(cr_, spec, rect, style.color);
 }
 

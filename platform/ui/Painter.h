@@ -5,11 +5,13 @@
 #include "platform/ui/Font.h"
 #include "platform/ui/Geometry.h"
 #include "platform/ui/Image.h"
+#include "platform/ui/LineBreakMode.h"
 #include "platform/ui/TextAlignment.h"
 
 #include <cairo.h>
 
 #include <string>
+#include <vector>
 
 namespace ui {
 
@@ -23,6 +25,7 @@ public:
         Color color = Color::black();
         TextAlignment alignment = TextAlignment::left;
         int numberOfLines = 1;  // 0 = unlimited; 1 = one line with "..." at the tail
+        LineBreakMode lineBreakMode = LineBreakMode::truncateTail;
     };
 
     // Draws on `cr` as it is (its transform maps points to pixels).
@@ -44,6 +47,12 @@ public:
     void fillRoundedRect(const Rect& rect, double radius, const Color& color);
     // The border lies inside the rectangle, as a layer's border does.
     void strokeRoundedRect(const Rect& rect, double radius, double lineWidth, const Color& color);
+    void fillEllipse(const Rect& rect, const Color& color);
+    // Round caps and joins (chevrons, check marks, separators).
+    void strokeLine(Point from, Point to, double lineWidth, const Color& color);
+    void strokePolyline(const std::vector<Point>& points, double lineWidth, const Color& color);
+    // A soft shadow of a (rounded) rectangle: `color` carries the opacity; `blur` is the shadow radius.
+    void drawShadow(const Rect& rect, double cornerRadius, const Color& color, Size offset, double blur);
     void clipRect(const Rect& rect);
     void clipRoundedRect(const Rect& rect, double radius);
 

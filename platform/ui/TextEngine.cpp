@@ -91,6 +91,38 @@ PangoAttrList* TextEngine::attributes(const AttributedString& text, const std::s
     return list;
 }
 
+namespace {
+
+bool truncates(LineBreakMode mode) {
+    return mode == LineBreakMode::truncateTail || mode == LineBreakMode::truncateHead || mode == LineBreakMode::truncateMiddle;
+}
+
+PangoEllipsizeMode ellipsizeMode(LineBreakMode mode) {
+    switch (mode) {
+        case LineBreakMode::truncateHead: return PANGO_ELLIPSIZE_START;
+        case LineBreakMode::truncateMiddle: return PANGO_ELLIPSIZE_MIDDLE;
+        default: return PANGO_ELLIPSIZE_END;
+    }
+}
+
+// Widths past any screen (callers pass the largest float for "unbounded") mean no wrapping.
+bool wraps(const TextEngine::Spec& spec) { return spec.width >= 0 && spec.width < 1e6; }
+
+// One clipped line is laid out unbounded and aligned by hand, since a Pango width would wrap it.
+bool clipsOneLine(const TextEngine::Spec& spec) {
+    return spec.numberOfLines == 1 && !truncates(spec.lineBreakMode);
+}
+
+double alignmentFactor(TextAlignment alignment) {
+    switch (alignment) {
+        case TextAlignment::center: return 0.5;
+        case TextAlignment::right: return 1;
+        default: return 0;
+    }
+}
+
+}  // namespace
+
 PangoLayout* TextEngine::createLayout(PangoContext* context, const Spec& spec, std::string& storage) const {
     PangoLayout* layout = pango_layout_new(context);
     storage = validText(spec.attributed ? spec.attributed->string() : spec.text);
@@ -103,26 +135,37 @@ PangoLayout* TextEngine::createLayout(PangoContext* context, const Spec& spec, s
         pango_layout_set_attributes(layout, attrs);
         pango_attr_list_unref(attrs);
     }
-    // Widths past any screen (callers pass the largest float for "unbounded") mean no wrapping.
-    bool wraps = spec.width >= 0 && spec.width < 1e6;
-    if (wraps) {
+    bool ellipsizes = truncates(spec.lineBreakMode);
+    if (wraps(spec) && !clipsOneLine(spec)) {
         pango_layout_set_width(layout, toPango(spec.width));
-        pango_layout_set_wrap(layout, PANGO_WRAP_WORD_CHAR);
-    }
-    if (spec.numberOfLines == 1 && wraps) {
-        // One line: no wrapping, the tail gives way to "..."
-        pango_layout_set_height(layout, 0);
-        pango_layout_set_ellipsize(layout, PANGO_ELLIPSIZE_END);
-    } else if (spec.numberOfLines > 1 && wraps) {
-        pango_layout_set_height(layout, -spec.numberOfLines);
-        pango_layout_set_ellipsize(layout, PANGO_ELLIPSIZE_END);
-    }
-    if (spec.maxHeight >= 0 && wraps && spec.numberOfLines != 1) {
-        PangoRectangle logical;
-        pango_layout_get_extents(layout, nullptr, &logical);
-        if (pango_layout_get_line_count(layout) > 1 && fromPango(logical.height) > spec.maxHeight + 0.01) {
-            pango_layout_set_height(layout, toPango(spec.maxHeight));
-            pango_layout_set_ellipsize(layout, PANGO_ELLIPSIZE_END);
+        pango_layout_set_wrap(layout, spec.lineBreakMode == LineBreakMode::charWrap ? PANGO_WRAP_CHAR : PANGO_WRAP_WORD_CHAR);
+        if (ellipsizes && spec.numberOfLines == 1) {
+            pango_layout_set_height(layout, 0);  // exactly one line for the whole text
+            pango_layout_set_ellipsize(layout, ellipsizeMode(spec.lineBreakMode));
+        } else if (ellipsizes && spec.numberOfLines > 1 && pango_layout_get_line_count(layout) > spec.numberOfLines) {
+            // A negative height would count lines per paragraph; the limit is for the whole text.
+            PangoLayoutLine* last = pango_layout_get_line_readonly(layout, spec.numberOfLines - 1);
+            PangoLayoutIter* iter = pango_layout_get_iter(layout);
+            int bottom = 0;
+            do {
+                if (pango_layout_iter_get_line_readonly(iter) == last) {
+                    PangoRectangle line;
+                    pango_layout_iter_get_line_extents(iter, nullptr, &line);
+                    bottom = line.y + line.height;
+                    break;
+                }
+            } while (pango_layout_iter_next_line(iter));
+            pango_layout_iter_free(iter);
+            pango_layout_set_height(layout, bottom);
+            pango_layout_set_ellipsize(layout, ellipsizeMode(spec.lineBreakMode));
+        }
+        if (ellipsizes && spec.maxHeight >= 0 && spec.numberOfLines != 1) {
+            PangoRectangle logical;
+            pango_layout_get_extents(layout, nullptr, &logical);
+            if (pango_layout_get_line_count(layout) > 1 && fromPango(logical.height) > spec.maxHeight + 0.01) {
+                pango_layout_set_height(layout, toPango(spec.maxHeight));
+                pango_layout_set_ellipsize(layout, ellipsizeMode(spec.lineBreakMode));
+            }
         }
     }
     switch (spec.alignment) {
@@ -134,16 +177,37 @@ PangoLayout* TextEngine::createLayout(PangoContext* context, const Spec& spec, s
     return layout;
 }
 
+PangoRectangle TextEngine::shownExtents(PangoLayout* layout, const Spec& spec) {
+    PangoRectangle logical;
+    pango_layout_get_extents(layout, nullptr, &logical);
+    // Lines past the limit (count or height) are cut whole; a truncated layout is already within it.
+    int limit = spec.numberOfLines > 0 ? spec.numberOfLines : pango_layout_get_line_count(layout);
+    PangoLayoutIter* iter = pango_layout_get_iter(layout);
+    int index = 0, bottom = logical.y, right = logical.x, left = logical.x + logical.width;
+    do {
+        PangoRectangle line;
+        pango_layout_iter_get_line_extents(iter, nullptr, &line);
+        bool fits = spec.maxHeight < 0 || fromPango(line.y + line.height - logical.y) <= spec.maxHeight + 0.01;
+        if (index > 0 && (index >= limit || !fits)) break;
+        bottom = line.y + line.height;
+        left = std::min(left, line.x), right = std::max(right, line.x + line.width);
+        ++index;
+    } while (pango_layout_iter_next_line(iter));
+    pango_layout_iter_free(iter);
+    return {std::min(left, right), logical.y, std::max(right - left, 0), bottom - logical.y};
+}
+
 Size TextEngine::measure(const Spec& spec) {
     const std::string& text = spec.attributed ? spec.attributed->string() : spec.text;
     if (text.empty()) return {0, 0};
     std::lock_guard lock(mutex_);
     std::string storage;
     PangoLayout* layout = createLayout(measureContext_, spec, storage);
-    PangoRectangle logical;
-    pango_layout_get_extents(layout, nullptr, &logical);
+    PangoRectangle shown = shownExtents(layout, spec);
     g_object_unref(layout);
-    return {fromPango(logical.width), fromPango(logical.height)};
+    double width = fromPango(shown.width);
+    if (clipsOneLine(spec) && wraps(spec)) width = std::min(width, spec.width);
+    return {width, fromPango(shown.height)};
 }
 
 void TextEngine::drawInRect(cairo_t* cr, const Spec& spec, const Rect& rect, const Color& color) {
@@ -156,12 +220,20 @@ void TextEngine::drawInRect(cairo_t* cr, const Spec& spec, const Rect& rect, con
     pango_cairo_update_context(cr, drawContext_);
     std::string storage;
     PangoLayout* layout = createLayout(drawContext_, laid, storage);
-    PangoRectangle logical;
-    pango_layout_get_extents(layout, nullptr, &logical);
-    double height = fromPango(logical.height);
+    PangoRectangle shown = shownExtents(layout, laid);
+    double height = fromPango(shown.height);
+    double x = rect.x(), top = rect.y() + (rect.height() - height) / 2;
+    bool clips = !truncates(laid.lineBreakMode);
+    if (clipsOneLine(laid)) x += (rect.width() - fromPango(shown.width)) * alignmentFactor(laid.alignment);
     cairo_save(cr);
+    if (clips) {
+        // Cut lines past the limit, and a clipped line at the rectangle's sides.
+        cairo_new_path(cr);
+        cairo_rectangle(cr, rect.x(), top, rect.width(), height);
+        cairo_clip(cr);
+    }
     cairo_set_source_rgba(cr, color.red, color.green, color.blue, color.alpha);
-    cairo_move_to(cr, rect.x(), rect.y() + (rect.height() - height) / 2 - fromPango(logical.y));
+    cairo_move_to(cr, x, top - fromPango(shown.y));
     pango_cairo_show_layout(cr, layout);
     cairo_restore(cr);
     g_object_unref(layout);

@@ -3,6 +3,7 @@
 #include "platform/ui/Color.h"
 #include "platform/ui/Font.h"
 #include "platform/ui/Geometry.h"
+#include "platform/ui/LineBreakMode.h"
 #include "platform/ui/TextAlignment.h"
 
 #include <pango/pangocairo.h>
@@ -28,6 +29,8 @@ public:
         int numberOfLines = 0;   // 0 = unlimited; 1 = one line, tail truncated
         double maxHeight = -1;   // < 0: unlimited; else extra lines are cut and the last one truncated
         TextAlignment alignment = TextAlignment::left;
+        // Truncating modes put "..." where text is cut; the others cut whole lines (and clip one line).
+        LineBreakMode lineBreakMode = LineBreakMode::truncateTail;
     };
 
     static TextEngine& shared();
@@ -51,6 +54,8 @@ private:
     ~TextEngine() = default;  // lives for the process
     void configure(PangoContext* context) const;
     PangoLayout* createLayout(PangoContext* context, const Spec& spec, std::string& storage) const;
+    // The logical extents of the lines that show (all, or the first ones under a line limit).
+    static PangoRectangle shownExtents(PangoLayout* layout, const Spec& spec);
     static PangoAttrList* attributes(const AttributedString& text, const std::string& valid);
 
     std::mutex mutex_;

@@ -222,6 +222,47 @@ TEST_F(PainterTest, LongTextIsTruncatedOrWrappedByNumberOfLines) {
     EXPECT_LE(wrapped.maxX, 200);
 }
 
+TEST_F(PainterTest, ClippedAndWrappedTextStaysInsideItsLines) {
+    const std::string longText = "这是一段很长很长的订单名称，放不下一行";
+    Painter::TextStyle clipped{ui::Font::systemFont(14), Color::black(), ui::TextAlignment::center, 1,
+                               ui::LineBreakMode::clip};
+    Painter::TextStyle twoLines{ui::Font::systemFont(14), Color::black(), ui::TextAlignment::left, 2,
+                                ui::LineBreakMode::wordWrap};
+    {
+        Painter p(surface);
+        p.drawText(longText, Rect(20, 0, 60, 40), clipped);
+        p.drawText(longText, Rect(100, 0, 60, 120), twoLines);
+    }
+    Ink one = inkIn(surface, Rect(0, 0, 100, 120));
+    ASSERT_GT(one.count, 20);
+    EXPECT_GE(one.minX, 20);
+    EXPECT_LE(one.maxX, 80);
+    EXPECT_LT(one.maxY - one.minY, 20);
+    Ink two = inkIn(surface, Rect(100, 0, 100, 120));
+    EXPECT_GT(two.maxY - two.minY, 20);
+    EXPECT_LT(two.maxY - two.minY, 40);
+    EXPECT_NEAR((two.minY + two.maxY) / 2, 60, 3);
+}
+
+TEST_F(PainterTest, EllipsesLinesAndShadows) {
+    {
+        Painter p(surface);
+        p.fillEllipse(Rect(0, 0, 40, 20), Color::redColor());
+        p.strokePolyline({{60, 10}, {90, 10}, {90, 40}}, 4, Color::blueColor());
+        p.drawShadow(Rect(130, 30, 40, 40), 0, Color::black().withAlpha(0.5), {0, 5}, 6);
+    }
+    EXPECT_TRUE(isRed(surface.colorAt({20, 10})));
+    EXPECT_TRUE(isWhite(surface.colorAt({2, 2})));
+    EXPECT_GT(surface.colorAt({75, 10}).blue, 0.9);
+    EXPECT_GT(surface.colorAt({90, 30}).blue, 0.9);
+    EXPECT_TRUE(isWhite(surface.colorAt({75, 30})));
+    Color inside = surface.colorAt({150, 55}), edge = surface.colorAt({150, 77}), far = surface.colorAt({150, 100});
+    EXPECT_NEAR(inside.red, 0.5, 0.05);
+    EXPECT_GT(edge.red, inside.red);  // fades out past the edge
+    EXPECT_LT(edge.red, 0.99);
+    EXPECT_TRUE(isWhite(far));
+}
+
 TEST_F(PainterTest, AttributedRunsDrawInTheirColour) {
     ui::AttributedString text("合计: ¥340");
     text.addColor(Color::redColor(), 3, 5);

@@ -105,3 +105,24 @@ TEST(TextMeasure, MeasuringFromManyThreadsAgrees) {
     for (auto& th : threads) th.join();
     for (int m : mismatches) EXPECT_EQ(m, 0);
 }
+
+TEST(TextMeasure, SizeThatFitsHonoursTheLineLimit) {
+    Font font = Font::systemFont(14);
+    const std::string name = "双人套餐 含饮料两杯 小食一份 周末节假日通用 需提前一天预约";
+    double line = TextMeasure::sizeOneLine("订", font).height;
+    EXPECT_EQ(TextMeasure::sizeThatFits(name, font, 120, 0), TextMeasure::boundingSize(name, font, 120));
+    for (auto mode : {ui::LineBreakMode::truncateTail, ui::LineBreakMode::truncateMiddle, ui::LineBreakMode::wordWrap,
+                      ui::LineBreakMode::charWrap, ui::LineBreakMode::clip}) {
+        Size two = TextMeasure::sizeThatFits(name, font, 120, 2, mode);
+        EXPECT_NEAR(two.height, 2 * line, 0.5) << int(mode);
+        EXPECT_LE(two.width, 120) << int(mode);
+        Size one = TextMeasure::sizeThatFits(name, font, 120, 1, mode);
+        EXPECT_NEAR(one.height, line, 0.5) << int(mode);
+        EXPECT_LE(one.width, 120) << int(mode);
+    }
+    // The limit counts lines of the whole text, not of each paragraph.
+    EXPECT_NEAR(TextMeasure::sizeThatFits("a\nb\nc\nd", font, 120, 2).height, 2 * line, 0.5);
+    EXPECT_NEAR(TextMeasure::sizeThatFits("a\nb\nc\nd", font, -1, 3, ui::LineBreakMode::clip).height, 3 * line, 0.5);
+    // Without a width one line is as long as the text.
+    EXPECT_EQ(TextMeasure::sizeThatFits(name, font, -1, 1), TextMeasure::sizeOneLine(name, font));
+}
