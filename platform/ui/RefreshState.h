@@ -1,0 +1,7 @@
+#pragma once
+
+namespace ui {
+
+enum class RefreshState { idle, pulling, refreshing, noMoreData };
+
+}  // namespace ui
