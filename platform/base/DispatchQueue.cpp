@@ -28,6 +28,9 @@ class GlobalQueue final : public DispatchQueue {
 public:
     void async(std::function<void()> task) override {
         if (!task) return;
+        // Background work usually ends by posting to the main loop; a manual-clock run waits
+        // for it rather than racing its time-outs ahead.
+        RunLoop::main().beginExternalWork();
         {
             std::lock_guard lock(mutex_);
             tasks_.push_back(std::move(task));
@@ -60,6 +63,8 @@ private:
             } catch (...) {
                 Log::write("DispatchQueue: a background task threw an unknown exception");
             }
+            task = nullptr;  // its captures go before the loop is told the work is done
+            RunLoop::main().endExternalWork();
         }
     }
 

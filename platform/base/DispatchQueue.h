@@ -3,7 +3,8 @@
 
 namespace base {
 
-// main(): posts to the main run loop. global(): a small thread pool for background work.
+// main(): posts to the main run loop. global(): a small thread pool for background work;
+// each of its tasks counts as the run loop's outside work while it runs (RunLoop.h).
 class DispatchQueue {
 public:
     static DispatchQueue& main();

@@ -49,7 +49,7 @@ public:
     void beginExternalWork();
     void endExternalWork();  // call after posting the completion
     int externalWorkCount() const;
-    static constexpr double externalWorkWait() { return 10.0; }
+    static constexpr double externalWorkWait() { return 5.0; }
 
 private:
     RunLoop() = default;

@@ -176,6 +176,16 @@ TEST_F(RunLoopTest, DispatchQueuesAndSemaphore) {
     loop.runFor(0.0);
     EXPECT_EQ(mainRan.load(), 1);
 
+    // Background work finishing later in real time still beats a manual-clock time-out.
+    std::string outcome;
+    loop.postDelayed(10.0, [&] { if (outcome.empty()) outcome = "timeout"; });
+    base::DispatchQueue::global().async([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        base::DispatchQueue::main().async([&] { if (outcome.empty()) outcome = "done"; });
+    });
+    loop.runFor(10.0);
+    EXPECT_EQ(outcome, "done");
+
     bool late = false;
     base::DispatchQueue::main().asyncAfter(1.0, [&] { late = true; });
     loop.runFor(0.9);
