@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include "platform/ui/Painter.h"
 
 namespace ui {
 
@@ -233,6 +234,8 @@ Size Button::sizeThatFits(Size) const {
 
 Size Button::intrinsicContentSize() const { return sizeThatFits({}); }
 
-void Button::draw(Painter&, const Rect&) {}
+void Button::draw(Painter& painter, const Rect& rect) {
+    if (auto bg = currentBackgroundImage()) painter.drawImage(*bg, rect, ContentMode::scaleToFill);
+}
 
 }  // namespace ui

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <ctime>
+#include "platform/ui/Painter.h"
 
 namespace ui {
 
@@ -68,6 +69,21 @@ std::string DatePicker::dateText() const {
     return {};
 }
 
-void DatePicker::draw(Painter&, const Rect&) {}
+void DatePicker::draw(Painter& painter, const Rect& rect) {
+    // A wheel: the chosen value in the band, its neighbours faded above and below.
+    double rowHeight = 36, mid = rect.midY();
+    Color line = Color::white(0.8);
+    painter.fillRect(Rect(rect.x(), mid - rowHeight / 2, rect.width(), 0.5), line);
+    painter.fillRect(Rect(rect.x(), mid + rowHeight / 2, rect.width(), 0.5), line);
+    double step = mode_ == DatePickerMode::time ? 60 : 86400;
+    const char* pattern = mode_ == DatePickerMode::date ? "%Y-%m-%d" : (mode_ == DatePickerMode::time ? "%H:%M" : "%Y-%m-%d %H:%M");
+    for (int i = -2; i <= 2; ++i) {
+        Painter::TextStyle style{Font::systemFont(i == 0 ? 21 : 18), i == 0 ? Color::black() : Color::white(0.6, 1 - 0.3 * std::abs(i)),
+                                 TextAlignment::center};
+        Rect row(rect.x(), mid - rowHeight / 2 + i * rowHeight, rect.width(), rowHeight);
+        if (row.maxY() < rect.y() || row.y() > rect.maxY()) continue;
+        painter.drawText(formatLocal(date_ + i * step, pattern), row, style);
+    }
+}
 
 }  // namespace ui

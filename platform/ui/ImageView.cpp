@@ -1,4 +1,5 @@
 #include "platform/ui/ImageView.h"
+#include "platform/ui/Painter.h"
 
 namespace ui {
 
@@ -46,6 +47,8 @@ Size ImageView::sizeThatFits(Size) const {
     return img ? img->size() : Size{0, 0};
 }
 
-void ImageView::draw(Painter&, const Rect&) {}
+void ImageView::draw(Painter& painter, const Rect& rect) {
+    if (auto img = displayedImage()) painter.drawImage(*img, rect, contentMode());
+}
 
 }  // namespace ui

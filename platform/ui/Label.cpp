@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <limits>
+#include "platform/ui/Painter.h"
 
 namespace ui {
 
@@ -104,6 +105,22 @@ Rect Label::textRect() const {
     return Rect(b.x(), b.y() + (b.height() - h) / 2, b.width(), h);
 }
 
-void Label::draw(Painter&, const Rect&) {}
+void Label::draw(Painter& painter, const Rect& rect) {
+    std::string t = text();
+    if (t.empty()) return;
+    Painter::TextStyle style;
+    style.font = font_;
+    style.color = textColor_;
+    if (highlighted_ && highlightedTextColor_) style.color = *highlightedTextColor_;
+    if (!enabled_) style.color = style.color.withAlpha(style.color.alpha * 0.45);
+    style.alignment = alignment_;
+    style.numberOfLines = numberOfLines_;
+    style.lineBreakMode = lineBreakMode_;
+    if (attributedText_) {
+        painter.drawAttributedText(*attributedText_, rect, style);
+    } else {
+        painter.drawText(t, rect, style);
+    }
+}
 
 }  // namespace ui

@@ -1,20 +1,212 @@
 #include "platform/ui/Renderer.h"
 
+#include "platform/base/Clock.h"
+#include "platform/ui/Keyboard.h"
+#include "platform/ui/Layer.h"
+#include "platform/ui/Painter.h"
+#include "platform/ui/Surface.h"
+#include "platform/ui/TextField.h"
 #include "platform/ui/View.h"
+
+#include <cmath>
 
 namespace ui {
 
 namespace {
+
 Renderer::OverlayDrawer statusBarDrawer;
 bool drawsKeyboard = true;
+
+// A view's geometry and looks as they are on screen now (animations interpolated).
+struct Presentation {
+    Point center;
+    Rect bounds;
+    AffineTransform transform;
+    double sx = 1, sy = 1, rotation = 0;
+    double alpha = 1;
+    std::optional<Color> background;
+};
+
+template <class T>
+std::optional<T> animated(const Layer& layer, const char* key, double now) {
+    if (auto v = layer.presentationValue(key, now)) {
+        if (auto p = std::get_if<T>(&*v)) return *p;
+    }
+    return std::nullopt;
+}
+
+Presentation present(const View& view, double now) {
+    const Layer& layer = view.layer();
+    Presentation p;
+    p.center = animated<Point>(layer, "position", now).value_or(view.center());
+    p.bounds = animated<Rect>(layer, "bounds", now).value_or(view.bounds());
+    p.transform = animated<AffineTransform>(layer, "transform", now).value_or(view.transform());
+    p.alpha = animated<double>(layer, "opacity", now).value_or(view.alpha());
+    p.sx = layer.transform().sx;
+    p.sy = layer.transform().sy;
+    if (auto v = layer.presentationValue("transform.scale", now)) {
+        if (auto d = std::get_if<double>(&*v)) p.sx = p.sy = *d;
+        if (auto pt = std::get_if<Point>(&*v)) p.sx = pt->x, p.sy = pt->y;
+    }
+    if (auto d = animated<double>(layer, "transform.scale.x", now)) p.sx = *d;
+    if (auto d = animated<double>(layer, "transform.scale.y", now)) p.sy = *d;
+    if (auto d = animated<double>(layer, "transform.rotation.z", now)) p.rotation = *d;
+    if (auto d = animated<double>(layer, "transform.rotation", now)) p.rotation = *d;
+    if (auto c = animated<Color>(layer, "backgroundColor", now)) {
+        p.background = *c;
+    } else {
+        p.background = view.backgroundColor();
+    }
+    return p;
+}
+
+// Background, own content, subviews and border, in the view's bounds coordinates.
+void drawContent(View& view, Painter& painter, const Presentation& p, double now) {
+    const Layer& layer = view.layer();
+    Rect b = p.bounds;
+    double radius = layer.cornerRadius();
+
+    painter.save();
+    if (auto t = layer.activeTransition(now)) {
+        // The new content slides in from the given side, or fades in without one.
+        double f = t->progress(now);
+        painter.clipRect(b);
+        if (t->subtype == "fromRight") painter.translate((1 - f) * b.width(), 0);
+        else if (t->subtype == "fromLeft") painter.translate(-(1 - f) * b.width(), 0);
+        else if (t->subtype == "fromTop") painter.translate(0, -(1 - f) * b.height());
+        else if (t->subtype == "fromBottom") painter.translate(0, (1 - f) * b.height());
+    }
+    if (layer.maskRect()) painter.clipRect(layer.maskRect()->offsetBy(b.x(), b.y()));
+    if (p.background) painter.fillRoundedRect(b, radius, *p.background);
+
+    painter.save();
+    if (layer.masksToBounds()) painter.clipRoundedRect(b, radius);
+    view.draw(painter, b);
+    for (auto& sub : std::vector<std::shared_ptr<View>>(view.subviews())) {
+        Renderer::drawView(*sub, painter, now);
+    }
+    painter.restore();
+
+    if (layer.borderWidth() > 0) painter.strokeRoundedRect(b, radius, layer.borderWidth(), layer.borderColor());
+    painter.restore();
+}
+
+double transitionAlpha(const Layer& layer, double now) {
+    auto t = layer.activeTransition(now);
+    if (!t || !t->subtype.empty()) return 1;
+    return t->progress(now);
+}
+
+void withAlpha(Painter& painter, double alpha, const std::function<void()>& draw) {
+    if (alpha >= 1) {
+        draw();
+        return;
+    }
+    painter.beginAlphaGroup();
+    draw();
+    painter.endAlphaGroup(alpha);
+}
+
 }  // namespace
 
-std::shared_ptr<Surface> Renderer::render(View&, double) { return nullptr; }
-void Renderer::renderInto(View&, Painter&) {}
-bool Renderer::renderToPNG(View&, const std::string&, double) { return false; }
+void Renderer::drawView(View& view, Painter& painter, double now) {
+    if (view.isHidden()) return;
+    Presentation p = present(view, now);
+    double alpha = p.alpha * transitionAlpha(view.layer(), now);
+    if (alpha <= 0.0) return;
+    AffineTransform t = p.transform;
+    if (p.rotation != 0) t = t.concat(AffineTransform::rotation(p.rotation));
+    if (p.sx != 1 || p.sy != 1) t = t.concat(AffineTransform::scale(p.sx, p.sy));
+    if (std::fabs(t.a * t.d - t.b * t.c) < 1e-9) return;  // squashed to nothing
+
+    painter.save();
+    painter.translate(p.center.x, p.center.y);
+    if (!t.isIdentity()) painter.concat(t);
+    painter.translate(-p.bounds.midX(), -p.bounds.midY());
+    withAlpha(painter, alpha, [&] { drawContent(view, painter, p, now); });
+    painter.restore();
+}
+
+void Renderer::renderInto(View& root, Painter& painter) {
+    auto keep = root.weak_from_this().lock();
+    root.layoutIfNeeded();
+    double now = base::Clock::shared().now();
+    Presentation p = present(root, now);
+    Rect rootBounds(0, 0, p.bounds.width(), p.bounds.height());
+    if (!root.isHidden() && p.alpha > 0) {
+        painter.save();
+        painter.translate(-p.bounds.x(), -p.bounds.y());
+        withAlpha(painter, p.alpha * transitionAlpha(root.layer(), now), [&] { drawContent(root, painter, p, now); });
+        painter.restore();
+    }
+    if (drawsKeyboard) drawKeyboard(painter, rootBounds);
+    if (statusBarDrawer) statusBarDrawer(painter, rootBounds);
+}
+
+std::shared_ptr<Surface> Renderer::render(View& root, double scale) {
+    Size size = root.bounds().size;
+    auto surface = std::make_shared<Surface>(Size{std::max(1.0, size.width), std::max(1.0, size.height)}, scale);
+    Painter painter(*surface);
+    renderInto(root, painter);
+    return surface;
+}
+
+bool Renderer::renderToPNG(View& root, const std::string& path, double scale) {
+    auto surface = render(root, scale);
+    return surface && surface->writePNG(path);
+}
+
 void Renderer::setStatusBarDrawer(OverlayDrawer drawer) { statusBarDrawer = std::move(drawer); }
 void Renderer::setDrawsKeyboard(bool on) { drawsKeyboard = on; }
-void Renderer::drawView(View&, Painter&, double) {}
-void Renderer::drawKeyboard(Painter&, const Rect&) {}
+
+void Renderer::drawKeyboard(Painter& painter, const Rect& rootBounds) {
+    Keyboard& kb = Keyboard::shared();
+    if (!kb.isVisible()) return;
+    Rect f = kb.frame();
+    f.size.width = rootBounds.width();
+    f.origin.y = rootBounds.height() - f.height();
+    painter.fillRect(f, Color::rgb255(209, 213, 219));
+    double top = f.y();
+    if (kb.currentHeight() > Keyboard::height) {
+        Rect bar(f.x(), top, f.width(), Keyboard::toolbarHeight);
+        painter.fillRect(bar, Color::rgb255(240, 240, 242));
+        painter.fillRect(Rect(bar.x(), bar.maxY() - 0.5, bar.width(), 0.5), Color::rgb255(180, 180, 180));
+        Painter::TextStyle done{Font::boldSystemFont(15), Color::systemBlue(), TextAlignment::right};
+        painter.drawText("Done", Rect(bar.x(), bar.y(), bar.width() - 12, bar.height()), done);
+        top = bar.maxY();
+    }
+    auto field = kb.activeField();
+    KeyboardType type = field ? field->keyboardType() : KeyboardType::defaultType;
+    bool numeric = type == KeyboardType::numberPad || type == KeyboardType::decimalPad || type == KeyboardType::phonePad;
+    std::vector<std::vector<std::string>> rows;
+    if (numeric) {
+        rows = {{"1", "2", "3"}, {"4", "5", "6"}, {"7", "8", "9"},
+                {type == KeyboardType::decimalPad ? "." : "", "0", "\u232B"}};
+    } else {
+        rows = {{"q", "w", "e", "r", "t", "y", "u", "i", "o", "p"},
+                {"a", "s", "d", "f", "g", "h", "j", "k", "l"},
+                {"\u21E7", "z", "x", "c", "v", "b", "n", "m", "\u232B"},
+                {"123", "space", "return"}};
+    }
+    double gap = numeric ? 1 : 6;
+    double rowHeight = (Keyboard::height - gap) / rows.size();
+    Painter::TextStyle keyStyle{Font::systemFont(numeric ? 25 : 20), Color::black(), TextAlignment::center};
+    for (size_t r = 0; r < rows.size(); ++r) {
+        double y = top + gap + r * rowHeight;
+        const auto& keys = rows[r];
+        bool bottomRow = !numeric && r == 3;
+        double keyWidth = (f.width() - gap) / (numeric ? 3 : (bottomRow ? 4 : 10));
+        double rowWidth = (numeric || bottomRow) ? f.width() - gap : keyWidth * keys.size();
+        double x = f.x() + gap + (f.width() - gap - rowWidth) / 2;
+        for (size_t k = 0; k < keys.size(); ++k) {
+            double w = (bottomRow && keys[k] == "space") ? keyWidth * 2 : keyWidth;
+            Rect key(x, y, w - gap, rowHeight - gap);
+            x += w;
+            if (keys[k].empty()) continue;
+            painter.fillRoundedRect(key, numeric ? 0 : 5, Color::whiteColor());
+            painter.drawText(keys[k], key, keyStyle);
+        }
+    }
+}
 
 }  // namespace ui

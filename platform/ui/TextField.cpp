@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include "platform/ui/Painter.h"
 
 namespace ui {
 
@@ -276,6 +277,48 @@ void TextField::touchesEnded(const Touches& touches) {
     becomeFirstResponder();
 }
 
-void TextField::draw(Painter&, const Rect&) {}
+void TextField::draw(Painter& painter, const Rect& rect) {
+    switch (borderStyle_) {
+        case TextBorderStyle::none: break;
+        case TextBorderStyle::line: painter.strokeRoundedRect(rect, 0, 1, Color::black()); break;
+        case TextBorderStyle::bezel:
+            painter.strokeRoundedRect(rect, 0, 1, Color::gray());
+            painter.strokeRoundedRect(rect.insetBy(1, 1), 0, 1, Color::white(0.85));
+            break;
+        case TextBorderStyle::roundedRect:
+            painter.fillRoundedRect(rect, 5, Color::whiteColor());
+            painter.strokeRoundedRect(rect, 5, 0.5, Color::white(0.8));
+            break;
+    }
+    Rect textRect = textRectForBounds(rect);
+    Painter::TextStyle style;
+    style.font = font_;
+    style.alignment = alignment_;
+    style.lineBreakMode = LineBreakMode::clip;
+    std::string shown = displayText();
+    if (shown.empty()) {
+        if (!placeholder_.empty()) {
+            style.color = Color::white(0.7);
+            style.lineBreakMode = LineBreakMode::truncateTail;
+            painter.drawText(placeholder_, textRect, style);
+        }
+    } else {
+        style.color = isEnabled() ? textColor_ : textColor_.withAlpha(textColor_.alpha * 0.45);
+        painter.drawText(shown, textRect, style);
+    }
+    if (editing_ && (alignment_ == TextAlignment::left || alignment_ == TextAlignment::natural)) {
+        double w = shown.empty() ? 0 : TextMeasure::sizeOneLine(shown, font_).width;
+        double x = std::min(textRect.x() + w + 1, textRect.maxX() - 1);
+        double h = std::ceil(TextMeasure::sizeOneLine("Ag", font_).height);
+        painter.fillRect(Rect(x, textRect.midY() - h / 2, 2, h), tintColor());
+    }
+    if (isClearButtonVisible()) {
+        Rect c = clearButtonRect();
+        painter.fillEllipse(c.insetBy(2, 2), Color::white(0.7));
+        Point m{c.midX(), c.midY()};
+        painter.strokeLine({m.x - 3, m.y - 3}, {m.x + 3, m.y + 3}, 1.5, Color::whiteColor());
+        painter.strokeLine({m.x - 3, m.y + 3}, {m.x + 3, m.y - 3}, 1.5, Color::whiteColor());
+    }
+}
 
 }  // namespace ui
