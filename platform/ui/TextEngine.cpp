@@ -50,6 +50,20 @@ PangoFontDescription* TextEngine::createDescription(const Font& font) {
     return desc;
 }
 
+std::string TextEngine::resolvedFamily(const Font& font) {
+    std::lock_guard lock(mutex_);
+    PangoFontDescription* desc = createDescription(font);
+    PangoFont* loaded = pango_font_map_load_font(fontMap_, measureContext_, desc);
+    pango_font_description_free(desc);
+    if (!loaded) return {};
+    PangoFontDescription* actual = pango_font_describe(loaded);
+    const char* family = pango_font_description_get_family(actual);
+    std::string result = family ? family : "";
+    pango_font_description_free(actual);
+    g_object_unref(loaded);
+    return result;
+}
+
 std::string TextEngine::validText(const std::string& text) {
     if (g_utf8_validate(text.data(), static_cast<gssize>(text.size()), nullptr)) return text;
     gchar* valid = g_utf8_make_valid(text.data(), static_cast<gssize>(text.size()));

@@ -46,6 +46,8 @@ public:
     // Every family maps to the configured face; the size is absolute, so a point is one unit at scale 1.
     // Free with pango_font_description_free.
     static PangoFontDescription* createDescription(const Font& font);
+    // The family of the face Pango actually loads for `font` (a check that the face is installed).
+    std::string resolvedFamily(const Font& font);
     // Text Pango accepts: invalid bytes become U+FFFD, one for each, keeping UTF-16 offsets.
     static std::string validText(const std::string& text);
 

@@ -1,5 +1,7 @@
 #include "platform/ui/Utf16Index.h"
 
+#include "platform/base/Str.h"
+
 #include <cstdint>
 
 namespace ui {
@@ -24,14 +26,7 @@ Utf16Index::Step Utf16Index::step(std::string_view s, size_t i) {
     return {need + 1, cp >= 0x10000 ? 2u : 1u};
 }
 
-size_t Utf16Index::length(std::string_view s) {
-    size_t units = 0;
-    for (size_t i = 0; i < s.size();) {
-        Step st = step(s, i);
-        i += st.bytes, units += st.units;
-    }
-    return units;
-}
+size_t Utf16Index::length(std::string_view s) { return base::Str::utf16Length(s); }
 
 size_t Utf16Index::byteOffset(std::string_view s, size_t offset, bool roundUp) {
     size_t units = 0, i = 0;

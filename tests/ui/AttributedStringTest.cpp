@@ -1,4 +1,6 @@
 #include "platform/ui/AttributedString.h"
+
+#include "platform/base/Str.h"
 #include "platform/ui/TextEngine.h"
 #include "platform/ui/Utf16Index.h"
 
@@ -32,6 +34,10 @@ TEST(Utf16Index, InvalidBytesCountAsOneUnitEach) {
         EXPECT_EQ(Utf16Index::length(ui::TextEngine::validText(broken[i])), units[i]) << i;
     }
     EXPECT_EQ(Utf16Index::length(""), 0u);
+    // Byte offsets agree with the base layer's UTF-16 substrings, broken text included.
+    for (const std::string& s : {std::string("a中😀b"), broken[0], broken[1], broken[2]})
+        for (size_t offset = 0; offset <= Utf16Index::length(s); ++offset)
+            EXPECT_EQ(Utf16Index::byteOffset(s, offset), base::Str::substringUtf16(s, 0, offset).size()) << offset;
 }
 
 TEST(AttributedString, RunsCountUtf16UnitsOverChineseAndEmoji) {

@@ -1,3 +1,4 @@
+#include "platform/ui/TextEngine.h"
 #include "platform/ui/TextMeasure.h"
 
 #include <gtest/gtest.h>
@@ -24,6 +25,8 @@ TEST(TextMeasure, OneLineGrowsWithTheTextAndKeepsItsHeight) {
 }
 
 TEST(TextMeasure, ChineseGlyphsAreOneEmWideInTheConfiguredFace) {
+    for (const Font& font : {Font::systemFont(14), Font::boldSystemFont(16), Font::named("HelveticaNeue", 12)})
+        EXPECT_EQ(ui::TextEngine::shared().resolvedFamily(font), "WenQuanYi Micro Hei") << font.family;
     for (double size : {12.0, 14.0, 17.0}) {
         Size s = TextMeasure::sizeOneLine("订单管理", Font::systemFont(size));
         EXPECT_NEAR(s.width, 4 * size, 0.5) << size;
