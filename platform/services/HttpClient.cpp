@@ -1,0 +1,463 @@
+#include "platform/services/HttpClient.h"
+
+#include "platform/base/Bundle.h"
+#include "platform/base/Format.h"
+#include "platform/base/Log.h"
+#include "platform/base/RunLoop.h"
+#include "platform/services/Reachability.h"
+
+#include <curl/curl.h>
+
+#include <algorithm>
+#include <cmath>
+#include <unordered_map>
+#include <unordered_set>
+
+namespace services {
+
+namespace {
+
+void globalInit() {
+    static std::once_flag once;
+    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+}
+
+double settingSeconds(const char* key, double fallback) {
+    base::Json info = base::Bundle::main().infoDictionary();
+    auto it = info.find(key);
+    if (it != info.end() && it->is_number()) {
+        double value = it->get<double>();
+        if (value > 0) return value;
+    }
+    return fallback;
+}
+
+long millis(double seconds) { return static_cast<long>(std::ceil(seconds * 1000.0)); }
+
+HttpErrorKind kindFor(CURLcode code) {
+    switch (code) {
+        case CURLE_OK: return HttpErrorKind::None;
+        case CURLE_UNSUPPORTED_PROTOCOL:
+        case CURLE_URL_MALFORMAT: return HttpErrorKind::BadURL;
+        case CURLE_COULDNT_RESOLVE_HOST:
+        case CURLE_COULDNT_RESOLVE_PROXY: return HttpErrorKind::CannotResolveHost;
+        case CURLE_COULDNT_CONNECT: return HttpErrorKind::CannotConnect;
+        case CURLE_OPERATION_TIMEDOUT: return HttpErrorKind::TimedOut;
+        case CURLE_SSL_CONNECT_ERROR:
+        case CURLE_PEER_FAILED_VERIFICATION:
+        case CURLE_SSL_CERTPROBLEM:
+        case CURLE_SSL_CIPHER:
+        case CURLE_SSL_CACERT_BADFILE:
+        case CURLE_SSL_ISSUER_ERROR:
+        case CURLE_SSL_PINNEDPUBKEYNOTMATCH:
+        case CURLE_SSL_INVALIDCERTSTATUS: return HttpErrorKind::SecureConnection;
+        case CURLE_GOT_NOTHING:
+        case CURLE_RECV_ERROR:
+        case CURLE_SEND_ERROR:
+        case CURLE_PARTIAL_FILE: return HttpErrorKind::ConnectionLost;
+        case CURLE_ABORTED_BY_CALLBACK: return HttpErrorKind::Cancelled;
+        default: return HttpErrorKind::Other;
+    }
+}
+
+std::string trimmed(std::string_view s) {
+    const char* blanks = " \t\r\n";
+    size_t begin = s.find_first_not_of(blanks);
+    if (begin == std::string_view::npos) return "";
+    size_t end = s.find_last_not_of(blanks);
+    return std::string(s.substr(begin, end - begin + 1));
+}
+
+}  // namespace
+
+struct HttpClient::Request {
+    enum class Kind { Get, Form, Multipart } kind = Kind::Get;
+    std::string url;
+    FormFields fields;
+    HttpFilePart file;
+    HttpOptions options;
+};
+
+// One libcurl easy handle and what it collects; used by exactly one thread at a time.
+struct HttpClient::Transfer {
+    RequestId id = 0;
+    CURL* easy = nullptr;
+    curl_slist* headers = nullptr;
+    curl_mime* mime = nullptr;
+    HttpResponse response;
+    Completion completion;
+    size_t maxBody = 0;
+    bool tooLarge = false;
+    char errorText[CURL_ERROR_SIZE] = {0};
+
+    ~Transfer() {
+        if (easy) curl_easy_cleanup(easy);
+        if (mime) curl_mime_free(mime);  // after the easy handle that used it
+        if (headers) curl_slist_free_all(headers);
+    }
+
+    static size_t onBody(char* data, size_t size, size_t count, void* self) {
+        auto* transfer = static_cast<Transfer*>(self);
+        size_t bytes = size * count;
+        if (transfer->response.body.size() + bytes > transfer->maxBody) {
+            transfer->tooLarge = true;
+            return 0;  // aborts the transfer
+        }
+        transfer->response.body.append(data, bytes);
+        return bytes;
+    }
+
+    static size_t onHeader(char* data, size_t size, size_t count, void* self) {
+        auto* transfer = static_cast<Transfer*>(self);
+        size_t bytes = size * count;
+        std::string_view line(data, bytes);
+        if (line.rfind("HTTP/", 0) == 0) {
+            // A new response (after a redirect or a 100 Continue) replaces the previous headers.
+            transfer->response.headers.clear();
+        } else if (size_t colon = line.find(':'); colon != std::string_view::npos) {
+            transfer->response.headers.emplace_back(trimmed(line.substr(0, colon)), trimmed(line.substr(colon + 1)));
+        }
+        return bytes;
+    }
+
+    // Configures the easy handle; answers false (with response.error set) when it cannot.
+    bool prepare(const Request& request) {
+        easy = curl_easy_init();
+        if (!easy) {
+            response.error = {HttpErrorKind::Other, "could not create a transfer"};
+            return false;
+        }
+        const HttpOptions& options = request.options;
+        maxBody = options.maxBodyBytes;
+        double connectTimeout = options.connectTimeout > 0 ? options.connectTimeout
+                                                           : settingSeconds("HttpConnectTimeout", 10);
+        double timeout = options.timeout > 0 ? options.timeout : settingSeconds("HttpRequestTimeout", 30);
+
+        curl_easy_setopt(easy, CURLOPT_URL, request.url.c_str());
+        curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
+        curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, errorText);
+        curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
+        curl_easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+        curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 1L);
+        curl_easy_setopt(easy, CURLOPT_MAXREDIRS, 5L);
+        curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS, millis(connectTimeout));
+        curl_easy_setopt(easy, CURLOPT_TIMEOUT_MS, millis(timeout));
+        curl_easy_setopt(easy, CURLOPT_SSL_VERIFYPEER, 1L);
+        curl_easy_setopt(easy, CURLOPT_SSL_VERIFYHOST, 2L);
+        std::string caFile = base::Bundle::main().stringForKey("HttpCAFile");
+        // CAINFO replaces the default bundle file; the system's CA folder stays in use.
+        if (!caFile.empty()) curl_easy_setopt(easy, CURLOPT_CAINFO, caFile.c_str());
+        curl_easy_setopt(easy, CURLOPT_NOPROXY, "127.0.0.1,localhost,::1");
+        curl_easy_setopt(easy, CURLOPT_ACCEPT_ENCODING, "");
+        curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &Transfer::onBody);
+        curl_easy_setopt(easy, CURLOPT_WRITEDATA, this);
+        curl_easy_setopt(easy, CURLOPT_HEADERFUNCTION, &Transfer::onHeader);
+        curl_easy_setopt(easy, CURLOPT_HEADERDATA, this);
+
+        std::string version = base::Bundle::main().stringForKey("CFBundleShortVersionString");
+        std::string agent = "MorvelaMerchant/" + (version.empty() ? std::string("1.0") : version);
+        curl_easy_setopt(easy, CURLOPT_USERAGENT, agent.c_str());
+
+        headers = curl_slist_append(headers, "Expect:");  // no 100-continue round trip
+        for (const auto& [name, value] : options.headers) {
+            headers = curl_slist_append(headers, (name + ": " + value).c_str());
+        }
+
+        switch (request.kind) {
+            case Request::Kind::Get:
+                curl_easy_setopt(easy, CURLOPT_HTTPGET, 1L);
+                break;
+            case Request::Kind::Form: {
+                std::string body = formBody(request.fields);
+                headers = curl_slist_append(headers, "Content-Type: application/x-www-form-urlencoded");
+                curl_easy_setopt(easy, CURLOPT_POST, 1L);
+                curl_easy_setopt(easy, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(body.size()));
+                curl_easy_setopt(easy, CURLOPT_COPYPOSTFIELDS, body.c_str());
+                break;
+            }
+            case Request::Kind::Multipart: {
+                mime = curl_mime_init(easy);
+                for (const auto& [name, value] : sortedFields(request.fields)) {
+                    curl_mimepart* part = curl_mime_addpart(mime);
+                    curl_mime_name(part, name.c_str());
+                    curl_mime_data(part, value.data(), value.size());
+                }
+                curl_mimepart* part = curl_mime_addpart(mime);
+                curl_mime_name(part, request.file.fieldName.c_str());
+                curl_mime_data(part, request.file.data.data(), request.file.data.size());
+                curl_mime_filename(part, request.file.fileName.c_str());
+                if (!request.file.contentType.empty()) curl_mime_type(part, request.file.contentType.c_str());
+                curl_easy_setopt(easy, CURLOPT_MIMEPOST, mime);
+                break;
+            }
+        }
+        curl_easy_setopt(easy, CURLOPT_HTTPHEADER, headers);
+        curl_easy_setopt(easy, CURLOPT_PRIVATE, this);
+        return true;
+    }
+
+    void finish(CURLcode code) {
+        long status = 0;
+        curl_easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &status);
+        char* effective = nullptr;
+        curl_easy_getinfo(easy, CURLINFO_EFFECTIVE_URL, &effective);
+        if (effective) response.url = effective;
+        response.status = status;
+        if (tooLarge) {
+            response.error = {HttpErrorKind::TooLarge, base::stringWithFormat("the answer is larger than %lu bytes",
+                                                                              static_cast<unsigned long>(maxBody))};
+            response.body.clear();
+        } else if (code != CURLE_OK) {
+            response.status = 0;
+            response.error = {kindFor(code), errorText[0] ? std::string(errorText) : curl_easy_strerror(code)};
+        } else if (status < 200 || status > 299) {
+            response.error = {HttpErrorKind::BadStatus, base::stringWithFormat("the server answered %ld", status)};
+        }
+    }
+};
+
+// What the main-thread completions share with the client; outlives it when tasks are pending.
+struct HttpClient::Delivery {
+    std::mutex mutex;
+    std::unordered_set<RequestId> live;
+    std::atomic<size_t> synchronous{0};
+};
+
+HttpClient& HttpClient::shared() {
+    static HttpClient client;
+    return client;
+}
+
+HttpClient::HttpClient() : delivery_(std::make_shared<Delivery>()) { globalInit(); }
+
+HttpClient::~HttpClient() {
+    {
+        std::lock_guard lock(mutex_);
+        stopping_ = true;
+    }
+    if (multi_) curl_multi_wakeup(static_cast<CURLM*>(multi_));
+    if (thread_.joinable()) thread_.join();
+    if (multi_) curl_multi_cleanup(static_cast<CURLM*>(multi_));
+    std::lock_guard lock(delivery_->mutex);
+    delivery_->live.clear();  // completions still queued on the main loop are dropped
+}
+
+HttpClient::RequestId HttpClient::postForm(const std::string& url, const FormFields& fields, Completion completion,
+                                           const HttpOptions& options) {
+    auto request = std::make_unique<Request>();
+    request->kind = Request::Kind::Form;
+    request->url = url;
+    request->fields = fields;
+    request->options = options;
+    return start(std::move(request), std::move(completion));
+}
+
+HttpClient::RequestId HttpClient::postMultipart(const std::string& url, const FormFields& fields,
+                                                const HttpFilePart& file, Completion completion,
+                                                const HttpOptions& options) {
+    auto request = std::make_unique<Request>();
+    request->kind = Request::Kind::Multipart;
+    request->url = url;
+    request->fields = fields;
+    request->file = file;
+    request->options = options;
+    return start(std::move(request), std::move(completion));
+}
+
+HttpClient::RequestId HttpClient::get(const std::string& url, Completion completion, const HttpOptions& options) {
+    auto request = std::make_unique<Request>();
+    request->url = url;
+    request->options = options;
+    return start(std::move(request), std::move(completion));
+}
+
+HttpResponse HttpClient::getSync(const std::string& url, const HttpOptions& options) {
+    if (!Reachability::isNetworkEnabled()) {
+        return HttpResponse{0, {}, {}, url, {HttpErrorKind::NotConnected, "the network is off"}};
+    }
+    delivery_->synchronous++;
+    Request request;
+    request.url = url;
+    request.options = options;
+    Transfer transfer;
+    if (transfer.prepare(request)) {
+        transfer.finish(curl_easy_perform(transfer.easy));
+    }
+    delivery_->synchronous--;
+    return std::move(transfer.response);
+}
+
+HttpClient::RequestId HttpClient::start(std::unique_ptr<Request> request, Completion completion) {
+    RequestId id = nextId_++;
+    {
+        std::lock_guard lock(delivery_->mutex);
+        delivery_->live.insert(id);
+    }
+    auto transfer = std::make_unique<Transfer>();
+    transfer->id = id;
+    transfer->completion = std::move(completion);
+    transfer->response.url = request->url;
+    if (!Reachability::isNetworkEnabled()) {
+        transfer->response.error = {HttpErrorKind::NotConnected, "the network is off"};
+        deliver(id, std::move(transfer->completion), std::move(transfer->response));
+        return id;
+    }
+    if (!transfer->prepare(*request)) {
+        deliver(id, std::move(transfer->completion), std::move(transfer->response));
+        return id;
+    }
+    {
+        std::lock_guard lock(mutex_);
+        ensureThread();
+        incoming_.push_back(std::move(transfer));
+    }
+    curl_multi_wakeup(static_cast<CURLM*>(multi_));
+    return id;
+}
+
+void HttpClient::deliver(RequestId id, Completion completion, HttpResponse response) {
+    std::shared_ptr<Delivery> delivery = delivery_;
+    auto shared = std::make_shared<HttpResponse>(std::move(response));
+    base::RunLoop::main().post([delivery, id, completion = std::move(completion), shared] {
+        {
+            std::lock_guard lock(delivery->mutex);
+            if (!delivery->live.count(id)) return;  // cancelled
+        }
+        try {
+            if (completion) completion(*shared);
+        } catch (const std::exception& e) {
+            base::Log::write(std::string("HTTP completion failed: ") + e.what());
+        } catch (...) {
+            base::Log::write("HTTP completion failed");
+        }
+        std::lock_guard lock(delivery->mutex);
+        delivery->live.erase(id);
+    });
+}
+
+void HttpClient::cancel(RequestId id) {
+    {
+        std::lock_guard lock(delivery_->mutex);
+        if (!delivery_->live.erase(id)) return;
+    }
+    std::lock_guard lock(mutex_);
+    if (!thread_.joinable()) return;
+    cancelled_.push_back(id);
+    curl_multi_wakeup(static_cast<CURLM*>(multi_));
+}
+
+void HttpClient::cancelAll() {
+    std::vector<RequestId> ids;
+    {
+        std::lock_guard lock(delivery_->mutex);
+        ids.assign(delivery_->live.begin(), delivery_->live.end());
+    }
+    for (RequestId id : ids) cancel(id);
+}
+
+size_t HttpClient::inFlightCount() const {
+    std::lock_guard lock(delivery_->mutex);
+    return delivery_->live.size() + delivery_->synchronous.load();
+}
+
+// Called with mutex_ held.
+void HttpClient::ensureThread() {
+    if (thread_.joinable()) return;
+    multi_ = curl_multi_init();
+    thread_ = std::thread([this] { runNetworkThread(); });
+}
+
+void HttpClient::runNetworkThread() {
+    auto* multi = static_cast<CURLM*>(multi_);
+    std::unordered_map<RequestId, std::unique_ptr<Transfer>> running;
+    while (true) {
+        std::vector<std::unique_ptr<Transfer>> added;
+        std::vector<RequestId> dropped;
+        {
+            std::lock_guard lock(mutex_);
+            if (stopping_) break;
+            added.swap(incoming_);
+            dropped.swap(cancelled_);
+        }
+        for (auto& transfer : added) {
+            curl_multi_add_handle(multi, transfer->easy);
+            running.emplace(transfer->id, std::move(transfer));
+        }
+        for (RequestId id : dropped) {
+            auto it = running.find(id);
+            if (it == running.end()) continue;
+            curl_multi_remove_handle(multi, it->second->easy);
+            running.erase(it);
+        }
+
+        int active = 0;
+        curl_multi_perform(multi, &active);
+        int queued = 0;
+        while (CURLMsg* message = curl_multi_info_read(multi, &queued)) {
+            if (message->msg != CURLMSG_DONE) continue;
+            Transfer* transfer = nullptr;
+            curl_easy_getinfo(message->easy_handle, CURLINFO_PRIVATE, &transfer);
+            CURLcode code = message->data.result;
+            curl_multi_remove_handle(multi, message->easy_handle);
+            if (!transfer) continue;
+            transfer->finish(code);
+            auto it = running.find(transfer->id);
+            if (it == running.end()) continue;
+            std::unique_ptr<Transfer> done = std::move(it->second);
+            running.erase(it);
+            deliver(done->id, std::move(done->completion), std::move(done->response));
+        }
+        curl_multi_poll(multi, nullptr, 0, 1000, nullptr);
+    }
+    for (auto& [id, transfer] : running) curl_multi_remove_handle(multi, transfer->easy);
+    running.clear();
+    std::lock_guard lock(mutex_);
+    incoming_.clear();
+}
+
+std::string HttpClient::percentEncode(std::string_view text) {
+    static const char* hex = "0123456789ABCDEF";
+    std::string out;
+    out.reserve(text.size() * 3);
+    for (unsigned char c : text) {
+        bool unreserved = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' ||
+                          c == '.' || c == '_' || c == '~';
+        if (unreserved) {
+            out += static_cast<char>(c);
+        } else {
+            out += '%';
+            out += hex[c >> 4];
+            out += hex[c & 0x0F];
+        }
+    }
+    return out;
+}
+
+FormFields HttpClient::sortedFields(const FormFields& fields) {
+    FormFields sorted = fields;
+    std::stable_sort(sorted.begin(), sorted.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    return sorted;
+}
+
+std::string HttpClient::formBody(const FormFields& fields) {
+    std::string body;
+    for (const auto& [name, value] : sortedFields(fields)) {
+        if (!body.empty()) body += '&';
+        body += percentEncode(name);
+        body += '=';
+        body += percentEncode(value);
+    }
+    return body;
+}
+
+FormFields HttpClient::formFields(const base::Json& object) {
+    FormFields fields;
+    if (!object.is_object()) return fields;
+    for (auto it = object.begin(); it != object.end(); ++it) {
+        const base::Json& value = it.value();
+        fields.emplace_back(it.key(), value.is_string() ? value.get<std::string>() : base::describe(value));
+    }
+    return fields;
+}
+
+}  // namespace services

@@ -1,0 +1,98 @@
+#pragma once
+#include "platform/base/Json.h"
+#include "platform/services/HttpResponse.h"
+
+#include <atomic>
+#include <condition_variable>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <string_view>
+#include <thread>
+#include <utility>
+#include <vector>
+
+namespace services {
+
+// Form fields as the caller built them; the wire order is by name (see formBody).
+using FormFields = std::vector<std::pair<std::string, std::string>>;
+
+struct HttpFilePart {
+    std::string fieldName;
+    std::string fileName;
+    std::string contentType;
+    std::string data;
+};
+
+struct HttpOptions {
+    double connectTimeout = 0;  // seconds; 0 takes the bundle's "HttpConnectTimeout" (10)
+    double timeout = 0;         // whole request; 0 takes the bundle's "HttpRequestTimeout" (30)
+    HttpHeaders headers;        // extra request headers
+    size_t maxBodyBytes = 64 * 1024 * 1024;
+};
+
+// The phone's HTTP stack on libcurl. Asynchronous requests run on one network thread (started
+// on first use, stopped when the client is destroyed); their completions run on the main run
+// loop. TLS peers and host names are always verified; the bundle's "HttpCAFile" adds a CA.
+// No cookies, no retries; redirects are followed between http and https only.
+//
+// Cancelling: a cancelled request never calls its completion, even when its answer had
+// already arrived, and it leaves inFlightCount() at once.
+class HttpClient {
+public:
+    using RequestId = std::uint64_t;
+    using Completion = std::function<void(const HttpResponse&)>;
+
+    static HttpClient& shared();
+
+    HttpClient();
+    ~HttpClient();
+    HttpClient(const HttpClient&) = delete;
+    HttpClient& operator=(const HttpClient&) = delete;
+
+    // application/x-www-form-urlencoded body from formBody(fields).
+    RequestId postForm(const std::string& url, const FormFields& fields, Completion completion,
+                       const HttpOptions& options = {});
+    // multipart/form-data: the text fields in formBody's order, then the file part.
+    RequestId postMultipart(const std::string& url, const FormFields& fields, const HttpFilePart& file,
+                            Completion completion, const HttpOptions& options = {});
+    RequestId get(const std::string& url, Completion completion, const HttpOptions& options = {});
+    // Blocks the calling thread (any thread) until the answer or the time limit.
+    HttpResponse getSync(const std::string& url, const HttpOptions& options = {});
+
+    void cancel(RequestId id);
+    void cancelAll();
+    // Requests started and not yet completed or cancelled, synchronous ones included. A request
+    // counts until its completion has returned.
+    size_t inFlightCount() const;
+
+    // RFC 3986: unreserved characters kept, every other byte as upper-case %XX.
+    static std::string percentEncode(std::string_view text);
+    // name=value pairs, percent-encoded, ascending by name (stable for repeated names), "&"-joined.
+    static std::string formBody(const FormFields& fields);
+    static FormFields sortedFields(const FormFields& fields);
+    // A dictionary's members as form fields: strings as they are, other values as their text.
+    static FormFields formFields(const base::Json& object);
+
+private:
+    struct Request;
+    struct Transfer;
+    struct Delivery;
+    RequestId start(std::unique_ptr<Request> request, Completion completion);
+    void deliver(RequestId id, Completion completion, HttpResponse response);
+    void ensureThread();
+    void runNetworkThread();
+
+    std::shared_ptr<Delivery> delivery_;
+    mutable std::mutex mutex_;
+    std::vector<std::unique_ptr<Transfer>> incoming_;
+    std::vector<RequestId> cancelled_;
+    std::thread thread_;
+    void* multi_ = nullptr;
+    bool stopping_ = false;
+    std::atomic<RequestId> nextId_{1};
+};
+
+}  // namespace services
