@@ -74,11 +74,18 @@ cairo_status_t readChunk(void* closure, unsigned char* out, unsigned int length)
 }
 
 cairo_status_t writeChunk(void* closure, const unsigned char* data, unsigned int length) {
-    static_cast<std::vector<uint8_t>*>(closure)->insert(static_cast<std::vector<uint8_t>*>(closure)->end(), data, data + length);
+    auto* out = static_cast<std::vector<uint8_t>*>(closure);
+    out->insert(out->end(), data, data + length);
     return CAIRO_STATUS_SUCCESS;
 }
 
 std::shared_ptr<Image> decodePNG(const std::vector<uint8_t>& data, double scale) {
+    // The header's size is checked before Cairo allocates for it.
+    if (data.size() < 24) return nullptr;
+    auto be32 = [&](size_t at) {
+        return (uint32_t(data[at]) << 24) | (uint32_t(data[at + 1]) << 16) | (uint32_t(data[at + 2]) << 8) | data[at + 3];
+    };
+    if (!saneSize(be32(16), be32(20))) return nullptr;
     ReadCursor cursor{&data};
     cairo_surface_t* surface = cairo_image_surface_create_from_png_stream(readChunk, &cursor);
     auto image = imageFromSurface(surface, scale);

@@ -39,7 +39,9 @@ TEST_F(ImageTest, DecodesEachKindAndRefusesGarbage) {
     auto jpeg = Image::solid({16, 8}, 0xFF00FF00)->jpegData(0.9);
     ASSERT_FALSE(png.empty());
     ASSERT_FALSE(jpeg.empty());
-    std::vector<uint8_t> hugeHeader(jpeg.begin(), jpeg.end());
+    // The same picture claiming 30000 by 30000 pixels: refused before anything is allocated.
+    std::vector<uint8_t> hugePng = png;
+    hugePng[18] = hugePng[22] = 0x75, hugePng[19] = hugePng[23] = 0x30;
     struct Case {
         const char* what;
         std::vector<uint8_t> bytes;
@@ -54,6 +56,7 @@ TEST_F(ImageTest, DecodesEachKindAndRefusesGarbage) {
         {"truncated png", std::vector<uint8_t>(png.begin(), png.begin() + png.size() / 2), false},
         {"truncated jpeg", std::vector<uint8_t>(jpeg.begin(), jpeg.begin() + jpeg.size() * 2 / 3), false},
         {"png without its end", std::vector<uint8_t>(png.begin(), png.end() - 12), false},
+        {"png claiming a huge size", hugePng, false},
     };
     for (const auto& c : cases) EXPECT_EQ(Image::fromData(c.bytes) != nullptr, c.decodes) << c.what;
 
