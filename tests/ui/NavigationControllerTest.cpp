@@ -1,0 +1,149 @@
+#include "platform/base/Clock.h"
+#include "platform/base/RunLoop.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/NavigationController.h"
+#include "platform/ui/Screen.h"
+#include "platform/ui/Window.h"
+
+#include <gtest/gtest.h>
+
+using namespace ui;
+
+namespace {
+
+class NavigationControllerTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        base::Clock::shared().useManual(0);
+        base::RunLoop::main().reset();
+        Application::shared().reset();
+        Screen::main().reset();
+        root = ViewController::create();
+        nav = NavigationController::create(root);
+        window = Window::create();
+        window->setRootViewController(nav);
+        window->makeKeyAndVisible();
+    }
+    void TearDown() override {
+        base::RunLoop::main().reset();
+        Application::shared().reset();
+    }
+    // Taps a control of the bar as a finger would.
+    static void tap(const std::shared_ptr<View>& v) {
+        Point p{v->bounds().width() / 2, v->bounds().height() / 2};
+        v->touchesBegan({p});
+        v->touchesEnded({p});
+    }
+
+    std::shared_ptr<ViewController> root;
+    std::shared_ptr<NavigationController> nav;
+    std::shared_ptr<Window> window;
+};
+
+TEST_F(NavigationControllerTest, ContentLiesBelowTheBarUnlessHiddenOrExtended) {
+    EXPECT_EQ(nav->navigationBar()->frame(), Rect(0, 0, 375, 64));
+    EXPECT_EQ(root->view()->frame(), Rect(0, 64, 375, 603));
+    nav->setNavigationBarHidden(true, false);
+    EXPECT_TRUE(nav->isNavigationBarHidden());
+    EXPECT_TRUE(nav->navigationBar()->isHidden());
+    EXPECT_EQ(root->view()->frame(), Rect(0, 0, 375, 667));
+    nav->setNavigationBarHidden(false, true);
+    EXPECT_EQ(root->view()->frame(), Rect(0, 64, 375, 603));
+
+    auto under = ViewController::create();
+    under->setEdgesForExtendedLayout(rectEdgeAll);
+    nav->pushViewController(under, false);
+    EXPECT_EQ(under->view()->frame(), Rect(0, 0, 375, 667));
+    // The bar stays above the content.
+    EXPECT_EQ(nav->view()->subviews().back(), nav->navigationBar());
+}
+
+TEST_F(NavigationControllerTest, StackOperations) {
+    auto b = ViewController::create(), c = ViewController::create(), d = ViewController::create();
+    nav->pushViewController(b, false);
+    nav->pushViewController(c, true);
+    nav->pushViewController(c, false);  // already on the stack: ignored
+    nav->pushViewController(d, true);
+    EXPECT_EQ(nav->viewControllers(), (std::vector<std::shared_ptr<ViewController>>{root, b, c, d}));
+    EXPECT_EQ(nav->topViewController(), d);
+    EXPECT_EQ(nav->popToViewController(b, false), (std::vector<std::shared_ptr<ViewController>>{c, d}));
+    EXPECT_EQ(b->view()->superview(), nav->view());
+    EXPECT_EQ(d->view()->superview(), nullptr);
+    EXPECT_EQ(nav->popToRootViewController(true), (std::vector<std::shared_ptr<ViewController>>{b}));
+    EXPECT_EQ(nav->popViewController(false), nullptr);  // never pops the root
+    nav->setViewControllers({root, c}, false);
+    EXPECT_EQ(nav->topViewController(), c);
+    EXPECT_EQ(c->navigationController(), nav);
+    EXPECT_TRUE(c->isAppeared());
+    base::RunLoop::main().runFor(1);
+    EXPECT_FALSE(root->isAppeared());
+}
+
+TEST_F(NavigationControllerTest, TypedTransitionGoesOnTheNavigationViewsLayer) {
+    Transition t;
+    t.type = "cube";
+    t.subtype = "fromRight";
+    t.duration = 0.5;
+    nav->view()->layer().addTransition(t);
+    auto next = ViewController::create();
+    nav->pushViewController(next, false);
+    ASSERT_TRUE(nav->view()->layer().lastTransition());
+    EXPECT_EQ(nav->view()->layer().lastTransition()->type, "cube");
+    EXPECT_EQ(nav->topViewController(), next);
+    EXPECT_TRUE(next->isAppeared());
+}
+
+TEST_F(NavigationControllerTest, BarShowsTheTopItemAndRunsItsActions) {
+    auto bar = nav->navigationBar();
+    root->setTitle("首页");
+    auto title = std::dynamic_pointer_cast<Label>(bar->titleItemView());
+    ASSERT_TRUE(title);
+    EXPECT_EQ(title->text(), "首页");
+    EXPECT_NEAR(title->frame().midX(), 187.5, 0.5);
+    EXPECT_TRUE(bar->leftItemViews().empty());  // the root has no back button
+
+    auto next = ViewController::create();
+    nav->pushViewController(next, false);
+    ASSERT_EQ(bar->leftItemViews().size(), 1u);  // the default back button
+    EXPECT_EQ(bar->leftItemViews()[0]->automationText(), NavigationBar::defaultBackTitle);
+    tap(bar->leftItemViews()[0]);
+    base::RunLoop::main().runFor(1);
+    EXPECT_EQ(nav->topViewController(), root);
+
+    nav->pushViewController(next, false);
+    auto custom = Label::create(Rect(0, 0, 200, 44));
+    custom->setText("设置");
+    next->navigationItem().setTitleView(custom);
+    int taps = 0;
+    auto owner = std::make_shared<int>(0);
+    auto back = BarButtonItem::create(Image::solid({20, 20}, 0xff000000));
+    back->setTarget(owner, [&] { ++taps; });
+    next->navigationItem().setLeftBarButtonItem(back);
+    auto save = BarButtonItem::create(std::string("保存"));
+    save->setAction([&] { taps += 10; });
+    next->navigationItem().setRightBarButtonItems({save});
+    EXPECT_EQ(bar->titleItemView(), custom);
+    EXPECT_EQ(custom->frame(), Rect(87.5, 20, 200, 44));
+    ASSERT_EQ(bar->leftItemViews().size(), 1u);
+    ASSERT_EQ(bar->rightItemViews().size(), 1u);
+    EXPECT_EQ(bar->rightItemViews()[0]->automationText(), "保存");
+    EXPECT_GT(bar->rightItemViews()[0]->frame().x(), 300);
+    tap(bar->leftItemViews()[0]);
+    tap(bar->rightItemViews()[0]);
+    EXPECT_EQ(taps, 11);
+    EXPECT_EQ(nav->topViewController(), next);  // a custom left item does not pop by itself
+    owner.reset();  // the target is gone: the item does nothing
+    tap(bar->leftItemViews()[0]);
+    EXPECT_EQ(taps, 11);
+}
+
+TEST_F(NavigationControllerTest, BarTintFillsTheBar) {
+    auto bar = nav->navigationBar();
+    Color accent = Color::rgb255(255, 85, 60);
+    bar->setBarTintColor(accent);
+    bar->setTintColor(Color::whiteColor());
+    EXPECT_EQ(bar->backgroundColor(), accent);
+    EXPECT_EQ(bar->tintColor(), Color::whiteColor());
+}
+
+}  // namespace
