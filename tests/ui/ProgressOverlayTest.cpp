@@ -1,0 +1,109 @@
+#include "platform/base/Clock.h"
+#include "platform/base/RunLoop.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/ProgressOverlay.h"
+#include "platform/ui/Screen.h"
+#include "platform/ui/StatusIcon.h"
+#include "platform/ui/Window.h"
+
+#include <gtest/gtest.h>
+
+using namespace ui;
+
+namespace {
+
+class ProgressOverlayTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        base::Clock::shared().useManual(0);
+        base::RunLoop::main().reset();
+        Application::shared().reset();
+        Screen::main().reset();
+        screen = ViewController::create();
+        window = Window::create();
+        window->setRootViewController(screen);
+        window->makeKeyAndVisible();
+    }
+    void TearDown() override {
+        base::RunLoop::main().reset();
+        Application::shared().reset();
+    }
+    std::shared_ptr<ViewController> screen;
+    std::shared_ptr<Window> window;
+};
+
+TEST_F(ProgressOverlayTest, MessageFormHidesItselfAfterSevenTenthsOfASecond) {
+    auto overlay = ProgressOverlay::showMessage("没网还想调戏我", MessageIcon::error);
+    ASSERT_TRUE(overlay);
+    EXPECT_EQ(overlay->superview(), window);  // no view given: the frontmost window
+    EXPECT_EQ(overlay->labelText(), "没网还想调戏我");
+    EXPECT_EQ(overlay->mode(), ProgressOverlayMode::customView);
+    auto icon = std::dynamic_pointer_cast<StatusIcon>(overlay->customView());
+    ASSERT_TRUE(icon);
+    EXPECT_EQ(icon->kind(), StatusIconKind::error);
+    std::weak_ptr<ProgressOverlay> weak = overlay;
+    overlay.reset();
+
+    base::RunLoop::main().runFor(0.69);
+    EXPECT_EQ(ProgressOverlay::countOn(*window), 1u);
+    base::RunLoop::main().runFor(0.02);
+    EXPECT_EQ(ProgressOverlay::countOn(*window), 0u);
+    EXPECT_TRUE(weak.expired());  // removed, not merely hidden
+}
+
+TEST_F(ProgressOverlayTest, MessageOverAGivenViewAndWithoutAnyWindow) {
+    auto overlay = ProgressOverlay::showMessage("登陆成功", MessageIcon::success, screen->view());
+    ASSERT_TRUE(overlay);
+    EXPECT_EQ(overlay->superview(), screen->view());
+    EXPECT_EQ(std::dynamic_pointer_cast<StatusIcon>(overlay->customView())->kind(), StatusIconKind::success);
+
+    Application::shared().reset();
+    EXPECT_EQ(ProgressOverlay::showMessage("x", MessageIcon::error), nullptr);
+    EXPECT_EQ(ProgressOverlay::showOn(nullptr, false), nullptr);
+}
+
+TEST_F(ProgressOverlayTest, HideAllRemovesEveryOverlayOfTheViewOnly) {
+    auto view = screen->view();
+    auto first = ProgressOverlay::showOn(view, false);
+    first->setDetailsText("玩命加载中...");
+    EXPECT_FALSE(first->dimBackground());
+    ProgressOverlay::showOn(view, false);
+    auto elsewhere = ProgressOverlay::showOn(window, false);
+    EXPECT_EQ(ProgressOverlay::countOn(*view), 2u);
+    EXPECT_EQ(ProgressOverlay::hideAllFor(view, false), 2);
+    EXPECT_EQ(ProgressOverlay::countOn(*view), 0u);
+    EXPECT_EQ(ProgressOverlay::countOn(*window), 1u);
+    EXPECT_EQ(ProgressOverlay::hideAllFor(view, false), 0);
+    EXPECT_EQ(ProgressOverlay::hideAllFor(nullptr, false), 0);
+}
+
+TEST_F(ProgressOverlayTest, HideAllAlsoCancelsAPendingMessage) {
+    auto view = screen->view();
+    ProgressOverlay::showMessage("更新成功", MessageIcon::success, view);
+    EXPECT_EQ(ProgressOverlay::hideAllFor(view, true), 1);
+    base::RunLoop::main().runFor(1);
+    EXPECT_EQ(ProgressOverlay::countOn(*view), 0u);
+}
+
+TEST_F(ProgressOverlayTest, OverlayCoversTheViewAndTakesItsTouches) {
+    auto view = screen->view();
+    auto overlay = ProgressOverlay::showOn(view, false);
+    overlay->setDetailsText("玩命加载中...");
+    EXPECT_EQ(overlay->frame(), view->bounds());
+    overlay->layoutIfNeeded();
+    EXPECT_TRUE(view->bounds().contains(Point{overlay->boxFrame().midX(), overlay->boxFrame().midY()}));
+    EXPECT_NEAR(overlay->boxFrame().midX(), view->bounds().midX(), 1);
+    EXPECT_EQ(window->hitTest(Point{10, 600}), overlay);
+}
+
+TEST_F(ProgressOverlayTest, OverlaysStayAbovePresentedScreens) {
+    ProgressOverlay::showMessage("提示", MessageIcon::success);
+    auto modal = ViewController::create();
+    screen->presentViewController(modal, false);
+    base::RunLoop::main().runPending();
+    ASSERT_EQ(window->subviews().size(), 3u);
+    EXPECT_EQ(window->subviews()[1], modal->view());
+    EXPECT_TRUE(std::dynamic_pointer_cast<ProgressOverlay>(window->subviews()[2]));
+}
+
+}  // namespace
