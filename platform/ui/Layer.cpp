@@ -165,10 +165,11 @@ void Layer::updateRegistration() {
 bool Layer::anyAnimationRunning() {
     double t = now();
     for (Layer* layer : registry()) {
+        // Something added "after now" was added before the clock was set back: stale.
         for (auto& [k, a] : layer->animations_) {
-            if (!a.isFinished(t)) return true;
+            if (!a.isFinished(t) && a.beginTime - std::max(0.0, a.delay) <= t) return true;
         }
-        if (layer->transition_ && !layer->transition_->isFinished(t)) return true;
+        if (auto& tr = layer->transition_; tr && !tr->isFinished(t) && tr->beginTime <= t) return true;
     }
     return false;
 }

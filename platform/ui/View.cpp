@@ -23,7 +23,9 @@ struct AnimationContext {
 std::vector<AnimationContext> contextStack;  // main thread only
 int withoutAnimationDepth = 0;
 bool animationsEnabled = true;
-std::vector<double> blockEnds;  // clock times at which animate blocks finish
+// Clock spans of the animate blocks still running (a span starting in the future is stale:
+// the clock was set back, as tests do).
+std::vector<std::pair<double, double>> blockSpans;
 
 // Splits `delta` over the flexible parts in proportion to their current sizes.
 void distribute(double delta, bool f0, bool f1, bool f2, double& v0, double& v1, double& v2) {
@@ -507,7 +509,8 @@ void View::animate(double duration, double delay, AnimationCurve curve, std::fun
     }
     contextStack.pop_back();
     markTreeChanged();
-    blockEnds.push_back(base::Clock::shared().now() + delay + duration);
+    double start = base::Clock::shared().now();
+    blockSpans.emplace_back(start, start + delay + duration);
     base::RunLoop::main().postDelayed(delay + duration, [completion = std::move(completion)] {
         markTreeChanged();
         if (completion) completion(true);
@@ -525,8 +528,8 @@ bool View::areAnimationsEnabled() { return animationsEnabled; }
 
 bool View::isAnimating() {
     double now = base::Clock::shared().now();
-    std::erase_if(blockEnds, [now](double end) { return end <= now; });
-    return !blockEnds.empty() || Layer::anyAnimationRunning();
+    std::erase_if(blockSpans, [now](auto& span) { return span.second <= now || span.first > now; });
+    return !blockSpans.empty() || Layer::anyAnimationRunning();
 }
 
 uint64_t View::treeGeneration() { return generation.load(); }
