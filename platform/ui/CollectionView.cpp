@@ -1,0 +1,241 @@
+#include "platform/ui/CollectionView.h"
+
+#include "platform/ui/CollectionViewCell.h"
+
+#include <set>
+
+namespace ui {
+
+std::shared_ptr<CollectionView> CollectionView::create(Rect frame, std::shared_ptr<CollectionViewFlowLayout> layout) {
+    return std::make_shared<CollectionView>(frame, std::move(layout));
+}
+
+CollectionView::CollectionView(Rect frame, std::shared_ptr<CollectionViewFlowLayout> layout)
+    : ScrollView(frame), layout_(layout ? std::move(layout) : CollectionViewFlowLayout::create()) {
+    setBackgroundColor(Color::black());
+}
+
+CollectionView::~CollectionView() = default;
+
+void CollectionView::setCollectionViewLayout(std::shared_ptr<CollectionViewFlowLayout> layout) {
+    layout_ = layout ? std::move(layout) : CollectionViewFlowLayout::create();
+    invalidateLayout();
+}
+
+void CollectionView::setDataSource(std::weak_ptr<CollectionViewDataSource> dataSource) {
+    dataSource_ = std::move(dataSource);
+    invalidateLayout();
+}
+
+void CollectionView::setDelegate(std::weak_ptr<CollectionViewDelegate> delegate) {
+    collectionDelegate_ = delegate;
+    std::weak_ptr<ScrollViewDelegate> scroll;
+    if (auto d = delegate.lock()) scroll = std::static_pointer_cast<ScrollViewDelegate>(d);
+    ScrollView::setDelegate(scroll);
+    invalidateLayout();
+}
+
+void CollectionView::registerCell(const std::string& identifier, CellBuilder builder) {
+    builders_[identifier] = std::move(builder);
+}
+
+std::shared_ptr<CollectionViewCell> CollectionView::dequeueReusableCell(const std::string& identifier,
+                                                                        const IndexPath& ip) {
+    std::shared_ptr<CollectionViewCell> cell;
+    auto pooled = pool_.find(identifier);
+    if (pooled != pool_.end() && !pooled->second.empty()) {
+        cell = pooled->second.back();
+        pooled->second.pop_back();
+        cell->prepareForReuse();
+    } else if (auto it = builders_.find(identifier); it != builders_.end() && it->second) {
+        cell = it->second();
+        if (cell && cell->reuseIdentifier().empty()) cell->setReuseIdentifier(identifier);
+    }
+    if (cell && validIndexPath(ip)) cell->setFrame(frameForItem(ip));
+    return cell;
+}
+
+void CollectionView::enqueue(const std::shared_ptr<CollectionViewCell>& cell) {
+    cell->setHighlighted(false);
+    cell->removeFromSuperview();
+    if (!cell->reuseIdentifier().empty()) pool_[cell->reuseIdentifier()].push_back(cell);
+}
+
+void CollectionView::invalidateLayout() {
+    layoutValid_ = false;
+    setNeedsLayout();
+}
+
+void CollectionView::ensureLayout() {
+    if (layoutValid_ && laidOutFor_ == bounds().size) return;
+    layoutValid_ = true;
+    laidOutFor_ = bounds().size;
+    auto source = dataSource();
+    auto delegate = collectionDelegate();
+    std::vector<std::vector<Size>> sizes;
+    int sections = source ? std::max(0, source->numberOfSections(*this)) : 0;
+    for (int s = 0; s < sections; ++s) {
+        int items = std::max(0, source->numberOfItemsInSection(*this, s));
+        std::vector<Size> row(items, layout_->itemSize);
+        if (delegate)
+            for (int i = 0; i < items; ++i)
+                if (auto size = delegate->sizeForItemAtIndexPath(*this, {s, i})) row[i] = *size;
+        sizes.push_back(std::move(row));
+    }
+    auto result = layout_->layout(sizes, bounds().size);
+    frames_ = std::move(result.frames);
+    setContentSize(result.contentSize);
+}
+
+int CollectionView::numberOfSections() {
+    ensureLayout();
+    return static_cast<int>(frames_.size());
+}
+
+int CollectionView::numberOfItemsInSection(int section) {
+    ensureLayout();
+    if (section < 0 || section >= static_cast<int>(frames_.size())) return 0;
+    return static_cast<int>(frames_[section].size());
+}
+
+bool CollectionView::validIndexPath(const IndexPath& ip) {
+    return ip.row >= 0 && ip.row < numberOfItemsInSection(ip.section);
+}
+
+Rect CollectionView::frameForItem(const IndexPath& ip) {
+    if (!validIndexPath(ip)) return Rect();
+    return frames_[ip.section][ip.row];
+}
+
+void CollectionView::reloadData() {
+    auto keep = sharedAs<CollectionView>();
+    selected_.reset();
+    pressed_.reset();
+    auto cells = std::move(visible_);
+    visible_.clear();
+    for (auto& [ip, cell] : cells) enqueue(cell);
+    layoutValid_ = false;
+    ensureLayout();
+    if (!isDragging()) {
+        Point clamped = clampedOffset(contentOffset());
+        if (!(clamped == contentOffset())) setContentOffset(clamped);
+    }
+    layoutVisible();
+}
+
+void CollectionView::contentOffsetDidChange() { layoutVisible(); }
+
+void CollectionView::layoutVisible() {
+    if (inLayout_) return;
+    inLayout_ = true;
+    auto keep = sharedAs<CollectionView>();
+    ensureLayout();
+    Rect visible = bounds();
+    std::set<IndexPath> wanted;
+    for (int s = 0; s < static_cast<int>(frames_.size()); ++s)
+        for (int i = 0; i < static_cast<int>(frames_[s].size()); ++i)
+            if (frames_[s][i].intersects(visible)) wanted.insert({s, i});
+    for (auto it = visible_.begin(); it != visible_.end();) {
+        if (wanted.count(it->first)) {
+            it->second->setFrame(frames_[it->first.section][it->first.row]);
+            ++it;
+            continue;
+        }
+        auto cell = it->second;
+        it = visible_.erase(it);
+        enqueue(cell);
+    }
+    auto source = dataSource();
+    auto delegate = collectionDelegate();
+    for (const IndexPath& ip : wanted) {
+        if (visible_.count(ip) || !source) continue;
+        auto cell = source->cellForItemAtIndexPath(*this, ip);
+        if (!cell || !layoutValid_ || !validIndexPath(ip)) continue;
+        cell->setFrame(frames_[ip.section][ip.row]);
+        cell->setSelected(selected_ && *selected_ == ip);
+        if (cell->superview().get() != this) {
+            cell->removeFromSuperview();
+            insertSubview(cell, 0);
+        }
+        visible_[ip] = cell;
+        if (delegate) delegate->willDisplayCell(*this, cell, ip);
+    }
+    inLayout_ = false;
+}
+
+std::shared_ptr<CollectionViewCell> CollectionView::cellForItemAtIndexPath(const IndexPath& ip) const {
+    auto it = visible_.find(ip);
+    return it == visible_.end() ? nullptr : it->second;
+}
+
+std::vector<std::shared_ptr<CollectionViewCell>> CollectionView::visibleCells() const {
+    std::vector<std::shared_ptr<CollectionViewCell>> cells;
+    for (auto& [ip, cell] : visible_) cells.push_back(cell);
+    return cells;
+}
+
+std::vector<IndexPath> CollectionView::indexPathsForVisibleItems() const {
+    std::vector<IndexPath> paths;
+    for (auto& [ip, cell] : visible_) paths.push_back(ip);
+    return paths;
+}
+
+std::optional<IndexPath> CollectionView::indexPathForCell(const CollectionViewCell* cell) const {
+    for (auto& [ip, c] : visible_)
+        if (c.get() == cell) return ip;
+    return std::nullopt;
+}
+
+std::optional<IndexPath> CollectionView::indexPathForItemAtPoint(Point p) {
+    ensureLayout();
+    for (int s = 0; s < static_cast<int>(frames_.size()); ++s)
+        for (int i = 0; i < static_cast<int>(frames_[s].size()); ++i)
+            if (frames_[s][i].contains(p)) return IndexPath{s, i};
+    return std::nullopt;
+}
+
+void CollectionView::selectItem(const IndexPath& ip) {
+    if (!validIndexPath(ip)) return;
+    if (selected_)
+        if (auto old = cellForItemAtIndexPath(*selected_)) old->setSelected(false);
+    selected_ = ip;
+    if (auto cell = cellForItemAtIndexPath(ip)) cell->setSelected(true);
+}
+
+void CollectionView::deselectItem(const IndexPath& ip) {
+    if (selected_ && *selected_ == ip) selected_.reset();
+    if (auto cell = cellForItemAtIndexPath(ip)) cell->setSelected(false);
+}
+
+void CollectionView::handleTapBegan(Point point) {
+    pressed_.reset();
+    if (!allowsSelection_) return;
+    pressed_ = indexPathForItemAtPoint(point);
+    if (pressed_)
+        if (auto cell = cellForItemAtIndexPath(*pressed_)) cell->setHighlighted(true);
+}
+
+void CollectionView::handleTapCancelled() {
+    if (!pressed_) return;
+    if (auto cell = cellForItemAtIndexPath(*pressed_)) cell->setHighlighted(false);
+    pressed_.reset();
+}
+
+void CollectionView::handleTapEnded(Point point) {
+    auto keep = sharedAs<CollectionView>();
+    auto pressed = pressed_;
+    handleTapCancelled();
+    if (!allowsSelection_ || !pressed) return;
+    auto ip = indexPathForItemAtPoint(point);
+    if (!ip || *ip != *pressed) return;
+    auto delegate = collectionDelegate();
+    if (selected_ && *selected_ != *ip) {
+        IndexPath old = *selected_;
+        deselectItem(old);
+        if (delegate) delegate->didDeselectItemAtIndexPath(*this, old);
+    }
+    selectItem(*ip);
+    if (delegate) delegate->didSelectItemAtIndexPath(*this, *ip);
+}
+
+}  // namespace ui
