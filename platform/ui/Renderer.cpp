@@ -181,11 +181,11 @@ void Renderer::drawKeyboard(Painter& painter, const Rect& rootBounds) {
     std::vector<std::vector<std::string>> rows;
     if (numeric) {
         rows = {{"1", "2", "3"}, {"4", "5", "6"}, {"7", "8", "9"},
-                {type == KeyboardType::decimalPad ? "." : "", "0", "\u232B"}};
+                {type == KeyboardType::decimalPad ? "." : "", "0", "\u2190"}};
     } else {
         rows = {{"q", "w", "e", "r", "t", "y", "u", "i", "o", "p"},
                 {"a", "s", "d", "f", "g", "h", "j", "k", "l"},
-                {"\u21E7", "z", "x", "c", "v", "b", "n", "m", "\u232B"},
+                {"\u2191", "z", "x", "c", "v", "b", "n", "m", "\u2190"},
                 {"123", "space", "return"}};
     }
     double gap = numeric ? 1 : 6;
@@ -204,7 +204,11 @@ void Renderer::drawKeyboard(Painter& painter, const Rect& rootBounds) {
             x += w;
             if (keys[k].empty()) continue;
             painter.fillRoundedRect(key, numeric ? 0 : 5, Color::whiteColor());
-            painter.drawText(keys[k], key, keyStyle);
+            Painter::TextStyle style = keyStyle;
+            style.lineBreakMode = LineBreakMode::clip;
+            bool word = keys[k].size() > 1 && static_cast<unsigned char>(keys[k][0]) < 0x80;
+            style.font.pointSize = std::min(word ? 14.0 : keyStyle.font.pointSize, key.width() * 0.7);
+            painter.drawText(keys[k], key, style);
         }
     }
 }
