@@ -1,0 +1,97 @@
+#include "platform/base/Clock.h"
+#include "platform/base/RunLoop.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/Screen.h"
+#include "platform/ui/StyledAlert.h"
+#include "platform/ui/Window.h"
+
+#include <gtest/gtest.h>
+
+using namespace ui;
+
+namespace {
+
+class StyledAlertTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        base::Clock::shared().useManual(0);
+        base::RunLoop::main().reset();
+        Application::shared().reset();
+        Screen::main().reset();
+        screen = ViewController::create();
+        window = Window::create();
+        window->setRootViewController(screen);
+        window->makeKeyAndVisible();
+    }
+    void TearDown() override { Application::shared().reset(); }
+    static void tap(const std::shared_ptr<View>& v) {
+        Point p{v->bounds().width() / 2, v->bounds().height() / 2};
+        v->touchesBegan({p});
+        v->touchesEnded({p});
+    }
+    std::shared_ptr<ViewController> screen;
+    std::shared_ptr<Window> window;
+};
+
+TEST_F(StyledAlertTest, ButtonsReportZeroForCancelAndOneForConfirm) {
+    struct Case {
+        bool confirm;
+        int expected;
+    };
+    for (auto c : {Case{false, 0}, Case{true, 1}}) {
+        std::vector<int> taps;
+        auto alert = StyledAlert::show(screen->view(), StyledAlertStyle::error, "错误提示", "登录失效了,请重新登录!", "取消",
+                                       "登录", [&](int i) { taps.push_back(i); });
+        ASSERT_TRUE(alert);
+        EXPECT_EQ(alert->superview(), screen->view());
+        EXPECT_EQ(alert->cancelButton()->currentTitle(), "取消");
+        EXPECT_EQ(alert->confirmButton()->currentTitle(), "登录");
+        tap(c.confirm ? alert->confirmButton() : alert->cancelButton());
+        EXPECT_EQ(taps, std::vector<int>{c.expected});
+        EXPECT_TRUE(StyledAlert::alertsOn(*screen->view()).empty());
+    }
+}
+
+TEST_F(StyledAlertTest, SingleButtonAlertWithoutCancel) {
+    int got = -1;
+    auto alert = StyledAlert::show(nullptr, StyledAlertStyle::warning, "温馨提示", "两次密码不一致", "", "我知道了",
+                                   [&](int i) { got = i; });
+    ASSERT_TRUE(alert);
+    EXPECT_EQ(alert->superview(), window);  // no view: the frontmost window
+    EXPECT_EQ(alert->cancelButton(), nullptr);
+    alert->tapButton(StyledAlert::cancelIndex);  // no such button
+    EXPECT_EQ(got, -1);
+    tap(alert->confirmButton());
+    EXPECT_EQ(got, 1);
+    EXPECT_EQ(alert->superview(), nullptr);
+}
+
+TEST_F(StyledAlertTest, CardSitsInTheMiddleAndTheAlertBlocksTheViewUnderIt) {
+    auto alert = StyledAlert::show(screen->view(), StyledAlertStyle::success, "提现密码修改成功", "", "取消", "我知道了");
+    EXPECT_EQ(alert->frame(), screen->view()->bounds());
+    EXPECT_NEAR(alert->cardFrame().midX(), 187.5, 1);
+    EXPECT_NEAR(alert->cardFrame().midY(), 333.5, 1);
+    EXPECT_EQ(window->hitTest(Point{5, 5}), alert);
+    EXPECT_EQ(window->hitTest(Point{alert->confirmButton()->frame().midX(), alert->confirmButton()->frame().midY()}),
+              alert->confirmButton());
+    EXPECT_EQ(alert->title(), "提现密码修改成功");
+    // Without a handler the tap only closes it.
+    tap(alert->cancelButton());
+    EXPECT_TRUE(StyledAlert::alertsOn(*screen->view()).empty());
+}
+
+TEST_F(StyledAlertTest, HandlerMayShowTheNextAlert) {
+    std::shared_ptr<StyledAlert> second;
+    auto first = StyledAlert::show(screen->view(), StyledAlertStyle::warning, "温馨提示", "主人,您要退出登录吗?", "取消",
+                                   "确定", [&](int) {
+                                       second = StyledAlert::show(screen->view(), StyledAlertStyle::error, "b", "", "",
+                                                                  "ok");
+                                   });
+    tap(first->confirmButton());
+    ASSERT_TRUE(second);
+    auto alerts = StyledAlert::alertsOn(*screen->view());
+    ASSERT_EQ(alerts.size(), 1u);
+    EXPECT_EQ(alerts[0], second);
+}
+
+}  // namespace
