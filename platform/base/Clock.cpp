@@ -53,4 +53,10 @@ double Clock::wallTime() const {
     return wallAtManualStart_ + (manualNow_ - manualStart_);
 }
 
+void Clock::setManualWallTime(double wallSeconds) {
+    std::lock_guard lock(mutex_);
+    manualStart_ = manualNow_;
+    wallAtManualStart_ = wallSeconds;
+}
+
 }  // namespace base

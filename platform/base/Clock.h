@@ -20,6 +20,9 @@ public:
 
     // Wall-clock seconds since 1970, shifted by the manual offset in manual mode (dates, pickers).
     double wallTime() const;
+    // Manual mode: pins the wall clock so that wallTime() answers `wallSeconds` now and moves
+    // with advance() from there (tests that show dates).
+    void setManualWallTime(double wallSeconds);
 
 private:
     Clock() = default;

@@ -171,6 +171,17 @@ F floating(std::string_view s) {
     return negative ? -v : v;
 }
 
+std::wstring toWide(std::string_view s) {
+    std::wstring out;
+    out.reserve(s.size());
+    for (size_t i = 0; i < s.size();) {
+        Char c = decodeAt(s, i);
+        out.push_back(static_cast<wchar_t>(c.code));
+        i += c.bytes;
+    }
+    return out;
+}
+
 template <class F>
 std::string shortestText(F v) {
     char buf[64];
@@ -261,8 +272,9 @@ bool Str::matches(std::string_view s, const std::string& pattern) {
     // std::regex recurses per character; very long input could exhaust the stack.
     if (s.size() > kMaxMatchLength) return false;
     try {
-        std::regex re(pattern, std::regex::ECMAScript);
-        return std::regex_match(s.begin(), s.end(), re);
+        // Matched by code point, so "." is a whole character and "[\\u4e00-\\u9fa5]" works.
+        std::wregex re(toWide(pattern), std::regex::ECMAScript);
+        return std::regex_match(toWide(s), re);
     } catch (...) {
         return false;
     }

@@ -27,8 +27,8 @@ public:
     static double doubleValue(std::string_view s);  // overflow gives the largest finite value
     // After blanks, a sign and zeros: "Y", "y", "T", "t" or a digit 1-9 ("true", "yes", "1").
     static bool boolValue(std::string_view s);
-    // Whole-string regular-expression match (ECMAScript syntax, byte-wise); false on a bad
-    // pattern and on text longer than kMaxMatchLength bytes.
+    // Whole-string regular-expression match (ECMAScript syntax, by code point: "\\u4e00"
+    // escapes work); false on a bad pattern and on text longer than kMaxMatchLength bytes.
     static bool matches(std::string_view s, const std::string& pattern);
     static constexpr size_t kMaxMatchLength = 4096;
     static bool startsWith(std::string_view s, std::string_view prefix);

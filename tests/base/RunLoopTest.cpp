@@ -133,6 +133,12 @@ TEST_F(RunLoopTest, RealClockBlocksUntilAPostOrDeadline) {
     clock.useManual();
 }
 
+TEST_F(RunLoopTest, ManualWallTimeMovesWithTheClock) {
+    clock.setManualWallTime(1700000000.0);
+    loop.runFor(90.0);
+    EXPECT_DOUBLE_EQ(clock.wallTime(), 1700000090.0);
+}
+
 TEST_F(RunLoopTest, PendingWorkAndNextTimer) {
     EXPECT_FALSE(loop.hasPendingTasks());
     EXPECT_LT(loop.nextTimerIn(), 0);

@@ -95,6 +95,9 @@ TEST(StrTest, MatchesWholeStringAndNeverThrows) {
     EXPECT_FALSE(Str::matches("abc", "(unclosed"));
     EXPECT_FALSE(Str::matches("abc", "[z-a]"));
     EXPECT_FALSE(Str::matches(std::string(100000, 'a'), "a*"));
+    EXPECT_TRUE(Str::matches("张三", "^[\\u4e00-\\u9fa5]{2,8}$"));
+    EXPECT_FALSE(Str::matches("张3", "^[\\u4e00-\\u9fa5]{2,8}$"));
+    EXPECT_TRUE(Str::matches("中", "."));  // one character, not three bytes
 }
 
 TEST(StrTest, ShortestTextAndHex) {
