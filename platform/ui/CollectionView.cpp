@@ -126,7 +126,10 @@ void CollectionView::reloadData() {
 void CollectionView::contentOffsetDidChange() { layoutVisible(); }
 
 void CollectionView::layoutVisible() {
-    if (inLayout_) return;
+    if (inLayout_) {
+        setNeedsLayout();  // a reload from inside a data-source call: place the cells on the next pass
+        return;
+    }
     inLayout_ = true;
     auto keep = sharedAs<CollectionView>();
     ensureLayout();

@@ -1,7 +1,8 @@
 #include "platform/ui/ScrollView.h"
 
 #include "platform/base/RunLoop.h"
-#include "platform/ui/RefreshComponent.h"
+#include "platform/ui/RefreshFooter.h"
+#include "platform/ui/RefreshHeader.h"
 
 #include <cmath>
 
@@ -236,6 +237,18 @@ void ScrollView::scrollToEnd() {
     endDrag(target, true);
 }
 
+void ScrollView::pull() {
+    if (!scrollEnabled_) return;
+    auto keep = sharedAs<ScrollView>();
+    bool savedBounce = alwaysBounceVertical_;
+    alwaysBounceVertical_ = true;  // a short list still pulls
+    beginDrag();
+    double travel = 3 * RefreshHeader::kHeight + 40;
+    for (int i = 0; i < kDragSteps; ++i) moveDrag({0, travel / kDragSteps});
+    endDrag(contentOffset(), true);
+    alwaysBounceVertical_ = savedBounce;
+}
+
 void ScrollView::scrollToTop(bool animated) {
     setContentOffset({contentOffset().x, minContentOffset().y}, animated);
 }
@@ -368,5 +381,13 @@ void ScrollView::setHeader(const std::shared_ptr<RefreshComponent>& header) {
 }
 
 void ScrollView::setFooter(const std::shared_ptr<RefreshComponent>& footer) { setRefreshControl(footer_, footer); }
+
+std::shared_ptr<RefreshHeader> ScrollView::refreshHeader() const {
+    return std::dynamic_pointer_cast<RefreshHeader>(header_);
+}
+
+std::shared_ptr<RefreshFooter> ScrollView::refreshFooter() const {
+    return std::dynamic_pointer_cast<RefreshFooter>(footer_);
+}
 
 }  // namespace ui

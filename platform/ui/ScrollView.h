@@ -9,6 +9,8 @@
 namespace ui {
 
 class RefreshComponent;
+class RefreshFooter;
+class RefreshHeader;
 
 // A view whose bounds origin is the content offset. User scrolling comes in through the touch
 // handlers (the window's finger), or through dragBy/swipe/scrollToEnd (automation); both run the
@@ -78,6 +80,8 @@ public:
     // A flick to the far end of the content (bottom, or right for sideways-only content).
     void scrollToEnd();
     void scrollToTop(bool animated = false);
+    // A pull down along the view's own axis, well past a refresh header's height, and a release.
+    void pull();
     // The nearest scroll view at or above `view` that can scroll along the screen vector.
     static std::shared_ptr<ScrollView> scrollViewForDrag(const std::shared_ptr<View>& view, Point screenDelta);
 
@@ -98,6 +102,9 @@ public:
     std::shared_ptr<RefreshComponent> header() const { return header_; }
     void setFooter(const std::shared_ptr<RefreshComponent>& footer);
     std::shared_ptr<RefreshComponent> footer() const { return footer_; }
+    // The controls with their own types (nullptr when none or of another kind).
+    std::shared_ptr<RefreshHeader> refreshHeader() const;
+    std::shared_ptr<RefreshFooter> refreshFooter() const;
 
     void layoutSubviews() override;
 

@@ -253,7 +253,10 @@ void TableView::configureCell(const std::shared_ptr<TableViewCell>& cell, const 
 }
 
 void TableView::layoutVisible() {
-    if (inLayout_) return;
+    if (inLayout_) {
+        setNeedsLayout();  // a reload from inside a data-source call: place the cells on the next pass
+        return;
+    }
     inLayout_ = true;
     auto keep = sharedAs<TableView>();
     ensureGeometry();

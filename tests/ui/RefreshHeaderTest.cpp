@@ -106,4 +106,19 @@ TEST_F(RefreshHeaderTest, AnActionThatEndsAtOnceLeavesTheHeaderIdle) {
     EXPECT_EQ(scroll->contentOffset().y, 0);
 }
 
+TEST_F(RefreshHeaderTest, TheAutomationsPullBeginsRefreshingEvenOnAnEmptyList) {
+    scroll->setContentSize({320, 0});
+    scroll->pull();
+    EXPECT_TRUE(header->isRefreshing());
+    EXPECT_EQ(runs, 1);
+    EXPECT_EQ(scroll->refreshHeader(), header);
+    EXPECT_EQ(scroll->refreshFooter(), nullptr);
+    header->endRefreshing();
+
+    auto plain = ScrollView::create(Rect(0, 0, 320, 480));  // no header: the pull just bounces
+    plain->pull();
+    EXPECT_EQ(plain->contentOffset().y, 0);
+    EXPECT_FALSE(plain->alwaysBounceVertical());
+}
+
 }  // namespace
