@@ -1,0 +1,89 @@
+#include "platform/services/LocationService.h"
+
+#include "platform/base/Clock.h"
+#include "platform/base/RunLoop.h"
+#include "platform/services/LocationSimulator.h"
+
+#include <algorithm>
+#include <mutex>
+#include <vector>
+
+namespace services {
+
+namespace {
+
+struct Registry {
+    std::mutex mutex;
+    std::vector<std::weak_ptr<LocationService>> running;
+};
+
+Registry& registry() {
+    static Registry r;
+    return r;
+}
+
+void track(const std::shared_ptr<LocationService>& service, bool on) {
+    auto& r = registry();
+    std::lock_guard lock(r.mutex);
+    std::erase_if(r.running, [&](const std::weak_ptr<LocationService>& w) {
+        auto s = w.lock();
+        return !s || s == service;
+    });
+    if (on) r.running.push_back(service);
+}
+
+}  // namespace
+
+std::shared_ptr<LocationService> LocationService::create() {
+    return std::shared_ptr<LocationService>(new LocationService());
+}
+
+LocationService::~LocationService() = default;
+
+void LocationService::start() {
+    generation_++;
+    running_ = true;
+    track(shared_from_this(), true);
+    if (LocationSimulator::location()) scheduleFix();
+}
+
+void LocationService::stop() {
+    generation_++;
+    running_ = false;
+    track(shared_from_this(), false);
+}
+
+void LocationService::simulatedPositionChanged() {
+    std::vector<std::shared_ptr<LocationService>> services;
+    {
+        auto& r = registry();
+        std::lock_guard lock(r.mutex);
+        for (auto& w : r.running) {
+            if (auto s = w.lock()) services.push_back(s);
+        }
+    }
+    for (auto& s : services) {
+        if (s->isRunning()) s->scheduleFix();
+    }
+}
+
+void LocationService::scheduleFix() {
+    std::weak_ptr<LocationService> weak = weak_from_this();
+    unsigned long long generation = generation_.load();
+    base::RunLoop::main().postDelayed(fixDelay, [weak, generation] {
+        if (auto self = weak.lock()) self->deliverFix(generation);
+    });
+}
+
+void LocationService::deliverFix(unsigned long long generation) {
+    if (!running_ || generation != generation_) return;
+    auto position = LocationSimulator::location();
+    if (!position) return;
+    UserLocation fix{*position, base::Clock::shared().wallTime()};
+    last_ = fix;
+    // The delegate may stop or restart this service from its callback.
+    auto keep = shared_from_this();
+    if (auto d = delegate_.lock()) d->didUpdateUserLocation(fix);
+}
+
+}  // namespace services
