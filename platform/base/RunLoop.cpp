@@ -163,7 +163,10 @@ bool RunLoop::runLoop(const std::function<bool()>* predicate, double limitSecond
 
 void RunLoop::runManualUntil(const std::function<bool()>* predicate, double end, bool untilQuit, bool& held) {
     Clock& clock = Clock::shared();
+    // After one fruitless wait, wait again only once the outside work changed; a worker stuck
+    // for good must not cost every later step of this run the whole wait.
     bool gaveUpOnExternal = false;
+    unsigned long long gaveUpAt = 0;
     double lastNow = clock.now();
     long stepsAtThisTime = 0;
     for (;;) {
@@ -174,7 +177,6 @@ void RunLoop::runManualUntil(const std::function<bool()>* predicate, double end,
         double now = clock.now();
         if (now != lastNow) lastNow = now, stepsAtThisTime = 0;
         if (runOneDueStep(now)) {
-            gaveUpOnExternal = false;
             // Manual time only moves between steps; a task that re-posts itself forever would
             // otherwise hang the test instead of failing it.
             if (++stepsAtThisTime > kMaxStepsWithoutTime) {
@@ -186,13 +188,15 @@ void RunLoop::runManualUntil(const std::function<bool()>* predicate, double end,
         std::unique_lock lock(mutex_);
         if (untilQuit && quit_) return;
         if (!tasks_.empty()) continue;
+        if (gaveUpOnExternal && externalEpoch_ != gaveUpAt) gaveUpOnExternal = false;
         if (externalWork_ > 0 && !gaveUpOnExternal) {
-            bool arrived = wakeup_.wait_for(lock, waitDuration(externalWorkWait()), [&] {
+            bool arrived = wakeup_.wait_for(lock, waitDuration(externalWait_), [&] {
                 return !tasks_.empty() || externalWork_ == 0 || woken_ || (untilQuit && quit_);
             });
             woken_ = false;
             if (!arrived) {
                 gaveUpOnExternal = true;
+                gaveUpAt = externalEpoch_;
                 Log::write("RunLoop: outside work did not answer in time; moving the clock on");
             }
             continue;
@@ -292,6 +296,7 @@ void RunLoop::reset() {
         quit_ = false;
         woken_ = false;
         externalWork_ = 0;
+        externalWait_ = 5.0;
     }
     // Destroyed outside the lock: a task's captures may post or log while going away.
 }
@@ -299,14 +304,26 @@ void RunLoop::reset() {
 void RunLoop::beginExternalWork() {
     std::lock_guard lock(mutex_);
     ++externalWork_;
+    ++externalEpoch_;
 }
 
 void RunLoop::endExternalWork() {
     {
         std::lock_guard lock(mutex_);
         if (externalWork_ > 0) --externalWork_;
+        ++externalEpoch_;
     }
     wakeup_.notify_all();
+}
+
+double RunLoop::externalWorkWait() const {
+    std::lock_guard lock(mutex_);
+    return externalWait_;
+}
+
+void RunLoop::setExternalWorkWait(double seconds) {
+    std::lock_guard lock(mutex_);
+    externalWait_ = seconds > 0 ? seconds : 0.0;
 }
 
 int RunLoop::externalWorkCount() const {

@@ -39,7 +39,7 @@ public:
     // Wakes a blocking run() (e.g. from a window event source).
     void wake();
 
-    // Drops every task and timer (tests start clean).
+    // Drops every task and timer and forgets outside work (tests start clean).
     void reset();
 
     // Work running off the main thread that will post its completion here (a network
@@ -49,7 +49,8 @@ public:
     void beginExternalWork();
     void endExternalWork();  // call after posting the completion
     int externalWorkCount() const;
-    static constexpr double externalWorkWait() { return 5.0; }
+    double externalWorkWait() const;
+    void setExternalWorkWait(double seconds);  // default 5 s of real time
 
 private:
     RunLoop() = default;
@@ -75,6 +76,8 @@ private:
     bool quit_ = false;
     bool woken_ = false;
     int externalWork_ = 0;
+    unsigned long long externalEpoch_ = 0;  // moves on every begin/end
+    double externalWait_ = 5.0;
 };
 
 }  // namespace base

@@ -116,6 +116,21 @@ TEST_F(RunLoopTest, ManualClockWaitsForOutsideWorkBeforeATimeOut) {
     EXPECT_DOUBLE_EQ(clock.now(), 0.0);
 }
 
+TEST_F(RunLoopTest, StuckOutsideWorkCostsOneWaitPerRun) {
+    base::Log::Capture log;
+    loop.setExternalWorkWait(0.05);
+    int ticks = 0;
+    auto timer = loop.scheduleTimer(1.0, true, [&] { ++ticks; });
+    loop.beginExternalWork();  // never ends
+    auto start = std::chrono::steady_clock::now();
+    loop.runFor(20.0);
+    EXPECT_EQ(ticks, 20);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(500));
+    EXPECT_TRUE(log.contains("did not answer in time"));
+    loop.endExternalWork();
+    loop.setExternalWorkWait(5.0);
+}
+
 TEST_F(RunLoopTest, RealClockBlocksUntilAPostOrDeadline) {
     clock.useReal();
     bool fired = false, posted = false;
