@@ -52,6 +52,7 @@ protected:
         base::RunLoop::main().reset();
         Keyboard::shared().reset();
         Screen::main().reset();
+        Renderer::setStatusBarDrawer(nullptr);  // a window shown by another test installs one
         root = std::make_shared<RootWindow>(Rect(0, 0, 200, 150));
         root->setBackgroundColor(Color::whiteColor());
     }
