@@ -1,10 +1,13 @@
 #include "platform/ui/ScrollView.h"
 
 #include "platform/base/RunLoop.h"
+#include "platform/ui/Layer.h"
 #include "platform/ui/RefreshFooter.h"
 #include "platform/ui/RefreshHeader.h"
 
+#include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace ui {
 
@@ -14,6 +17,9 @@ constexpr double kRubberBand = 0.5;     // share of the finger's travel past an 
 constexpr double kDragSlop = 10;        // points a finger moves before a touch becomes a drag
 constexpr double kSwipeDistance = 60;   // finger travel of a flick
 constexpr int kDragSteps = 4;
+constexpr double kIndicatorThickness = 2.5;
+constexpr double kIndicatorMinLength = 36;
+constexpr double kIndicatorLinger = 0.5;
 
 double sign(double v) { return v > 0 ? 1 : (v < 0 ? -1 : 0); }
 }  // namespace
@@ -74,6 +80,7 @@ void ScrollView::setBounds(const Rect& b) {
 void ScrollView::notifyScrolled() {
     auto keep = sharedAs<ScrollView>();
     contentOffsetDidChange();
+    if (dragging_ || decelerating_) updateIndicators();
     if (auto h = header_) h->scrollViewDidScroll();
     if (auto f = footer_) f->scrollViewDidScroll();
     if (auto d = delegate()) d->scrollViewDidScroll(*this);
@@ -161,6 +168,7 @@ void ScrollView::beginDrag() {
     dragging_ = true;
     dragStartOffset_ = contentOffset();
     dragUnbanded_ = dragStartOffset_;
+    ++indicatorGeneration_;
     if (auto d = delegate()) d->scrollViewWillBeginDragging(*this);
 }
 
@@ -183,7 +191,52 @@ void ScrollView::endDrag(Point target, bool hasTarget) {
     if (auto d = delegate()) d->scrollViewWillBeginDecelerating(*this);
     setContentOffset(rest);
     decelerating_ = false;
+    hideIndicatorsLater();
     if (auto d = delegate()) d->scrollViewDidEndDecelerating(*this);
+}
+
+void ScrollView::updateIndicators() {
+    Rect b = bounds();
+    Point lo = minContentOffset(), hi = maxContentOffset();
+    auto place = [this](std::shared_ptr<View>& indicator, bool wanted, const Rect& frame) {
+        if (!wanted) {
+            if (indicator) indicator->removeFromSuperview();
+            return;
+        }
+        if (!indicator) {
+            indicator = View::create();
+            indicator->setBackgroundColor(Color::black().withAlpha(0.35));
+            indicator->setUserInteractionEnabled(false);
+            indicator->layer().setCornerRadius(kIndicatorThickness / 2);
+        }
+        if (indicator->superview().get() != this) addSubview(indicator);
+        else bringSubviewToFront(indicator);
+        indicator->setFrame(frame);
+    };
+    auto along = [](double offset, double min, double max, double view, double content) {
+        double length = std::clamp(view * view / std::max(content, 1.0), kIndicatorMinLength, view);
+        double t = max > min ? std::clamp((offset - min) / (max - min), 0.0, 1.0) : 0;
+        return std::pair{offset + 2 + t * (view - 4 - length), length};
+    };
+    double contentH = contentSize_.height + contentInset_.top + contentInset_.bottom;
+    double contentW = contentSize_.width + contentInset_.left + contentInset_.right;
+    auto [vy, vl] = along(b.y(), lo.y, hi.y, b.height(), contentH);
+    place(verticalIndicator_, showsVerticalIndicator_ && contentH > b.height(),
+          Rect(b.maxX() - kIndicatorThickness - 1, vy, kIndicatorThickness, vl));
+    auto [hx, hl] = along(b.x(), lo.x, hi.x, b.width(), contentW);
+    place(horizontalIndicator_, showsHorizontalIndicator_ && contentW > b.width(),
+          Rect(hx, b.maxY() - kIndicatorThickness - 1, hl, kIndicatorThickness));
+}
+
+void ScrollView::hideIndicatorsLater() {
+    unsigned generation = ++indicatorGeneration_;
+    std::weak_ptr<ScrollView> weak = sharedAs<ScrollView>();
+    base::RunLoop::main().postDelayed(kIndicatorLinger, [weak, generation] {
+        auto self = weak.lock();
+        if (!self || self->indicatorGeneration_ != generation || self->dragging_) return;
+        if (self->verticalIndicator_) self->verticalIndicator_->removeFromSuperview();
+        if (self->horizontalIndicator_) self->horizontalIndicator_->removeFromSuperview();
+    });
 }
 
 void ScrollView::dragBy(double dx, double dy) {

@@ -126,6 +126,8 @@ private:
     void endDrag(Point target, bool hasTarget);
     void notifyScrolled();
     void setRefreshControl(std::shared_ptr<RefreshComponent>& slot, const std::shared_ptr<RefreshComponent>& control);
+    void updateIndicators();
+    void hideIndicatorsLater();
 
     Size contentSize_;
     EdgeInsets contentInset_;
@@ -144,6 +146,10 @@ private:
     std::weak_ptr<ScrollViewDelegate> delegate_;
     std::shared_ptr<RefreshComponent> header_;
     std::shared_ptr<RefreshComponent> footer_;
+    // Shown while the user scrolls, gone shortly after.
+    std::shared_ptr<View> verticalIndicator_;
+    std::shared_ptr<View> horizontalIndicator_;
+    unsigned indicatorGeneration_ = 0;
     Point dragStartOffset_;
     Point dragUnbanded_;  // where the finger would have put the offset without the rubber band
 

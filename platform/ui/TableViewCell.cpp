@@ -5,8 +5,6 @@
 #include "platform/ui/Label.h"
 #include "platform/ui/Painter.h"
 
-#include <cairo.h>
-
 namespace ui {
 
 namespace {
@@ -14,23 +12,6 @@ constexpr double kSeparatorHeight = 0.5;
 const Color kHighlight = Color::rgb255(217, 217, 217);
 const Color kChevron = Color::rgb255(199, 199, 204);
 const Color kValueDetail = Color::rgb255(142, 142, 147);
-
-void strokePolyline(Painter& painter, std::initializer_list<Point> points, double width, const Color& c) {
-    cairo_t* cr = painter.context();
-    cairo_save(cr);
-    cairo_set_source_rgba(cr, c.red, c.green, c.blue, c.alpha);
-    cairo_set_line_width(cr, width);
-    cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
-    cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
-    bool first = true;
-    for (Point p : points) {
-        if (first) cairo_move_to(cr, p.x, p.y);
-        else cairo_line_to(cr, p.x, p.y);
-        first = false;
-    }
-    cairo_stroke(cr);
-    cairo_restore(cr);
-}
 }  // namespace
 
 std::shared_ptr<TableViewCell> TableViewCell::create(TableViewCellStyle style, const std::string& reuseIdentifier) {
@@ -195,9 +176,9 @@ void TableViewCell::draw(Painter& painter, const Rect& rect) {
     double midY = b.height() / 2;
     double right = b.width() - layoutMargins_.right;
     if (accessoryType_ == TableViewCellAccessoryType::disclosureIndicator) {
-        strokePolyline(painter, {{right - 7, midY - 6.5}, {right - 1, midY}, {right - 7, midY + 6.5}}, 2, kChevron);
+        painter.strokePolyline({{right - 7, midY - 6.5}, {right - 1, midY}, {right - 7, midY + 6.5}}, 2, kChevron);
     } else if (accessoryType_ == TableViewCellAccessoryType::checkmark) {
-        strokePolyline(painter, {{right - 14, midY}, {right - 9, midY + 5}, {right, midY - 6}}, 2, tintColor());
+        painter.strokePolyline({{right - 14, midY}, {right - 9, midY + 5}, {right, midY - 6}}, 2, tintColor());
     }
     if (separatorVisible_) {
         EdgeInsets inset = separatorInset();

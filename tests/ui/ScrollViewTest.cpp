@@ -163,6 +163,29 @@ TEST_F(ScrollViewTest, FingerTouchesScrollOnlyOnceTheyMoveBeyondTheSlop) {
     EXPECT_EQ(recorder->withoutScrolls().back(), "didEndDecelerating");
 }
 
+TEST_F(ScrollViewTest, IndicatorShowsWhileTheUserScrollsOnly) {
+    auto indicators = [this] {
+        int n = 0;
+        for (auto& v : scroll->subviews())
+            if (v->frame().width() == 2.5) ++n;
+        return n;
+    };
+    scroll->setContentOffset({0, 500});
+    EXPECT_EQ(indicators(), 0);
+    scroll->dragBy(0, -100);
+    ASSERT_EQ(indicators(), 1);
+    auto bar = scroll->subviews().back();
+    EXPECT_GT(bar->frame().y(), 600);
+    EXPECT_LT(bar->frame().maxY(), 600 + 480);
+    EXPECT_FALSE(bar->isUserInteractionEnabled());
+    base::RunLoop::main().runFor(0.6);
+    EXPECT_EQ(indicators(), 0);
+
+    scroll->setShowsVerticalScrollIndicator(false);
+    scroll->dragBy(0, -100);
+    EXPECT_EQ(indicators(), 0);
+}
+
 TEST_F(ScrollViewTest, ScrollToEndAndZoom) {
     scroll->scrollToEnd();
     EXPECT_EQ(scroll->contentOffset().y, 2000 - 480);
