@@ -92,6 +92,7 @@ public:
     void trackEnded(Point rootPoint);
     void trackCancelled();
 
+    bool takesOverDragsFromSubviews() const override { return scrollEnabled_; }
     void touchesBegan(const Touches& touches) override;
     void touchesMoved(const Touches& touches) override;
     void touchesEnded(const Touches& touches) override;

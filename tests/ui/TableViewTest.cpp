@@ -4,6 +4,8 @@
 #include "platform/base/RunLoop.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/TableViewCell.h"
+#include "platform/ui/TouchDispatcher.h"
+#include "platform/ui/Button.h"
 
 #include <gtest/gtest.h>
 
@@ -167,6 +169,37 @@ TEST_F(TableViewTest, ATapOnARowSelectsItThroughHitTesting) {
     hit->touchesBegan({hit->convertPointFrom(screen, nullptr)});
     hit->touchesEnded({hit->convertPointFrom(screen, nullptr)});
     EXPECT_EQ(rows->selected.size(), 1u);
+}
+
+TEST_F(TableViewTest, FingerDragsScrollTapsSelectAndNestedListsHandSidewaysDragsToThePager) {
+    auto root = View::create(Rect(0, 0, 320, 480));
+    auto table = makeTable();
+    root->addSubview(table);
+    TouchDispatcher finger(root);
+    finger.drag({100, 400}, {100, 100});
+    EXPECT_EQ(table->contentOffset().y, 300);
+    EXPECT_TRUE(rows->selected.empty());
+    finger.tap({100, 20});
+    EXPECT_EQ(rows->selected, std::vector<IndexPath>{(IndexPath{0, 7})});  // (300 + 20) / 44
+
+    // A drag that starts on a button inside a cell moves the list instead.
+    auto cell = table->cellForRowAtIndexPath({0, 8});
+    auto button = Button::create(Rect(0, 0, 100, 44));
+    cell->contentView()->addSubview(button);
+    Point onButton = button->convertPointTo({50, 22}, nullptr);
+    finger.drag(onButton, {onButton.x, onButton.y - 100});
+    EXPECT_EQ(table->contentOffset().y, 400);
+
+    // A vertical list on a sideways pager: a sideways drag pages the pager.
+    auto pager = ScrollView::create(Rect(0, 0, 320, 480));
+    pager->setContentSize({960, 480});
+    pager->setPagingEnabled(true);
+    table->removeFromSuperview();
+    pager->addSubview(table);
+    root->addSubview(pager);
+    finger.drag({250, 200}, {50, 210});
+    EXPECT_EQ(pager->contentOffset().x, 320);
+    EXPECT_EQ(table->contentOffset().y, 400);
 }
 
 TEST_F(TableViewTest, ScrollToRowPositionsAndClamps) {
