@@ -11,6 +11,7 @@
 #include <httplib.h>
 
 #include <algorithm>
+#include <optional>
 
 namespace {
 
@@ -29,14 +30,20 @@ void login(BackendContext& ctx, const httplib::Request& req, httplib::Response& 
     if (!ctx.signatureValid(form, {"account", "password"}, account)) return Reply::fail(res, kBadSign);
     auto plain = ctx.decryptPassword(form.field("password"));
     auto& db = ctx.db();
-    auto lock = db.lock();
-    auto st = db.prepare("SELECT id, password_hash FROM shops WHERE phone = ?");
-    st.bind(1, account);
-    if (!st.step() || !plain || !BackendCrypto::verifyPassword(*plain, st.text(1))) return Reply::fail(res, kBadLogin);
-    int64_t shopId = st.integer(0);
+    std::optional<int64_t> shopId;
+    std::string hash;
+    {
+        auto lock = db.lock();
+        auto st = db.prepare("SELECT id, password_hash FROM shops WHERE phone = ?");
+        st.bind(1, account);
+        if (st.step()) shopId = st.integer(0), hash = st.text(1);
+    }
+    // The same answer for an unknown number and a wrong password, so numbers cannot be probed.
+    if (!shopId || !plain || !BackendCrypto::verifyPassword(*plain, hash)) return Reply::fail(res, kBadLogin);
     auto token = BackendCrypto::randomHex(16);
-    db.prepare("INSERT INTO tokens (token, shop_id, created) VALUES (?, ?, ?)").bindAll(token, shopId, ctx.now()).run();
-    Reply::ok(res, ShopStore::loginMessage(db, shopId), {{"token", token}});
+    auto lock = db.lock();
+    db.prepare("INSERT INTO tokens (token, shop_id, created) VALUES (?, ?, ?)").bindAll(token, *shopId, ctx.now()).run();
+    Reply::ok(res, ShopStore::loginMessage(db, *shopId), {{"token", token}});
 }
 
 void removeToken(BackendContext& ctx, const httplib::Request& req, httplib::Response& res) {

@@ -17,6 +17,9 @@
 
 #include <httplib.h>
 
+#include <sys/socket.h>
+
+#include <chrono>
 #include <stdexcept>
 
 namespace {
@@ -54,6 +57,11 @@ bool Backend::start(const std::string& dbPath, int port) {
     }
 
     auto server = std::make_unique<httplib::Server>();
+    // The library's default, SO_REUSEPORT, would let a second back end share a busy port.
+    server->set_socket_options([](int sock) {
+        int yes = 1;
+        setsockopt(sock, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
+    });
     server->set_payload_max_length(ImageStore::kMaxUpload + 64 * 1024);
     server->set_exception_handler([](const httplib::Request& req, httplib::Response& res, std::exception_ptr ep) {
         std::string what = "unknown";
@@ -67,6 +75,10 @@ bool Backend::start(const std::string& dbPath, int port) {
         Reply::fail(res, "服务器繁忙,请稍后再试");
         res.status = 500;
     });
+    // Method, path and status only: bodies carry passwords and tokens.
+    server->set_logger([](const httplib::Request& req, const httplib::Response& res) {
+        base::Log::format("[morvela-backend] %@ %@ %d", req.method, req.path, res.status);
+    });
     installEndpoints(*server, *ctx_);
 
     port_ = port == 0 ? server->bind_to_any_port("127.0.0.1") : (server->bind_to_port("127.0.0.1", port) ? port : -1);
@@ -79,6 +91,8 @@ bool Backend::start(const std::string& dbPath, int port) {
     }
     server_ = std::move(server);
     thread_ = std::thread([server = server_.get()] { server->listen_after_bind(); });
+    // stop() only ends a server that is already running, so wait until it is.
+    for (int i = 0; i < 5000 && !server_->is_running(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
     base::Log::format("[morvela-backend] listening on %@", baseURL());
     return true;
 }

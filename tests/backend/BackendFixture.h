@@ -24,7 +24,7 @@ protected:
         config = BackendConfig::fromBundle();
         config.now = [this] { return now.load(); };
         backend = std::make_unique<Backend>(config);
-        ASSERT_TRUE(backend->start((dir_ / "backend.sqlite").string(), 0)) << backend->error();
+        ASSERT_TRUE(backend->start(dbPath(), 0)) << backend->error();
         client = std::make_unique<httplib::Client>("127.0.0.1", backend->port());
     }
 
@@ -61,6 +61,8 @@ protected:
         EXPECT_EQ(answer.value("retvalue", -1), 0) << answer.dump();
         return answer.value("token", "");
     }
+
+    std::string dbPath() const { return (dir_ / "backend.sqlite").string(); }
 
     BackendConfig config;
     std::atomic<double> now{1.8e9};
