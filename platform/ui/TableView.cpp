@@ -266,7 +266,10 @@ void TableView::layoutVisible() {
     for (int s = 0; s < static_cast<int>(sections_.size()); ++s) {
         const SectionGeometry& g = sections_[s];
         if (g.footerTop + g.footerHeight <= visible.minY() || g.headerTop >= visible.maxY()) continue;
-        for (int r = 0; r < static_cast<int>(g.rowTop.size()); ++r) {
+        // Rows are in order: start at the last row beginning at or above the visible top.
+        auto first = std::upper_bound(g.rowTop.begin(), g.rowTop.end(), visible.minY());
+        int from = std::max(0, static_cast<int>(first - g.rowTop.begin()) - 1);
+        for (int r = from; r < static_cast<int>(g.rowTop.size()); ++r) {
             if (g.rowTop[r] >= visible.maxY()) break;
             if (g.rowHeight[r] > 0 && g.rowTop[r] + g.rowHeight[r] > visible.minY()) wanted.insert({s, r});
         }
