@@ -133,6 +133,40 @@ TEST_F(TableViewTest, SectionHeaderAndFooterHeightsByStyleAndDelegate) {
     EXPECT_DOUBLE_EQ(plain->contentSize().height, 10 + 88 + 0.1 + 88);
 }
 
+TEST_F(TableViewTest, TableHeaderFooterAndSectionViewsTakeTheirPlaces) {
+    struct Headed : Rows {
+        int asked = 0;
+        std::shared_ptr<View> viewForHeader(TableView&, int s) override {
+            ++asked;
+            auto v = View::create();
+            v->setTag(1000 + s);
+            return v;
+        }
+        std::optional<double> heightForHeader(TableView&, int) override { return 30; }
+    };
+    auto headed = std::make_shared<Headed>();
+    headed->rows = {10, 10, 10};
+    rows = headed;
+    auto table = makeTable();
+    table->setTableHeaderView(View::create(Rect(0, 0, 1, 100)));
+    table->setTableFooterView(View::create(Rect(0, 0, 1, 60)));
+    table->reloadData();
+    EXPECT_EQ(table->tableHeaderView()->frame(), Rect(0, 0, 320, 100));
+    EXPECT_EQ(table->rectForRow({0, 0}).y(), 130);
+    double end = 100 + 3 * (30 + 440);
+    EXPECT_EQ(table->tableFooterView()->frame(), Rect(0, end, 320, 60));
+    EXPECT_EQ(table->contentSize().height, end + 60);
+    // Only the headers on screen have views.
+    ASSERT_NE(table->headerViewForSection(0), nullptr);
+    EXPECT_EQ(table->headerViewForSection(0)->frame(), Rect(0, 100, 320, 30));
+    EXPECT_EQ(table->headerViewForSection(1), nullptr);
+    table->scrollToRow({1, 0}, TableViewScrollPosition::top, false);
+    EXPECT_EQ(table->headerViewForSection(0), nullptr);
+    ASSERT_NE(table->headerViewForSection(2), nullptr);
+    EXPECT_EQ(table->headerViewForSection(2)->tag(), 1002);
+    EXPECT_EQ(table->headerViewForSection(2)->superview(), table);
+}
+
 TEST_F(TableViewTest, IndexPathForPointUsesContentCoordinates) {
     rows->rows = {5, 100};
     rows->header = 20;
