@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <fstream>
 #include <sstream>
 
@@ -37,6 +38,12 @@ TEST(BundleTest, ReadsInfoAndAppliesOverrides) {
     EXPECT_EQ(bundle.pathForResource("logo", "svg"), data.path() / "logo.svg");
     EXPECT_EQ(bundle.pathForResource("none", "svg"), std::filesystem::path());
     EXPECT_EQ(bundle.pathForResource("../Info", "json"), std::filesystem::path());
+
+    ::setenv("MORVELA_RESOURCES", data.path().c_str(), 1);  // the setting comes first
+    bundle.load();
+    ::unsetenv("MORVELA_RESOURCES");
+    EXPECT_EQ(bundle.resourcePath(), data.path());
+    EXPECT_EQ(bundle.stringForKey("BackendBaseURL"), "http://a:1");
 
     bundle.load();  // the project's own bundle
     EXPECT_FALSE(bundle.stringForKey("CFBundleShortVersionString").empty());
