@@ -302,6 +302,17 @@ void ScrollView::pull() {
     alwaysBounceVertical_ = savedBounce;
 }
 
+void ScrollView::scrollRectToVisible(const Rect& r, bool animated) {
+    Rect b = bounds();
+    auto axis = [](double offset, double view, double min, double max) {
+        if (min < offset) return min;
+        if (max > offset + view) return std::min(min, max - view);
+        return offset;
+    };
+    Point target = {axis(b.x(), b.width(), r.minX(), r.maxX()), axis(b.y(), b.height(), r.minY(), r.maxY())};
+    setContentOffset(clampedOffset(target), animated);
+}
+
 void ScrollView::scrollToTop(bool animated) {
     setContentOffset({contentOffset().x, minContentOffset().y}, animated);
 }

@@ -80,6 +80,8 @@ public:
     // A flick to the far end of the content (bottom, or right for sideways-only content).
     void scrollToEnd();
     void scrollToTop(bool animated = false);
+    // The least movement that brings the rectangle (content coordinates) into view.
+    void scrollRectToVisible(const Rect& rect, bool animated);
     // A pull down along the view's own axis, well past a refresh header's height, and a release.
     void pull();
     // The nearest scroll view at or above `view` that can scroll along the screen vector.

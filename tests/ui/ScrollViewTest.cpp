@@ -186,7 +186,18 @@ TEST_F(ScrollViewTest, IndicatorShowsWhileTheUserScrollsOnly) {
     EXPECT_EQ(indicators(), 0);
 }
 
-TEST_F(ScrollViewTest, ScrollToEndAndZoom) {
+TEST_F(ScrollViewTest, ProgrammaticScrollingAndZoom) {
+    scroll->scrollRectToVisible(Rect(0, 900, 10, 100), false);
+    EXPECT_EQ(scroll->contentOffset().y, 1000 - 480);
+    scroll->scrollRectToVisible(Rect(0, 600, 10, 100), false);  // already in view
+    EXPECT_EQ(scroll->contentOffset().y, 1000 - 480);
+    scroll->scrollRectToVisible(Rect(0, 100, 10, 100), false);
+    EXPECT_EQ(scroll->contentOffset().y, 100);
+    scroll->scrollRectToVisible(Rect(0, 1990, 10, 100), false);  // past the end: clamped
+    EXPECT_EQ(scroll->contentOffset().y, 2000 - 480);
+    scroll->scrollToTop();
+    EXPECT_EQ(scroll->contentOffset().y, 0);
+    recorder->events.clear();
     scroll->scrollToEnd();
     EXPECT_EQ(scroll->contentOffset().y, 2000 - 480);
     EXPECT_EQ(recorder->withoutScrolls().back(), "didEndDecelerating");
