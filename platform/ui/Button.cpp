@@ -1,8 +1,9 @@
 #include "platform/ui/Button.h"
 
+#include "platform/ui/Painter.h"
+
 #include <algorithm>
 #include <cmath>
-#include "platform/ui/Painter.h"
 
 namespace ui {
 

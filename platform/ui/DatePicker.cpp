@@ -1,11 +1,11 @@
 #include "platform/ui/DatePicker.h"
 
 #include "platform/base/Clock.h"
+#include "platform/ui/Painter.h"
 
 #include <algorithm>
 #include <cmath>
 #include <ctime>
-#include "platform/ui/Painter.h"
 
 namespace ui {
 

@@ -1,4 +1,5 @@
 #include "platform/ui/ImageView.h"
+
 #include "platform/ui/Painter.h"
 
 namespace ui {

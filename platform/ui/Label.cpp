@@ -1,10 +1,11 @@
 #include "platform/ui/Label.h"
 
+#include "platform/ui/Painter.h"
 #include "platform/ui/TextMeasure.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
-#include "platform/ui/Painter.h"
 
 namespace ui {
 
@@ -116,6 +117,10 @@ void Label::draw(Painter& painter, const Rect& rect) {
     style.alignment = alignment_;
     style.numberOfLines = numberOfLines_;
     style.lineBreakMode = lineBreakMode_;
+    if (adjustsFontSize_ && numberOfLines_ == 1 && !attributedText_) {
+        double width = TextMeasure::sizeOneLine(t, font_).width;
+        if (width > rect.width() && width > 0) style.font.pointSize = std::max(font_.pointSize * rect.width() / width, font_.pointSize / 2);
+    }
     if (attributedText_) {
         painter.drawAttributedText(*attributedText_, rect, style);
     } else {

@@ -82,7 +82,18 @@ void drawContent(View& view, Painter& painter, const Presentation& p, double now
     painter.save();
     if (layer.masksToBounds()) painter.clipRoundedRect(b, radius);
     view.draw(painter, b);
+    double cx0, cy0, cx1, cy1;
+    cairo_clip_extents(painter.context(), &cx0, &cy0, &cx1, &cy1);
+    Rect visible(cx0, cy0, cx1 - cx0, cy1 - cy0);
     for (auto& sub : std::vector<std::shared_ptr<View>>(view.subviews())) {
+        // Off-screen views are skipped when nothing of theirs can reach the visible area.
+        if (sub->subviews().empty() || sub->clipsToBounds()) {
+            Presentation sp = present(*sub, now);
+            Rect r(-sp.bounds.width() / 2, -sp.bounds.height() / 2, sp.bounds.width(), sp.bounds.height());
+            AffineTransform t = sp.transform.concat(AffineTransform::scale(sp.sx, sp.sy));
+            Rect box = t.apply(r).offsetBy(sp.center.x, sp.center.y).insetBy(-1, -1);
+            if (!box.intersects(visible)) continue;
+        }
         Renderer::drawView(*sub, painter, now);
     }
     painter.restore();

@@ -3,11 +3,11 @@
 #include "platform/base/NotificationCenter.h"
 #include "platform/base/Str.h"
 #include "platform/ui/Keyboard.h"
+#include "platform/ui/Painter.h"
 #include "platform/ui/TextMeasure.h"
 
 #include <algorithm>
 #include <cmath>
-#include "platform/ui/Painter.h"
 
 namespace ui {
 

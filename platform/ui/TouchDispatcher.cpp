@@ -5,11 +5,16 @@
 #include "platform/ui/TapGestureRecognizer.h"
 #include "platform/ui/View.h"
 
+#include <algorithm>
+#include <cmath>
+
 namespace ui {
 
 std::shared_ptr<View> TouchDispatcher::began(Point p) {
     if (view_) cancelled();
     recognizers_.clear();
+    start_ = p;
+    handedOver_ = false;
     if (!root_) return nullptr;
     view_ = root_->hitTest(p);
     if (!view_) return nullptr;
@@ -38,6 +43,17 @@ void TouchDispatcher::moved(Point p) {
     auto recognizers = recognizers_;
     for (auto& r : recognizers) r->touchesMoved(p);
     auto view = view_;
+    if (!handedOver_ && std::dynamic_pointer_cast<Control>(view) &&
+        std::hypot(p.x - start_.x, p.y - start_.y) > dragThreshold) {
+        for (auto a = view->superview(); a; a = a->superview()) {
+            if (!a->takesOverDragsFromSubviews() || !a->isUserInteractionEnabled()) continue;
+            handedOver_ = true;
+            view->touchesCancelled({});
+            view_ = view = a;
+            view->touchesBegan({view->convertPointFrom(start_, nullptr)});
+            break;
+        }
+    }
     view->touchesMoved({view->convertPointFrom(p, nullptr)});
 }
 

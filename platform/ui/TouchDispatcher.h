@@ -13,6 +13,8 @@ class View;
 // hit-tested at its start (which passes it up the responder chain when it does not handle
 // it) and to the gesture recognisers of that view and its ancestors; a recognised gesture
 // that cancels touches turns the view's touchesEnded into touchesCancelled.
+// A drag of more than dragThreshold points that starts on a control inside a container that
+// takes over drags (a scroll view) cancels the control's touch and goes to the container.
 // Points are in the root's coordinates.
 class TouchDispatcher {
 public:
@@ -29,11 +31,14 @@ public:
     std::shared_ptr<View> drag(Point from, Point to, int steps = 8);
 
     std::shared_ptr<View> touchedView() const { return view_; }
+    static constexpr double dragThreshold = 10;
 
 private:
     std::shared_ptr<View> root_;
     std::shared_ptr<View> view_;
     std::vector<std::shared_ptr<GestureRecognizer>> recognizers_;
+    Point start_;
+    bool handedOver_ = false;
 };
 
 }  // namespace ui

@@ -106,6 +106,9 @@ public:
     virtual bool pointInside(Point point) const;
     // Resigns the first responder when it is this view or inside it; `force` ignores refusals.
     bool endEditing(bool force);
+    // A scrolling container answers true: a drag that starts on a control inside it cancels
+    // the control's touch and moves the container instead (see TouchDispatcher).
+    virtual bool takesOverDragsFromSubviews() const { return false; }
     void addGestureRecognizer(const std::shared_ptr<GestureRecognizer>& recognizer);
     void removeGestureRecognizer(const std::shared_ptr<GestureRecognizer>& recognizer);
     const std::vector<std::shared_ptr<GestureRecognizer>>& gestureRecognizers() const { return gestureRecognizers_; }

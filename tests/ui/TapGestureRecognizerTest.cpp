@@ -106,3 +106,40 @@ TEST(TapGestureRecognizerTest, TouchesTravelUpTheResponderChainInEachReceiversCo
 }
 
 }  // namespace
+
+namespace {
+
+class Scroller : public View {
+public:
+    using View::View;
+    std::vector<std::string> log;
+    bool takesOverDragsFromSubviews() const override { return true; }
+    void touchesBegan(const Touches& t) override { log.push_back("began " + std::to_string(int(t.at(0).y))); }
+    void touchesMoved(const Touches&) override { log.push_back("moved"); }
+    void touchesEnded(const Touches&) override { log.push_back("ended"); }
+};
+
+TEST(TouchDispatcherTest, DragStartingOnAButtonMovesTheScrollingContainer) {
+    auto root = View::create(Rect(0, 0, 375, 667));
+    auto scroller = std::make_shared<Scroller>(Rect(0, 100, 375, 400));
+    root->addSubview(scroller);
+    auto button = Button::create(Rect(10, 10, 100, 44));
+    int taps = 0, cancels = 0;
+    button->addAction([&](Control&) { ++taps; }, ControlEvent::touchUpInside);
+    button->addAction([&](Control&) { ++cancels; }, ControlEvent::touchCancel);
+    scroller->addSubview(button);
+    TouchDispatcher touches(root);
+    touches.tap({50, 130});
+    EXPECT_EQ(taps, 1);
+    EXPECT_TRUE(scroller->log.empty());
+
+    touches.drag({50, 130}, {50, 60}, 7);
+    EXPECT_EQ(taps, 1);
+    EXPECT_EQ(cancels, 1);
+    ASSERT_FALSE(scroller->log.empty());
+    EXPECT_EQ(scroller->log.front(), "began 30");  // where the finger went down, in its coordinates
+    EXPECT_EQ(scroller->log.back(), "ended");
+    EXPECT_FALSE(button->isHighlighted());
+}
+
+}  // namespace
