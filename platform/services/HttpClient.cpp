@@ -219,9 +219,41 @@ struct HttpClient::Transfer {
 // What the main-thread completions share with the client; outlives it when tasks are pending.
 struct HttpClient::Delivery {
     std::mutex mutex;
-    std::unordered_set<RequestId> live;
+    std::unordered_set<RequestId> live;          // not yet completed or cancelled
+    std::unordered_set<RequestId> awaitingPost;  // counted as the main loop's outside work
     std::atomic<size_t> synchronous{0};
+
+    // The main loop stops waiting for a request once its completion is posted or it is cancelled.
+    void endExternalWork(RequestId id) {
+        bool erased;
+        {
+            std::lock_guard lock(mutex);
+            erased = awaitingPost.erase(id) > 0;
+        }
+        if (erased) base::RunLoop::main().endExternalWork();
+    }
 };
+
+namespace {
+
+// Leaves the in-flight count when the posted completion is gone: after it ran, or when the
+// loop dropped it unrun (RunLoop::reset), so the count cannot stick above zero.
+struct Ticket {
+    Ticket(std::shared_ptr<void> owner, std::mutex* mutex, std::unordered_set<std::uint64_t>* live, std::uint64_t id)
+        : owner(std::move(owner)), mutex(mutex), live(live), id(id) {}
+    Ticket(const Ticket&) = delete;
+    Ticket& operator=(const Ticket&) = delete;
+    std::shared_ptr<void> owner;
+    std::mutex* mutex;
+    std::unordered_set<std::uint64_t>* live;
+    std::uint64_t id;
+    ~Ticket() {
+        std::lock_guard lock(*mutex);
+        live->erase(id);
+    }
+};
+
+}  // namespace
 
 HttpClient& HttpClient::shared() {
     static HttpClient client;
@@ -238,8 +270,13 @@ HttpClient::~HttpClient() {
     if (multi_) curl_multi_wakeup(static_cast<CURLM*>(multi_));
     if (thread_.joinable()) thread_.join();
     if (multi_) curl_multi_cleanup(static_cast<CURLM*>(multi_));
-    std::lock_guard lock(delivery_->mutex);
-    delivery_->live.clear();  // completions still queued on the main loop are dropped
+    std::vector<RequestId> waiting;
+    {
+        std::lock_guard lock(delivery_->mutex);
+        delivery_->live.clear();  // completions still queued on the main loop are dropped
+        waiting.assign(delivery_->awaitingPost.begin(), delivery_->awaitingPost.end());
+    }
+    for (RequestId id : waiting) delivery_->endExternalWork(id);
 }
 
 HttpClient::RequestId HttpClient::postForm(const std::string& url, const FormFields& fields, Completion completion,
@@ -289,9 +326,11 @@ HttpResponse HttpClient::getSync(const std::string& url, const HttpOptions& opti
 
 HttpClient::RequestId HttpClient::start(std::unique_ptr<Request> request, Completion completion) {
     RequestId id = nextId_++;
+    base::RunLoop::main().beginExternalWork();
     {
         std::lock_guard lock(delivery_->mutex);
         delivery_->live.insert(id);
+        delivery_->awaitingPost.insert(id);
     }
     auto transfer = std::make_unique<Transfer>();
     transfer->id = id;
@@ -317,8 +356,9 @@ HttpClient::RequestId HttpClient::start(std::unique_ptr<Request> request, Comple
 
 void HttpClient::deliver(RequestId id, Completion completion, HttpResponse response) {
     std::shared_ptr<Delivery> delivery = delivery_;
+    auto ticket = std::make_shared<Ticket>(delivery, &delivery->mutex, &delivery->live, id);
     auto shared = std::make_shared<HttpResponse>(std::move(response));
-    base::RunLoop::main().post([delivery, id, completion = std::move(completion), shared] {
+    base::RunLoop::main().post([delivery, ticket, id, completion = std::move(completion), shared] {
         {
             std::lock_guard lock(delivery->mutex);
             if (!delivery->live.count(id)) return;  // cancelled
@@ -330,9 +370,8 @@ void HttpClient::deliver(RequestId id, Completion completion, HttpResponse respo
         } catch (...) {
             base::Log::write("HTTP completion failed");
         }
-        std::lock_guard lock(delivery->mutex);
-        delivery->live.erase(id);
     });
+    delivery->endExternalWork(id);
 }
 
 void HttpClient::cancel(RequestId id) {
@@ -340,6 +379,7 @@ void HttpClient::cancel(RequestId id) {
         std::lock_guard lock(delivery_->mutex);
         if (!delivery_->live.erase(id)) return;
     }
+    delivery_->endExternalWork(id);
     std::lock_guard lock(mutex_);
     if (!thread_.joinable()) return;
     cancelled_.push_back(id);

@@ -310,6 +310,33 @@ TEST_F(HttpClientTest, InFlightCountHoldsUntilTheCompletionHasRun) {
     EXPECT_GE(countInside, 1u);
 }
 
+TEST_F(HttpClientTest, CompletionDroppedByALoopResetLeavesTheCount) {
+    server.on("GET", "/fast", StubServer::Reply::text("hello"));
+    auto out = outcome();
+    client.get(server.url("/fast"), recorder(out));
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (!base::RunLoop::main().hasPendingTasks() && std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    base::RunLoop::main().reset();
+    EXPECT_EQ(client.inFlightCount(), 0u);
+    EXPECT_EQ(out->calls, 0);
+}
+
+TEST_F(HttpClientTest, ManualClockWaitsForAnAnswerBeforeMovingTime) {
+    server.on("GET", "/a", StubServer::Reply::text("a").after(0.1));
+    base::Clock::shared().useManual();
+    bool timedOut = false;
+    base::RunLoop::main().postDelayed(1, [&] { timedOut = true; });
+    auto out = outcome();
+    client.get(server.url("/a"), recorder(out));
+    base::RunLoop::main().runUntil([&] { return out->calls > 0 || timedOut; }, 5);
+    EXPECT_EQ(out->calls, 1);
+    EXPECT_FALSE(timedOut);
+    EXPECT_TRUE(out->response.ok());
+    base::Clock::shared().useReal();
+}
+
 TEST_F(HttpClientTest, NetworkSwitchOffFailsWithoutTouchingTheServer) {
     server.on("GET", "/a", StubServer::Reply::text("a"));
     services::Reachability::setNetworkEnabled(false);
