@@ -107,7 +107,8 @@ void resetPassword(BackendContext& ctx, const httplib::Request& req, httplib::Re
     auto lock = db.lock();
     auto shopId = ShopStore::idForPhone(db, phone);
     if (!shopId) return Reply::fail(res, kNotRegistered);
-    if (payPassword && form.integer("shopid") != *shopId) return Reply::fail(res, "店铺信息不符");
+    // The app sends the stored shop id as a number's text, which may read "1" or "1.0".
+    if (payPassword && form.number("shopid") != static_cast<double>(*shopId)) return Reply::fail(res, "店铺信息不符");
     if (!consumeCode(ctx, phone, form.field("random"), res)) return;
     auto hash = BackendCrypto::hashPassword(*plain);
     if (payPassword) {

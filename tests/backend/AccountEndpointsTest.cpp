@@ -134,7 +134,7 @@ TEST_F(AccountEndpointsTest, PayPasswordResetChecksTheShop) {
     sendSms(DemoSeed::kPhone);
     auto code = *backend->pendingSmsCode(DemoSeed::kPhone);
     EXPECT_EQ(reset("/api/UpdatePayPwd", DemoSeed::kPhone, code, "778899", "2")["retvalue"], -1);
-    EXPECT_EQ(reset("/api/UpdatePayPwd", DemoSeed::kPhone, code, "778899", "1")["retvalue"], 0);
+    EXPECT_EQ(reset("/api/UpdatePayPwd", DemoSeed::kPhone, code, "778899", "1.0")["retvalue"], 0);
     // The login password is untouched.
     EXPECT_EQ(login(DemoSeed::kPhone, DemoSeed::kPassword)["retvalue"], 0);
 }
