@@ -2,6 +2,7 @@
 
 #include "platform/ui/Control.h"
 #include "platform/ui/GestureRecognizer.h"
+#include "platform/ui/Keyboard.h"
 #include "platform/ui/TapGestureRecognizer.h"
 #include "platform/ui/View.h"
 
@@ -16,6 +17,10 @@ std::shared_ptr<View> TouchDispatcher::began(Point p) {
     start_ = p;
     handedOver_ = false;
     if (!root_) return nullptr;
+    // The keyboard lies over the window: what it covers cannot be touched.
+    if (root_->isWindow() && Keyboard::shared().isVisible() &&
+        Keyboard::shared().frame().contains(root_->convertPointTo(p, nullptr)))
+        return nullptr;
     view_ = root_->hitTest(p);
     if (!view_) return nullptr;
     auto control = std::dynamic_pointer_cast<Control>(view_);

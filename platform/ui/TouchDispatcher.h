@@ -15,6 +15,7 @@ class View;
 // that cancels touches turns the view's touchesEnded into touchesCancelled.
 // A drag of more than dragThreshold points that starts on a control inside a container that
 // takes over drags (a scroll view) cancels the control's touch and goes to the container.
+// When the root is a window, touches on the keyboard panel reach nothing beneath it.
 // Points are in the root's coordinates.
 class TouchDispatcher {
 public:

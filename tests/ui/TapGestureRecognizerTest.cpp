@@ -2,6 +2,9 @@
 
 #include "platform/ui/Button.h"
 #include "platform/ui/ImageView.h"
+#include "platform/ui/Keyboard.h"
+#include "platform/ui/Screen.h"
+#include "platform/ui/TextField.h"
 #include "platform/ui/TouchDispatcher.h"
 
 #include <gtest/gtest.h>
@@ -140,6 +143,37 @@ TEST(TouchDispatcherTest, DragStartingOnAButtonMovesTheScrollingContainer) {
     EXPECT_EQ(scroller->log.front(), "began 30");  // where the finger went down, in its coordinates
     EXPECT_EQ(scroller->log.back(), "ended");
     EXPECT_FALSE(button->isHighlighted());
+}
+
+}  // namespace
+
+namespace {
+
+class KeyWindow : public View {
+public:
+    using View::View;
+    bool isWindow() const override { return true; }
+};
+
+TEST(TouchDispatcherTest, TheKeyboardCoversWhatIsBeneathIt) {
+    Keyboard::shared().reset();
+    Screen::main().reset();
+    auto window = std::make_shared<KeyWindow>(Screen::main().bounds());
+    auto field = TextField::create(Rect(10, 100, 200, 30));
+    auto low = Button::create(Rect(0, 600, 375, 50));
+    int taps = 0;
+    low->addAction([&](Control&) { ++taps; }, ControlEvent::touchUpInside);
+    window->addSubview(field);
+    window->addSubview(low);
+    TouchDispatcher touches(window);
+    EXPECT_EQ(touches.tap({20, 115}), field);
+    ASSERT_TRUE(field->isFirstResponder());
+    EXPECT_EQ(touches.tap({100, 620}), nullptr);
+    EXPECT_EQ(taps, 0);
+    window->endEditing(true);
+    EXPECT_EQ(touches.tap({100, 620}), low);
+    EXPECT_EQ(taps, 1);
+    Keyboard::shared().reset();
 }
 
 }  // namespace
