@@ -127,6 +127,12 @@ bool ScrollView::canScrollVertically() const {
            contentSize_.height + contentInset_.top + contentInset_.bottom > bounds().height() + 0.001;
 }
 
+bool ScrollView::canScroll(SwipeDirection direction) const {
+    bool sideways = direction == SwipeDirection::left || direction == SwipeDirection::right;
+    Point own = ownVector(sideways ? Point{1, 0} : Point{0, 1});
+    return std::abs(own.x) > std::abs(own.y) ? canScrollHorizontally() : canScrollVertically();
+}
+
 Point ScrollView::clampedOffset(Point p) const {
     Point lo = minContentOffset(), hi = maxContentOffset();
     return {std::clamp(p.x, lo.x, hi.x), std::clamp(p.y, lo.y, hi.y)};

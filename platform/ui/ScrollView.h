@@ -68,6 +68,9 @@ public:
     Point maxContentOffset() const;
     bool canScrollHorizontally() const;
     bool canScrollVertically() const;
+    // Along the screen axis of a swipe, whatever the view's own turn (a sideways pager made of a
+    // turned table answers true for left and right).
+    bool canScroll(SwipeDirection direction) const;
 
     // --- user scrolling (automation and the window)
     // A finger drag by (dx, dy) screen points and a release without momentum: bounces past the

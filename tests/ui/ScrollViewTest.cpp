@@ -131,6 +131,9 @@ TEST_F(ScrollViewTest, SwipesAreScreenVectorsSoATurnedPagerPagesAlongItsRows) {
     EXPECT_NEAR(pager->contentOffset().y, 750, 1e-9);
     pager->swipe(SwipeDirection::right);
     EXPECT_NEAR(pager->contentOffset().y, 375, 1e-9);
+    EXPECT_TRUE(pager->canScroll(SwipeDirection::left));
+    EXPECT_FALSE(pager->canScroll(SwipeDirection::up));
+    EXPECT_FALSE(pager->canScrollHorizontally());  // its own axes
     EXPECT_EQ(ScrollView::scrollViewForDrag(pager, {-30, 0}), pager);
     EXPECT_EQ(ScrollView::scrollViewForDrag(pager, {0, -30}), nullptr);
 }
