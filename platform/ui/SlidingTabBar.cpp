@@ -79,7 +79,7 @@ void SlidingTabBar::rebuild() {
 
 void SlidingTabBar::layoutItems() {
     double width = bounds().width(), height = bounds().height();
-    laidOutWidth_ = width;
+    laidOutSize_ = bounds().size;
     size_t n = titles_.size();
     frames_.assign(n, Rect());
     std::vector<double> widths(n, itemWidth_);
@@ -105,7 +105,7 @@ void SlidingTabBar::layoutItems() {
 
 void SlidingTabBar::layoutSubviews() {
     ScrollView::layoutSubviews();
-    if (laidOutWidth_ != bounds().width()) layoutItems();
+    if (!(laidOutSize_ == bounds().size)) layoutItems();
 }
 
 void SlidingTabBar::updateColors() {

@@ -72,7 +72,7 @@ private:
     double sliderHeight_ = 2;
     double itemWidth_ = 0;
     int selected_ = 0;
-    double laidOutWidth_ = -1;
+    Size laidOutSize_{-1, -1};
     std::function<void(int)> callback_;
     std::weak_ptr<SlidingTabBarDelegate> tabDelegate_;
 };

@@ -97,8 +97,12 @@ TEST_F(SlidingTabBarTest, LongTitlesScrollAndCodeSelectionBringsTheItemIntoView)
     EXPECT_LE(item.maxX(), visible.maxX() + 1e-9);
     EXPECT_TRUE(taps.empty());
 
+    bar->setFrame(Rect(0, 64, 375, 40));
+    bar->layoutIfNeeded();
+    EXPECT_EQ(bar->slider()->frame().maxY(), 40);
+    EXPECT_EQ(bar->itemLabel(0)->frame().height(), 40);
     bar->setItemWidth(80);
-    EXPECT_EQ(bar->itemFrame(2), Rect(160, 0, 80, 46));
+    EXPECT_EQ(bar->itemFrame(2), Rect(160, 0, 80, 40));
     EXPECT_EQ(bar->contentSize().width, 800);
 }
 
