@@ -6,6 +6,10 @@
 
 namespace ui {
 
+namespace {
+constexpr size_t kMaxPooledCells = 64;  // per reuse identifier
+}  // namespace
+
 std::shared_ptr<CollectionView> CollectionView::create(Rect frame, std::shared_ptr<CollectionViewFlowLayout> layout) {
     return std::make_shared<CollectionView>(frame, std::move(layout));
 }
@@ -58,7 +62,10 @@ std::shared_ptr<CollectionViewCell> CollectionView::dequeueReusableCell(const st
 void CollectionView::enqueue(const std::shared_ptr<CollectionViewCell>& cell) {
     cell->setHighlighted(false);
     cell->removeFromSuperview();
-    if (!cell->reuseIdentifier().empty()) pool_[cell->reuseIdentifier()].push_back(cell);
+    if (cell->reuseIdentifier().empty()) return;
+    auto& pool = pool_[cell->reuseIdentifier()];
+    // Lists that make a new cell for every row never take from the pool; keep it bounded.
+    if (pool.size() < kMaxPooledCells) pool.push_back(cell);
 }
 
 void CollectionView::invalidateLayout() {

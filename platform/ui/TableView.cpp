@@ -7,6 +7,10 @@
 
 namespace ui {
 
+namespace {
+constexpr size_t kMaxPooledCells = 64;  // per reuse identifier
+}  // namespace
+
 std::shared_ptr<TableView> TableView::create(Rect frame, TableViewStyle style) {
     return std::make_shared<TableView>(frame, style);
 }
@@ -118,7 +122,10 @@ std::shared_ptr<TableViewCell> TableView::dequeueReusableCell(const std::string&
 void TableView::enqueue(const std::shared_ptr<TableViewCell>& cell) {
     if (pressed_ && cell->isHighlighted()) cell->setHighlighted(false);
     cell->removeFromSuperview();
-    if (!cell->reuseIdentifier().empty()) pool_[cell->reuseIdentifier()].push_back(cell);
+    if (cell->reuseIdentifier().empty()) return;
+    auto& pool = pool_[cell->reuseIdentifier()];
+    // Lists that make a new cell for every row never take from the pool; keep it bounded.
+    if (pool.size() < kMaxPooledCells) pool.push_back(cell);
 }
 
 void TableView::clearVisible() {

@@ -108,6 +108,26 @@ TEST_F(TableViewTest, DequeueGivesPooledOrRegisteredCellsOnly) {
     EXPECT_NE(table->dequeueReusableCell("cell"), nullptr);
 }
 
+TEST_F(TableViewTest, ListsThatNeverDequeueKeepABoundedPool) {
+    struct Fresh : Rows {
+        std::vector<std::weak_ptr<TableViewCell>> made;
+        std::shared_ptr<TableViewCell> cellForRowAtIndexPath(TableView&, const IndexPath&) override {
+            auto cell = TableViewCell::create(TableViewCellStyle::value1, "cell");
+            made.push_back(cell);
+            return cell;
+        }
+    };
+    auto fresh = std::make_shared<Fresh>();
+    fresh->rows = {1000};
+    rows = fresh;
+    auto table = makeTable();
+    for (int i = 0; i < 100; ++i) table->dragBy(0, -400);
+    size_t alive = 0;
+    for (auto& w : fresh->made) alive += !w.expired();
+    EXPECT_GT(fresh->made.size(), 500u);
+    EXPECT_LE(alive, 64u + 12u);
+}
+
 TEST_F(TableViewTest, ReloadWithFewerRowsClampsTheOffsetAndPoolsTheCells) {
     auto table = makeTable();
     table->setContentOffset({0, 2000});
