@@ -138,6 +138,10 @@ void CollectionView::layoutVisible() {
         return;
     }
     inLayout_ = true;
+    struct Reset {
+        bool& flag;
+        ~Reset() { flag = false; }
+    } reset{inLayout_};  // a throwing data source must not leave the list frozen
     auto keep = sharedAs<CollectionView>();
     ensureLayout();
     Rect visible = bounds();
@@ -170,7 +174,6 @@ void CollectionView::layoutVisible() {
         visible_[ip] = cell;
         if (delegate) delegate->willDisplayCell(*this, cell, ip);
     }
-    inLayout_ = false;
 }
 
 std::shared_ptr<CollectionViewCell> CollectionView::cellForItemAtIndexPath(const IndexPath& ip) const {

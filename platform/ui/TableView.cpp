@@ -265,6 +265,10 @@ void TableView::layoutVisible() {
         return;
     }
     inLayout_ = true;
+    struct Reset {
+        bool& flag;
+        ~Reset() { flag = false; }
+    } reset{inLayout_};  // a throwing data source must not leave the list frozen
     auto keep = sharedAs<TableView>();
     ensureGeometry();
     if (contentSize().width != bounds().width()) setContentSize({bounds().width(), contentHeight_});
@@ -312,7 +316,6 @@ void TableView::layoutVisible() {
     layoutSectionViews(visible);
     if (tableHeaderView_) tableHeaderView_->setWidth(bounds().width());
     if (tableFooterView_) tableFooterView_->setWidth(bounds().width());
-    inLayout_ = false;
 }
 
 void TableView::layoutSectionViews(const Rect& visible) {
