@@ -57,7 +57,7 @@ void Window::presentationChanged() {
     }
     for (size_t i = 0; i < views.size(); ++i) {
         auto& v = views[i];
-        if (v->frame() != bounds()) v->setFrame(bounds());
+        if (v->frame() != frameFor(v)) v->setFrame(frameFor(v));
         bool inPlace = v->superview().get() == this && i < subviews().size() && subviews()[i] == v;
         if (inPlace) continue;
         if (v->superview()) v->removeFromSuperview();
@@ -68,7 +68,29 @@ void Window::presentationChanged() {
 
 void Window::layoutSubviews() {
     for (auto& weak : controllerViews_)
-        if (auto v = weak.lock(); v && v->superview().get() == this && v->frame() != bounds()) v->setFrame(bounds());
+        if (auto v = weak.lock(); v && v->superview().get() == this && v->frame() != frameFor(v))
+            v->setFrame(frameFor(v));
+}
+
+Rect Window::frameFor(const std::shared_ptr<View>& controllerView) const {
+    auto shifted = shifted_.lock();
+    return shifted && shifted == controllerView ? bounds().offsetBy(0, shift_) : bounds();
+}
+
+void Window::shiftViewForKeyboard(const std::shared_ptr<View>& view, double dy) {
+    dy = std::min(0.0, dy);
+    auto old = shifted_.lock();
+    if (old && old != view && old->superview().get() == this) old->setFrame(old->frame().offsetBy(0, -shift_));
+    if (old != view) shift_ = 0;
+    if (!view || view->superview().get() != this) {
+        shifted_.reset();
+        shift_ = 0;
+        return;
+    }
+    view->setFrame(view->frame().offsetBy(0, dy - shift_));
+    shifted_ = view;
+    shift_ = dy;
+    if (dy == 0) shifted_.reset();
 }
 
 void Window::makeKeyAndVisible() {

@@ -32,6 +32,12 @@ public:
     bool isKeyWindow() const;
     bool isVisible() const { return visible_; }
 
+    // Moves one of the window's top-level views up by -dy points (dy <= 0) to keep a text
+    // field above the keyboard; 0 puts it back. Layout keeps the shift.
+    void shiftViewForKeyboard(const std::shared_ptr<View>& view, double dy);
+    double keyboardShift() const { return shift_; }
+    std::shared_ptr<View> keyboardShiftedView() const { return shifted_.lock(); }
+
     // Re-stacks the controllers' views after a presentation or dismissal.
     void presentationChanged();
     void layoutSubviews() override;
@@ -45,7 +51,11 @@ private:
 
     std::shared_ptr<ViewController> root_;
     std::vector<std::weak_ptr<View>> controllerViews_;
+    Rect frameFor(const std::shared_ptr<View>& controllerView) const;
+
     bool visible_ = false;
+    std::weak_ptr<View> shifted_;
+    double shift_ = 0;
 };
 
 }  // namespace ui
