@@ -1,0 +1,411 @@
+#include "platform/base/Clock.h"
+#include "platform/base/Json.h"
+#include "platform/base/NotificationCenter.h"
+#include "platform/base/RunLoop.h"
+#include "platform/base/UserDefaults.h"
+#include "platform/ui/Automation.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/CommandLine.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/NavigationController.h"
+#include "platform/ui/TableView.h"
+#include "platform/ui/TableViewCell.h"
+#include "platform/ui/TextField.h"
+#include "platform/ui/ViewController.h"
+#include "platform/ui/Window.h"
+#include "tests/support/AppFixture.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <iterator>
+#include <sstream>
+
+using namespace ui;
+
+namespace {
+
+// Letters always; digits only while the field holds fewer than 3 characters.
+struct CodeDelegate : TextFieldDelegate {
+    bool textFieldShouldChangeCharactersInRange(TextField& field, size_t, size_t length,
+                                                const std::string& replacement) override {
+        bool digit = replacement.find_first_of("0123456789") != std::string::npos;
+        return !(digit && length == 0 && field.text().size() >= 3);
+    }
+};
+
+struct ListController : ViewController, TableViewDataSource, TableViewDelegate {
+    std::shared_ptr<TableView> table;
+    std::vector<int> selected;
+    void viewDidLoad() override {
+        setTitle("Details");
+        table = TableView::create(view()->bounds());
+        table->setAutoresizingMask(autoresizingFlexibleWidth | autoresizingFlexibleHeight);
+        table->registerCell("row", [] { return TableViewCell::create(TableViewCellStyle::defaultStyle, "row"); });
+        table->setDataSource(std::static_pointer_cast<ListController>(shared()));
+        table->setDelegate(std::static_pointer_cast<ListController>(shared()));
+        view()->addSubview(table);
+        table->reloadData();
+    }
+    int numberOfRowsInSection(TableView&, int) override { return 50; }
+    std::shared_ptr<TableViewCell> cellForRowAtIndexPath(TableView& t, const IndexPath& ip) override {
+        auto cell = t.dequeueReusableCell("row", ip);
+        cell->textLabel()->setText("Row " + std::to_string(ip.row + 1));
+        return cell;
+    }
+    void didSelectRow(TableView&, const IndexPath& ip) override { selected.push_back(ip.row + 1); }
+};
+
+struct HomeController : ViewController {
+    std::shared_ptr<CodeDelegate> codeDelegate = std::make_shared<CodeDelegate>();
+    std::shared_ptr<TextField> code;
+    std::shared_ptr<Label> taps;
+    std::shared_ptr<Button> next, count;
+    int tapCount = 0;
+    void viewDidLoad() override {
+        setTitle("Home");
+        view()->setBackgroundColor(Color::white(1));
+        auto welcome = Label::create(Rect(20, 10, 300, 30));
+        welcome->setText("Welcome to the shop");
+        view()->addSubview(welcome);
+        code = TextField::create(Rect(20, 50, 200, 30));
+        code->setPlaceholder("Code");
+        code->setDelegate(codeDelegate);
+        view()->addSubview(code);
+        next = Button::create(Rect(20, 100, 100, 40), ButtonType::system);
+        next->setTitle("Next");
+        std::weak_ptr<ViewController> weak = shared();
+        next->addAction(
+            [weak](Control&) {
+                if (auto self = weak.lock()) self->navigationController()->pushViewController(std::make_shared<ListController>(), true);
+            },
+            ControlEvent::touchUpInside);
+        view()->addSubview(next);
+        count = Button::create(Rect(150, 100, 100, 40), ButtonType::system);
+        count->setTitle("Count");
+        count->addAction([this](Control&) { taps->setText("Taps: " + std::to_string(++tapCount)); },
+                         ControlEvent::touchUpInside);
+        view()->addSubview(count);
+        taps = Label::create(Rect(20, 150, 200, 30));
+        taps->setText("Taps: 0");
+        view()->addSubview(taps);
+    }
+};
+
+class AutomationTest : public AppFixture {
+protected:
+    void SetUp() override {
+        home = std::make_shared<HomeController>();
+        navigation = showInNavigation(home);
+    }
+    std::shared_ptr<ListController> list() const {
+        return std::dynamic_pointer_cast<ListController>(navigation->topViewController());
+    }
+    std::shared_ptr<HomeController> home;
+    std::shared_ptr<NavigationController> navigation;
+};
+
+TEST_F(AutomationTest, TapByTextPushesAndBackReturns) {
+    EXPECT_TRUE(Succeeded(run("tap Next")));
+    ASSERT_TRUE(list());
+    EXPECT_TRUE(Succeeded(run("expect Details")));
+    EXPECT_TRUE(Succeeded(run("absent \"Welcome to the shop\"")));
+    EXPECT_TRUE(Succeeded(run("back")));
+    EXPECT_EQ(navigation->topViewController(), home);
+    EXPECT_TRUE(Succeeded(expect("Welcome to the shop")));
+    auto again = run("back");
+    EXPECT_FALSE(again.ok);
+    EXPECT_EQ(again.line(), "error: no back button in the navigation bar");
+}
+
+TEST_F(AutomationTest, TapByPointGoesThroughHitTesting) {
+    // The Count button's centre: 150 + 50, below the 64-point bar: 64 + 100 + 20.
+    EXPECT_TRUE(Succeeded(run("tap 200 184")));
+    EXPECT_TRUE(Succeeded(expect("Taps: 1")));
+    EXPECT_TRUE(Succeeded(tapAt(30, 300)));  // empty space: nothing happens
+    EXPECT_EQ(home->tapCount, 1);
+    EXPECT_FALSE(run("tap 500 100").ok);
+}
+
+TEST_F(AutomationTest, DisabledButtonIsTappedWithoutEffect) {
+    home->count->setEnabled(false);
+    auto r = tap("Count");
+    EXPECT_TRUE(r.ok);
+    EXPECT_NE(r.text.find("disabled"), std::string::npos);
+    EXPECT_EQ(home->tapCount, 0);
+}
+
+TEST_F(AutomationTest, FillTypesThroughTheDelegateAndNotifies) {
+    int changes = 0;
+    auto token = base::NotificationCenter::defaultCenter().addObserver(
+        TextField::textDidChangeNotification, nullptr, [&](const base::Notification&) { ++changes; });
+    auto r = run("fill Code ab12c3");
+    EXPECT_TRUE(r.ok) << r.line();
+    EXPECT_EQ(home->code->text(), "ab1c");
+    EXPECT_EQ(r.line(), "ok \"Code\" = \"ab1c\" (2 of 6 refused)");
+    EXPECT_EQ(changes, 4);
+    EXPECT_TRUE(home->code->isFirstResponder());
+
+    // Found by its current text now; the old text is replaced.
+    EXPECT_TRUE(Succeeded(run("fill ab1c xyz")));
+    EXPECT_EQ(home->code->text(), "xyz");
+    EXPECT_TRUE(Succeeded(run("erase 2")));
+    EXPECT_EQ(home->code->text(), "x");
+    EXPECT_TRUE(Succeeded(run("type \"9 é\"")));
+    EXPECT_EQ(home->code->text(), "x9 é");
+    EXPECT_TRUE(Succeeded(run("erase")));
+    EXPECT_EQ(home->code->text(), "");
+    EXPECT_TRUE(Succeeded(run("done")));
+    EXPECT_FALSE(home->code->isFirstResponder());
+    EXPECT_FALSE(run("type abc").ok);
+    EXPECT_FALSE(run("fill Nowhere abc").ok);
+    base::NotificationCenter::defaultCenter().removeObserver(*token);
+}
+
+TEST_F(AutomationTest, FindsExactFirstThenOnlyAUniqueSubstring) {
+    EXPECT_TRUE(Succeeded(tap("Welcome")));  // the one text containing it
+    ASSERT_TRUE(Succeeded(tap("Next")));
+    auto ambiguous = tap("Row 1");            // exact match wins over "Row 10".."Row 14"
+    EXPECT_TRUE(ambiguous.ok) << ambiguous.line();
+    EXPECT_EQ(list()->selected, std::vector<int>{1});
+    auto many = tap("Row");
+    EXPECT_FALSE(many.ok);
+    EXPECT_NE(many.text.find("views contain \"Row\""), std::string::npos) << many.text;
+    EXPECT_EQ(tap("Nothing like it").line(), "error: \"Nothing like it\" is not on the screen");
+}
+
+TEST_F(AutomationTest, SwipeAndScrollEndMoveTheTable) {
+    ASSERT_TRUE(Succeeded(tap("Next")));
+    EXPECT_TRUE(Succeeded(expect("Row 1")));
+    EXPECT_TRUE(Succeeded(absent("Row 50")));
+    EXPECT_TRUE(Succeeded(run("scroll-end")));
+    EXPECT_TRUE(Succeeded(absent("Row 1 ")));
+    EXPECT_TRUE(Succeeded(expect("Row 50")));
+    EXPECT_TRUE(Succeeded(tap("Row 48")));
+    EXPECT_EQ(list()->selected, std::vector<int>{48});
+    double bottom = list()->table->contentOffset().y;
+    EXPECT_TRUE(Succeeded(run("swipe down")));
+    EXPECT_LT(list()->table->contentOffset().y, bottom);
+    EXPECT_TRUE(Succeeded(absent("Row 50")));
+    EXPECT_TRUE(Succeeded(run("swipe up")));
+    EXPECT_TRUE(Succeeded(run("swipe up")));
+    EXPECT_EQ(list()->table->contentOffset().y, bottom);
+    EXPECT_FALSE(run("pull").ok);  // no pull-to-refresh on this table
+}
+
+TEST_F(AutomationTest, ScreenListsTextsTopToBottomThenLeftToRight) {
+    auto r = screen();
+    ASSERT_TRUE(r.ok);
+    EXPECT_EQ(r.text, "Home\nWelcome to the shop\nCode\nNext\nCount\nTaps: 0");
+    EXPECT_EQ(r.line().substr(0, 3), "ok\n");
+}
+
+TEST_F(AutomationTest, DumpGivesOneJsonObjectPerVisibleView) {
+    home->count->setEnabled(false);
+    auto r = dump();
+    ASSERT_TRUE(r.ok);
+    std::istringstream lines(r.text);
+    std::string line;
+    int buttons = 0, labelsSayingNext = 0;
+    while (std::getline(lines, line)) {
+        auto j = base::JsonText::parseObject(line);
+        ASSERT_TRUE(j) << line;
+        // Keys in the documented order.
+        EXPECT_EQ(line.rfind("{\"type\":", 0), 0u) << line;
+        ASSERT_TRUE((*j)["frame"].is_array());
+        EXPECT_EQ((*j)["frame"].size(), 4u);
+        EXPECT_TRUE((*j)["alpha"].is_number());
+        EXPECT_TRUE((*j)["enabled"].is_boolean());
+        if ((*j)["type"] == "Label" && (*j)["text"] == "Next") ++labelsSayingNext;
+        if ((*j)["type"] != "Button") continue;
+        ++buttons;
+        if ((*j)["text"] == "Next") {
+            EXPECT_EQ((*j)["frame"], base::Json::parse("[20,164,100,40]"));
+        }
+        if ((*j)["text"] == "Count") {
+            EXPECT_FALSE((*j)["enabled"].get<bool>());
+        }
+    }
+    EXPECT_EQ(buttons, 2);
+    EXPECT_EQ(labelsSayingNext, 0);  // the button's own title label is not listed again
+}
+
+TEST_F(AutomationTest, HiddenTransparentClippedCoveredAndOffscreenTextsAreNotVisible) {
+    auto add = [&](const std::string& text, Rect frame, const std::shared_ptr<View>& parent) {
+        auto l = Label::create(frame);
+        l->setText(text);
+        parent->addSubview(l);
+        return l;
+    };
+    add("Hidden", Rect(20, 200, 100, 20), home->view())->setHidden(true);
+    add("Faint", Rect(20, 220, 100, 20), home->view())->setAlpha(0.005);
+    add("Away", Rect(400, 240, 100, 20), home->view());
+    auto box = View::create(Rect(20, 260, 50, 20));
+    box->setClipsToBounds(true);
+    home->view()->addSubview(box);
+    add("Clipped", Rect(60, 0, 100, 20), box);
+    add("Overflow", Rect(0, 30, 100, 20), View::create(Rect(20, 300, 0, 0)));  // not in the window
+    auto holder = View::create(Rect(20, 300, 0, 0));
+    home->view()->addSubview(holder);
+    add("Spills out", Rect(0, 0, 100, 20), holder);  // no clipping: shows beyond its zero-size parent
+    for (auto* t : {"Hidden", "Faint", "Away", "Clipped", "Overflow"}) EXPECT_TRUE(Succeeded(absent(t))) << t;
+    EXPECT_TRUE(Succeeded(absent("Hidden")));
+    EXPECT_TRUE(isVisible("Spills out"));
+
+    // A presented screen covers the presenter's texts; its own button wins.
+    auto modal = ViewController::create();
+    modal->view()->setBackgroundColor(Color::white(1));
+    auto close = Button::create(Rect(20, 100, 100, 40));
+    close->setTitle("Close");
+    bool closed = false;
+    close->addAction([&](Control&) { closed = true; }, ControlEvent::touchUpInside);
+    modal->view()->addSubview(close);
+    home->presentViewController(modal, true);
+    automation().settle();
+    EXPECT_TRUE(Succeeded(absent("Welcome to the shop")));
+    EXPECT_FALSE(tap("Next").ok);
+    EXPECT_TRUE(Succeeded(tap("Close")));
+    EXPECT_TRUE(closed);
+}
+
+TEST_F(AutomationTest, TheTopmostOfTwoEqualTextsIsTapped) {
+    // An alert-like overlay: a dimmed layer over the screen with its own "Count" button.
+    auto dim = View::create(window()->bounds());
+    dim->setBackgroundColor(Color::black().withAlpha(0.4));
+    auto button = Button::create(Rect(100, 400, 100, 40));
+    button->setTitle("Count");
+    int overlayTaps = 0;
+    button->addAction([&](Control&) { ++overlayTaps; }, ControlEvent::touchUpInside);
+    dim->addSubview(button);
+    window()->addSubview(dim);
+    EXPECT_TRUE(Succeeded(tap("Count")));
+    EXPECT_EQ(overlayTaps, 1);
+    EXPECT_EQ(home->tapCount, 0);
+    // The dimmed screen still shows, but touches land on the overlay.
+    EXPECT_TRUE(isVisible("Welcome to the shop"));
+    EXPECT_TRUE(Succeeded(tap("Next")));
+    EXPECT_EQ(navigation->topViewController(), home);
+}
+
+TEST_F(AutomationTest, ExpectWaitsOnTheClockUpToFiveSeconds) {
+    auto label = home->taps;
+    base::RunLoop::main().postDelayed(2, [label] { label->setText("Loaded"); });
+    double start = base::Clock::shared().now();
+    EXPECT_TRUE(Succeeded(expect("Loaded")));
+    double waited = base::Clock::shared().now() - start;
+    EXPECT_GE(waited, 2);
+    EXPECT_LT(waited, 2.2);
+
+    base::RunLoop::main().postDelayed(10, [label] { label->setText("Too late"); });
+    start = base::Clock::shared().now();
+    auto r = expect("Too late");
+    EXPECT_FALSE(r.ok);
+    EXPECT_NEAR(base::Clock::shared().now() - start, 5, 0.1);
+    EXPECT_NE(r.text.find("Loaded"), std::string::npos) << "the failure shows the screen: " << r.text;
+}
+
+TEST_F(AutomationTest, WaitAndIdleRunTimers) {
+    bool fired = false;
+    base::RunLoop::main().postDelayed(0.8, [&] { fired = true; });
+    EXPECT_TRUE(Succeeded(run("idle")));
+    EXPECT_TRUE(fired);
+
+    int ticks = 0;
+    auto timer = base::RunLoop::main().scheduleTimer(0.5, true, [&] { ++ticks; });
+    double start = base::Clock::shared().now();
+    auto r = idle();
+    EXPECT_FALSE(r.ok) << "a timer due every half second keeps the app busy";
+    EXPECT_NEAR(base::Clock::shared().now() - start, 30, 0.1);
+    timer->invalidate();
+
+    start = base::Clock::shared().now();
+    EXPECT_TRUE(Succeeded(run("wait 1.5")));
+    EXPECT_NEAR(base::Clock::shared().now() - start, 1.5, 1e-9);
+}
+
+TEST_F(AutomationTest, SnapshotWritesAPngOfTheWindow) {
+    auto path = data().path() / "shots" / "home.png";
+    EXPECT_TRUE(Succeeded(run("snapshot " + CommandLine::quote(path.string()))));
+    std::ifstream in(path, std::ios::binary);
+    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    ASSERT_GT(bytes.size(), 24u);
+    EXPECT_EQ(bytes.substr(1, 3), "PNG");
+    auto be32 = [&](size_t at) {
+        return (unsigned char)bytes[at] << 24 | (unsigned char)bytes[at + 1] << 16 | (unsigned char)bytes[at + 2] << 8 |
+               (unsigned char)bytes[at + 3];
+    };
+    EXPECT_EQ(be32(16), 750u);
+    EXPECT_EQ(be32(20), 1334u);
+}
+
+TEST_F(AutomationTest, DefaultsShowTheSettingsWithSecretsMasked) {
+    auto& defaults = base::UserDefaults::standard();
+    defaults.setString("userName", "shop 1");
+    defaults.setString("token", "secret-token");
+    auto one = run("defaults userName");
+    EXPECT_EQ(one.line(), "ok \"shop 1\"");
+    auto all = run("defaults");
+    ASSERT_TRUE(all.ok);
+    EXPECT_EQ(all.text.find("secret-token"), std::string::npos);
+    auto parsed = base::JsonText::parseObject(all.text);
+    ASSERT_TRUE(parsed);
+    EXPECT_EQ((*parsed)["userName"], "shop 1");
+    EXPECT_EQ(run("defaults missing").line(), "ok null");
+}
+
+TEST_F(AutomationTest, BadLinesAnswerErrors) {
+    struct Case {
+        const char* line;
+        const char* answer;
+    };
+    const Case cases[] = {
+        {"frobnicate", "error: unknown command \"frobnicate\""},
+        {"tap", "error: usage: tap TEXT | tap X Y (quote a text with blanks)"},
+        {"tap Welcome to", "error: usage: tap TEXT | tap X Y (quote a text with blanks)"},
+        {"tap \"Next", "error: unterminated quote"},
+        {"tap Ne\"xt", "error: stray quote inside a word"},
+        {"fill Code", "error: usage: fill FIELD TEXT"},
+        {"swipe sideways", "error: usage: swipe left|right|up|down"},
+        {"wait", "error: usage: wait SECONDS"},
+        {"wait -1", "error: usage: wait SECONDS"},
+        {"wait soon", "error: usage: wait SECONDS"},
+        {"erase 1.5", "error: usage: erase [N]"},
+        {"screen now", "error: usage: screen"},
+        {"expect", "error: usage: expect TEXT"},
+        {"", "ok"},
+        {"   # a comment", "ok"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(run(c.line).line(), c.answer) << c.line;
+}
+
+TEST(CommandLineTest, SplitsWordsAndQuotes) {
+    auto line = CommandLine::parse("  fill  \"Shop name\" \"say \\\"hi\\\" \\\\ there\" ");
+    ASSERT_TRUE(line.isValid());
+    EXPECT_EQ(line.words(), (std::vector<std::string>{"fill", "Shop name", "say \"hi\" \\ there"}));
+    EXPECT_EQ(CommandLine::parse("type \"\"").arguments(), std::vector<std::string>{""});
+    EXPECT_EQ(CommandLine::parse("tap 门店管理").arguments(), std::vector<std::string>{"门店管理"});
+    for (std::string word : {"plain", "two words", "quote\"d", "", "back\\slash"}) {
+        auto again = CommandLine::parse("x " + CommandLine::quote(word));
+        ASSERT_TRUE(again.isValid()) << word;
+        EXPECT_EQ(again.arguments(), std::vector<std::string>{word});
+    }
+    EXPECT_FALSE(CommandLine::parse("tap \"a\"b").isValid());
+}
+
+TEST_F(AutomationTest, RegisteredCommandsJoinTheLanguage) {
+    std::vector<std::string> seen;
+    automation().registerCommand("echo", [&](const Automation::Arguments& a) {
+        seen = a;
+        return CommandResult::success(a.empty() ? "" : a[0]);
+    });
+    EXPECT_EQ(run("echo \"a b\" c").line(), "ok a b");
+    EXPECT_EQ(seen, (std::vector<std::string>{"a b", "c"}));
+    automation().registerCommand("boom", [](const Automation::Arguments&) -> CommandResult {
+        throw std::runtime_error("bad");
+    });
+    EXPECT_EQ(run("boom").line(), "error: boom: bad");
+    EXPECT_EQ(run("quit").line(), "ok bye");
+    EXPECT_TRUE(automation().quitRequested());
+}
+
+}  // namespace
