@@ -128,6 +128,7 @@ std::optional<AnimationValue> Layer::presentationValue(const std::string& keyPat
         const Animation& a = it->second;
         if (a.keyPath != keyPath) continue;
         if (a.removedOnCompletion && a.isFinished(t)) continue;
+        if (a.beginTime - std::max(0.0, a.delay) > t) continue;  // added before the clock was set back
         if (auto v = a.valueAt(t)) return v;
     }
     return std::nullopt;
