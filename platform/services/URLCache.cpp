@@ -5,6 +5,7 @@
 #include "platform/base/Json.h"
 #include "platform/base/Log.h"
 #include "platform/base/Str.h"
+#include "platform/services/DataFolder.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -40,17 +41,20 @@ URLCache::URLCache(size_t memoryCapacity, size_t diskCapacity)
 void URLCache::setDirectory(const std::filesystem::path& directory) {
     std::lock_guard lock(mutex_);
     directory_ = directory;
-    if (directory_.empty()) return;
-    std::error_code error;
-    std::filesystem::create_directories(directory_, error);
-    if (error) base::Log::write("URLCache: cannot create " + directory_.string() + ": " + error.message());
+    directorySet_ = true;
 }
 
 void URLCache::useDataFolder(const std::filesystem::path& dataDir) { setDirectory(dataDir / "Caches" / "URLCache"); }
 
 std::filesystem::path URLCache::directory() const {
     std::lock_guard lock(mutex_);
-    return directory_;
+    return directoryLocked();
+}
+
+std::filesystem::path URLCache::directoryLocked() const {
+    if (directorySet_) return directory_;
+    std::filesystem::path data = DataFolder::path();
+    return data.empty() ? data : data / "Caches" / "URLCache";
 }
 
 std::string URLCache::keyFor(const std::string& url) {
@@ -90,9 +94,9 @@ bool URLCache::storeResponse(const std::string& url, const HttpResponse& respons
         rememberLocked(entry);
         kept = true;
     }
-    if (!directory_.empty() && cost <= diskCapacity_ / 10) {
-        writeFileLocked(entry);
-        trimDiskLocked();
+    if (std::filesystem::path dir = directoryLocked(); !dir.empty() && cost <= diskCapacity_ / 10) {
+        writeFileLocked(dir, entry);
+        trimDiskLocked(dir);
         kept = true;
     }
     return kept;
@@ -108,9 +112,10 @@ void URLCache::removeAllCachedResponses() {
     entries_.clear();
     index_.clear();
     memoryUsage_ = 0;
-    if (directory_.empty()) return;
+    std::filesystem::path dir = directoryLocked();
+    if (dir.empty()) return;
     std::error_code error;
-    for (const auto& item : std::filesystem::directory_iterator(directory_, error)) {
+    for (const auto& item : std::filesystem::directory_iterator(dir, error)) {
         if (item.path().extension() == kExtension) std::filesystem::remove(item.path(), error);
     }
 }
@@ -123,9 +128,10 @@ size_t URLCache::memoryUsage() const {
 size_t URLCache::diskUsage() const {
     std::lock_guard lock(mutex_);
     size_t total = 0;
-    if (directory_.empty()) return 0;
+    std::filesystem::path dir = directoryLocked();
+    if (dir.empty()) return 0;
     std::error_code error;
-    for (const auto& item : std::filesystem::directory_iterator(directory_, error)) {
+    for (const auto& item : std::filesystem::directory_iterator(dir, error)) {
         if (item.path().extension() == kExtension) total += item.file_size(error);
     }
     return total;
@@ -155,13 +161,14 @@ void URLCache::forgetLocked(const std::string& url) {
         entries_.erase(it->second);
         index_.erase(it);
     }
-    if (directory_.empty()) return;
+    std::filesystem::path dir = directoryLocked();
+    if (dir.empty()) return;
     std::error_code error;
-    std::filesystem::remove(directory_ / (keyFor(url) + kExtension), error);
+    std::filesystem::remove(dir / (keyFor(url) + kExtension), error);
 }
 
 // A file is one line of JSON (address, status, headers, time) and then the body bytes.
-void URLCache::writeFileLocked(const CachedResponse& response) {
+void URLCache::writeFileLocked(const std::filesystem::path& dir, const CachedResponse& response) {
     base::Json headers = base::Json::array();
     for (const auto& [name, value] : response.headers) headers.push_back({name, value});
     base::Json meta = {{"url", response.url}, {"status", response.status}, {"headers", headers},
@@ -169,14 +176,17 @@ void URLCache::writeFileLocked(const CachedResponse& response) {
     std::string contents = meta.dump(-1, ' ', false, base::Json::error_handler_t::replace);
     contents += '\n';
     contents += response.body;
-    if (!base::AtomicFile::write(directory_ / (keyFor(response.url) + kExtension), contents, 0600)) {
+    std::error_code error;
+    std::filesystem::create_directories(dir, error);
+    if (!base::AtomicFile::write(dir / (keyFor(response.url) + kExtension), contents, 0600)) {
         base::Log::write("URLCache: cannot write a cached response");
     }
 }
 
 std::optional<CachedResponse> URLCache::readFileLocked(const std::string& url) {
-    if (directory_.empty()) return std::nullopt;
-    std::filesystem::path path = directory_ / (keyFor(url) + kExtension);
+    std::filesystem::path dir = directoryLocked();
+    if (dir.empty()) return std::nullopt;
+    std::filesystem::path path = dir / (keyFor(url) + kExtension);
     auto contents = base::AtomicFile::read(path);
     if (!contents) return std::nullopt;
     size_t newline = contents->find('\n');
@@ -205,7 +215,7 @@ std::optional<CachedResponse> URLCache::readFileLocked(const std::string& url) {
     return response;
 }
 
-void URLCache::trimDiskLocked() {
+void URLCache::trimDiskLocked(const std::filesystem::path& dir) {
     struct File {
         std::filesystem::path path;
         std::filesystem::file_time_type written;
@@ -214,7 +224,7 @@ void URLCache::trimDiskLocked() {
     std::vector<File> files;
     size_t total = 0;
     std::error_code error;
-    for (const auto& item : std::filesystem::directory_iterator(directory_, error)) {
+    for (const auto& item : std::filesystem::directory_iterator(dir, error)) {
         if (item.path().extension() != kExtension) continue;
         File file{item.path(), item.last_write_time(error), static_cast<size_t>(item.file_size(error))};
         total += file.size;

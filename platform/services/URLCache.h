@@ -26,7 +26,8 @@ public:
     static URLCache& shared();
     explicit URLCache(size_t memoryCapacity = 4 * 1024 * 1024, size_t diskCapacity = 20 * 1024 * 1024);
 
-    // Where the disk part lives; empty keeps the cache in memory only (the default).
+    // Where the disk part lives; empty keeps the cache in memory only. Until set, it is
+    // <data folder>/Caches/URLCache (memory only while there is no data folder).
     void setDirectory(const std::filesystem::path& directory);
     // <dataDir>/Caches/URLCache.
     void useDataFolder(const std::filesystem::path& dataDir);
@@ -48,8 +49,9 @@ private:
     void rememberLocked(const CachedResponse& response);
     void forgetLocked(const std::string& url);
     std::optional<CachedResponse> readFileLocked(const std::string& url);
-    void writeFileLocked(const CachedResponse& response);
-    void trimDiskLocked();
+    void writeFileLocked(const std::filesystem::path& dir, const CachedResponse& response);
+    void trimDiskLocked(const std::filesystem::path& dir);
+    std::filesystem::path directoryLocked() const;
 
     mutable std::mutex mutex_;
     size_t memoryCapacity_;
@@ -58,6 +60,7 @@ private:
     Entries entries_;  // most recently used first
     std::unordered_map<std::string, Entries::iterator> index_;
     std::filesystem::path directory_;
+    bool directorySet_ = false;
 };
 
 }  // namespace services

@@ -1,4 +1,5 @@
 #include "platform/services/URLCache.h"
+#include "tests/support/TestDataFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -10,6 +11,15 @@ using services::URLCache;
 
 namespace {
 
+HttpResponse answer(std::string body, long status = 200, services::HttpHeaders headers = {}) {
+    HttpResponse response;
+    response.status = status;
+    response.body = std::move(body);
+    response.headers = std::move(headers);
+    if (status < 200 || status > 299) response.error = {services::HttpErrorKind::BadStatus, "bad"};
+    return response;
+}
+
 class URLCacheTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -19,14 +29,6 @@ protected:
     }
     void TearDown() override { std::filesystem::remove_all(dataDir); }
 
-    static HttpResponse answer(std::string body, long status = 200, services::HttpHeaders headers = {}) {
-        HttpResponse response;
-        response.status = status;
-        response.body = std::move(body);
-        response.headers = std::move(headers);
-        if (status < 200 || status > 299) response.error = {services::HttpErrorKind::BadStatus, "bad"};
-        return response;
-    }
     std::vector<std::string> files() const {
         std::vector<std::string> names;
         for (const auto& item : std::filesystem::directory_iterator(dataDir / "Caches" / "URLCache")) {
@@ -138,6 +140,16 @@ TEST_F(URLCacheTest, DamagedFileIsAMissAndIsRemoved) {
     std::ofstream(file) << "{not json\nbody";
     EXPECT_FALSE(cache.cachedResponse(url));
     EXPECT_FALSE(std::filesystem::exists(file));
+}
+
+TEST(URLCacheDataFolder, SharedCacheLivesInThePhonesDataFolder) {
+    TestDataFolder data;
+    URLCache& cache = URLCache::shared();
+    EXPECT_EQ(cache.directory(), data.path() / "Caches" / "URLCache");
+    ASSERT_TRUE(cache.storeResponse("http://h/shared", answer("s")));
+    EXPECT_TRUE(std::filesystem::exists(cache.directory() / (URLCache::keyFor("http://h/shared") + ".cache")));
+    cache.removeAllCachedResponses();
+    EXPECT_FALSE(cache.cachedResponse("http://h/shared"));
 }
 
 }  // namespace
