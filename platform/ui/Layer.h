@@ -43,15 +43,15 @@ public:
     Transform3D transform() const { return transform_; }
     void setTransform(const Transform3D& t);
 
-    // Kept and reported, not drawn.
+    // A shadow of the layer's (rounded) rectangle, drawn when the opacity is above 0.
     Color shadowColor() const { return shadowColor_; }
-    void setShadowColor(const Color& c) { shadowColor_ = c; }
+    void setShadowColor(const Color& c) { shadowColor_ = c; changed(); }
     double shadowOpacity() const { return shadowOpacity_; }
-    void setShadowOpacity(double o) { shadowOpacity_ = o; }
+    void setShadowOpacity(double o) { shadowOpacity_ = o; changed(); }
     Size shadowOffset() const { return shadowOffset_; }
-    void setShadowOffset(Size s) { shadowOffset_ = s; }
+    void setShadowOffset(Size s) { shadowOffset_ = s; changed(); }
     double shadowRadius() const { return shadowRadius_; }
-    void setShadowRadius(double r) { shadowRadius_ = r; }
+    void setShadowRadius(double r) { shadowRadius_ = r; changed(); }
 
     // Adds (or replaces) the animation under `key` (the key path when empty), starting now
     // plus its delay.

@@ -77,6 +77,11 @@ void drawContent(View& view, Painter& painter, const Presentation& p, double now
         else if (t->subtype == "fromBottom") painter.translate(0, (1 - f) * b.height());
     }
     if (layer.maskRect()) painter.clipRect(layer.maskRect()->offsetBy(b.x(), b.y()));
+    // As on the phone, a layer that masks to its bounds clips its own shadow away.
+    if (layer.shadowOpacity() > 0 && !layer.shadowColor().isClear() && !layer.masksToBounds()) {
+        painter.drawShadow(b, radius, layer.shadowColor().withAlpha(layer.shadowColor().alpha * layer.shadowOpacity()),
+                           layer.shadowOffset(), layer.shadowRadius());
+    }
     if (p.background) painter.fillRoundedRect(b, radius, *p.background);
 
     painter.save();
