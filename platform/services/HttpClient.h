@@ -40,6 +40,10 @@ struct HttpOptions {
 //
 // Cancelling: a cancelled request never calls its completion, even when its answer had
 // already arrived, and it leaves inFlightCount() at once.
+// With the phone's network switch off (Reachability) every request fails with NotConnected,
+// still through its completion on the main loop, and nothing goes out.
+// While a request runs it counts as the main loop's outside work, so a manual-clock test
+// loop waits for its answer before moving time on.
 class HttpClient {
 public:
     using RequestId = std::uint64_t;
@@ -58,6 +62,7 @@ public:
     // multipart/form-data: the text fields in formBody's order, then the file part.
     RequestId postMultipart(const std::string& url, const FormFields& fields, const HttpFilePart& file,
                             Completion completion, const HttpOptions& options = {});
+    // Raw bytes in response.body (images too: a loader cancels the id when its view is reused).
     RequestId get(const std::string& url, Completion completion, const HttpOptions& options = {});
     // Blocks the calling thread (any thread) until the answer or the time limit.
     HttpResponse getSync(const std::string& url, const HttpOptions& options = {});
