@@ -304,7 +304,16 @@ void TextField::draw(Painter& painter, const Rect& rect) {
         }
     } else {
         style.color = isEnabled() ? textColor_ : textColor_.withAlpha(textColor_.alpha * 0.45);
-        painter.drawText(shown, textRect, style);
+        // While typing past the right edge, the end of the text (where the caret is) stays in view.
+        if (editing_ && TextMeasure::sizeOneLine(shown, font_).width > textRect.width()) {
+            style.alignment = TextAlignment::right;
+            painter.save();
+            painter.clipRect(textRect);
+            painter.drawText(shown, Rect(textRect.maxX() - 1e5, textRect.y(), 1e5, textRect.height()), style);
+            painter.restore();
+        } else {
+            painter.drawText(shown, textRect, style);
+        }
     }
     if (editing_ && (alignment_ == TextAlignment::left || alignment_ == TextAlignment::natural)) {
         double w = shown.empty() ? 0 : TextMeasure::sizeOneLine(shown, font_).width;

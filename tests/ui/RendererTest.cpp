@@ -180,7 +180,7 @@ TEST_F(RendererTest, TextFieldPlaceholderAndKeyboardPanel) {
     EXPECT_GT(grey, 3);
 
     ASSERT_TRUE(field->becomeFirstResponder());
-    field->insertText("138");
+    field->insertText("13812345678123456789");
     s = Renderer::render(*window, 2);
     EXPECT_GT(darkPixels(*s, field->frame()), 10);
     EXPECT_FALSE(near(s->colorAt({5, 399}), Color::whiteColor()));  // the keyboard panel
