@@ -89,9 +89,10 @@ Automation::Automation() { registerBuiltins(); }
 
 std::shared_ptr<Window> Automation::window() const {
     if (auto w = window_.lock()) return w;
+    // Alerts and overlays go over the frontmost window: what a person sees first.
     auto& app = Application::shared();
-    if (auto w = app.keyWindow()) return w;
-    return app.frontmostWindow();
+    if (auto w = app.frontmostWindow()) return w;
+    return app.keyWindow();
 }
 
 void Automation::advance(double s) {

@@ -15,8 +15,8 @@ class TextField;
 class View;
 class Window;
 
-// The command language that drives the app without a finger: each command acts on the key
-// window (or the frontmost one) as a person would (real touches through hit testing, typing
+// The command language that drives the app without a finger: each command acts on the
+// frontmost window as a person would (real touches through hit testing, typing
 // through the field's delegate) and answers one CommandResult.
 //
 // Time: after every command that changes something, the run loop settles: tasks already due
@@ -41,7 +41,7 @@ public:
     Automation();
     virtual ~Automation() = default;
 
-    // The window commands act on; by default the application's key window, else its frontmost.
+    // The window commands act on; by default the application's frontmost window, else its key one.
     void setWindow(std::weak_ptr<Window> window) { window_ = std::move(window); }
     std::shared_ptr<Window> window() const;
 

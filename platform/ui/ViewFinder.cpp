@@ -66,6 +66,8 @@ ViewFinder::ViewFinder(std::shared_ptr<View> root) : root_(std::move(root)) {}
 
 std::vector<ViewFinder::Entry> ViewFinder::visibleViews() const {
     if (!root_) return {};
+    // What shows is what the renderer would draw: layout brought up to date first.
+    root_->layoutIfNeeded();
     Walk walk;
     Rect screen = root_->convertRectTo(root_->bounds(), nullptr).intersection(Screen::main().bounds());
     collect(root_, screen, 1.0, std::string(), walk);

@@ -4,10 +4,13 @@
 #include "platform/base/RunLoop.h"
 #include "platform/base/UserDefaults.h"
 #include "platform/ui/Automation.h"
+#include "platform/ui/AlertView.h"
+#include "platform/ui/AlertViewDelegate.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/CommandLine.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/NavigationController.h"
+#include "platform/ui/ProgressOverlay.h"
 #include "platform/ui/TableView.h"
 #include "platform/ui/TableViewCell.h"
 #include "platform/ui/TextField.h"
@@ -179,7 +182,7 @@ TEST_F(AutomationTest, SwipeAndScrollEndMoveTheTable) {
     EXPECT_TRUE(Succeeded(expect("Row 1")));
     EXPECT_TRUE(Succeeded(absent("Row 50")));
     EXPECT_TRUE(Succeeded(run("scroll-end")));
-    EXPECT_TRUE(Succeeded(absent("Row 1 ")));
+    EXPECT_TRUE(Succeeded(absent("Row 1")));
     EXPECT_TRUE(Succeeded(expect("Row 50")));
     EXPECT_TRUE(Succeeded(tap("Row 48")));
     EXPECT_EQ(list()->selected, std::vector<int>{48});
@@ -285,6 +288,26 @@ TEST_F(AutomationTest, TheTopmostOfTwoEqualTextsIsTapped) {
     EXPECT_TRUE(isVisible("Welcome to the shop"));
     EXPECT_TRUE(Succeeded(tap("Next")));
     EXPECT_EQ(navigation->topViewController(), home);
+}
+
+struct AlertAnswers : AlertViewDelegate {
+    std::vector<int> indexes;
+    void alertView(AlertView&, int index) override { indexes.push_back(index); }
+};
+
+TEST_F(AutomationTest, AlertsAndMessagesAreFoundInTheWindow) {
+    auto answers = std::make_shared<AlertAnswers>();
+    AlertView::create("提示", "确定要退出吗？", answers, "取消", {"确定"})->show();
+    automation().settle();
+    EXPECT_TRUE(Succeeded(expect("确定要退出吗？")));
+    EXPECT_TRUE(Succeeded(tap("确定")));
+    EXPECT_EQ(answers->indexes, std::vector<int>{1});
+    EXPECT_TRUE(Succeeded(absent("提示")));
+
+    ProgressOverlay::showMessage("保存成功", MessageIcon::success);
+    EXPECT_TRUE(Succeeded(expect("保存成功")));
+    EXPECT_TRUE(Succeeded(wait(1)));
+    EXPECT_TRUE(Succeeded(absent("保存成功")));
 }
 
 TEST_F(AutomationTest, ExpectWaitsOnTheClockUpToFiveSeconds) {
