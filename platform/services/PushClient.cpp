@@ -19,6 +19,11 @@ bool validAlias(const std::string& alias) {
     for (unsigned char c : alias) {
         if (c < 0x20 || c == 0x7F) return false;
     }
+    try {
+        (void)base::Json(alias).dump();  // refuses text that is not UTF-8
+    } catch (const std::exception&) {
+        return false;
+    }
     return true;
 }
 
@@ -72,7 +77,7 @@ base::Json PushClient::state() const {
 
 bool PushClient::save(const base::Json& state) {
     auto path = storePath();
-    if (!path.empty() && !base::AtomicFile::write(path, state.dump(2) + "\n")) {
+    if (!path.empty() && !base::AtomicFile::write(path, state.dump(2, ' ', false, base::Json::error_handler_t::replace) + "\n")) {
         base::Log::write("push: cannot write the store " + path.string());
         return false;
     }

@@ -21,7 +21,7 @@ public:
 
     // Alias result codes.
     static constexpr int codeSuccess = 0;
-    static constexpr int codeInvalidAlias = 6002;  // longer than maxAliasBytes or control characters
+    static constexpr int codeInvalidAlias = 6002;  // longer than maxAliasBytes, control characters, not UTF-8
     static constexpr int codeStoreFailed = 6003;   // the store could not be written
     static constexpr size_t maxAliasBytes = 40;
 

@@ -75,6 +75,9 @@ TEST_F(PushClientTest, InvalidAliasIsRefusedAndTheOldOneStays) {
     push.setAlias("bad\nalias", recordInto(result));
     base::RunLoop::main().runPending();
     EXPECT_EQ(result.code, PushClient::codeInvalidAlias);
+    push.setAlias("\xff\xfe", recordInto(result));
+    base::RunLoop::main().runPending();
+    EXPECT_EQ(result.code, PushClient::codeInvalidAlias);
     EXPECT_EQ(push.alias(), "13800138000");
 }
 
