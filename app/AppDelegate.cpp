@@ -1,0 +1,225 @@
+#include "app/AppDelegate.h"
+
+#include "account/LoginViewController.h"
+#include "app/GuidePageViewController.h"
+#include "app/QELJPushHelper.h"
+#include "net/OrderModel.h"
+#include "net/Overlay.h"
+#include "platform/base/Bundle.h"
+#include "platform/base/DispatchQueue.h"
+#include "platform/base/Format.h"
+#include "platform/base/Log.h"
+#include "platform/base/UserDefaults.h"
+#include "platform/services/HttpClient.h"
+#include "platform/services/MapManager.h"
+#include "platform/services/PaymentClient.h"
+#include "platform/services/PushClient.h"
+#include "platform/services/ShareClient.h"
+#include "platform/services/StatisticsClient.h"
+#include "platform/ui/AlertView.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/KeyboardManager.h"
+#include "platform/ui/NavigationController.h"
+#include "platform/ui/Screen.h"
+#include "platform/ui/Window.h"
+
+namespace {
+
+std::string bundleString(const char* key) { return base::Bundle::main().stringForKey(key); }
+
+std::string appVersion() { return bundleString("CFBundleShortVersionString"); }
+
+void clearBadges() {
+    ui::Application::shared().setApplicationIconBadgeNumber(0);
+    services::PushClient::shared().setBadge(0);
+}
+
+}  // namespace
+
+AppDelegate::~AppDelegate() {
+    base::Log::write("注销观察者");
+    messageObserver_.reset();
+}
+
+std::shared_ptr<AppDelegate> AppDelegate::current() {
+    return std::dynamic_pointer_cast<AppDelegate>(ui::Application::shared().delegate());
+}
+
+bool AppDelegate::didFinishLaunching(const base::Json& options) {
+    manager_ = std::make_shared<services::MapManager>();
+    if (!manager_->start(bundleString("MapServiceKey"))) base::Log::write("manager start failed!");
+
+    window_ = ui::Window::create(ui::Screen::main().bounds());
+    isLogin_ = true;
+
+    // A detail screen opened from a notification in an earlier run must not steer this one.
+    auto& defaults = base::UserDefaults::standard();
+    defaults.setString("push", "");
+    defaults.synchronize();
+
+    auto stored = defaults.optionalStringForKey("oldversion");
+    if (stored && *stored == appVersion()) {
+        auto login = LoginViewController::create();
+        login->view()->setBackgroundColor(ui::Color::whiteColor());
+        std::weak_ptr<AppDelegate> weakSelf = weak_from_this();
+        login->returnBool([weakSelf](bool loggedIn) {
+            if (auto s = weakSelf.lock(); s && loggedIn) s->isLogin_ = false;
+        });
+        window_->setRootViewController(ui::NavigationController::create(login));
+    } else {
+        window_->setRootViewController(GuidePageViewController::create());
+        isLogin_ = false;
+    }
+
+    clearBadges();
+
+    std::weak_ptr<AppDelegate> weakSelf = weak_from_this();
+    messageObserver_ = base::NotificationCenter::defaultCenter().addObserver(
+        services::PushClient::kNetworkDidReceiveMessageNotification, nullptr,
+        [weakSelf](const base::Notification& note) {
+            if (auto s = weakSelf.lock()) s->networkDidReceiveMessage(note);
+        });
+
+    QELJPushHelper::setupWithOptions(options);
+    chackVase();
+
+    auto& share = services::ShareClient::shared();
+    share.registerApp(
+        bundleString("SharingAppKey"),
+        {services::SharePlatform::WeChatSession, services::SharePlatform::WeChatTimeline},
+        [](services::SharePlatform platform) {
+            if (platform == services::SharePlatform::WeChatSession || platform == services::SharePlatform::WeChatTimeline)
+                services::ShareClient::shared().connectWeChat();
+        },
+        [](services::SharePlatform platform) {
+            if (platform == services::SharePlatform::WeChatSession || platform == services::SharePlatform::WeChatTimeline)
+                services::ShareClient::shared().setWeChatConfiguration(bundleString("WeChatAppId"),
+                                                                       bundleString("WeChatAppSecret"));
+        });
+
+    auto& keyboard = ui::KeyboardManager::shared();
+    keyboard.setEnable(true);
+    keyboard.setShouldResignOnTouchOutside(true);
+    keyboard.setEnableAutoToolbar(true);
+    keyboard.setShouldToolbarUsesTextFieldTintColor(true);
+
+    auto& statistics = services::StatisticsClient::shared();
+    statistics.start(bundleString("StatisticsAppKey"), bundleString("StatisticsChannel"));
+    statistics.setLogEnabled(false);
+    statistics.setCrashReportEnabled(true);
+
+    window_->makeKeyAndVisible();
+    return true;
+}
+
+void AppDelegate::chackVase() {
+    std::string localVersion = appVersion();
+    std::string url = base::Bundle::joinURL(bundleString("StoreLookupBaseURL"),
+                                            "cn/lookup?id=" +
+                                                services::HttpClient::percentEncode(bundleString("AppStoreIdentifier")));
+    std::weak_ptr<AppDelegate> weakSelf = weak_from_this();
+    // The phone waits for this answer without a limit of its own; here the launch goes on and
+    // the answer is handled when it arrives.
+    base::DispatchQueue::global().async([weakSelf, url, localVersion] {
+        services::HttpOptions options;
+        options.timeout = kStoreLookupTimeout;
+        services::HttpResponse response = services::HttpClient::shared().getSync(url, options);
+        bool noData = !response.ok() && response.error.kind != services::HttpErrorKind::BadStatus;
+        base::DispatchQueue::main().async([weakSelf, localVersion, noData, body = std::move(response.body)] {
+            if (auto s = weakSelf.lock()) s->showStoreAnswer(localVersion, noData, body);
+        });
+    });
+}
+
+void AppDelegate::showStoreAnswer(const std::string& localVersion, bool noData, const std::string& body) {
+    if (noData) {
+        showError("没网还想调戏我");
+        return;
+    }
+    base::Json answer;
+    try {
+        answer = base::Json::parse(body);
+    } catch (const std::exception& e) {
+        base::Log::format("hsUpdateAppError:%@", std::string(e.what()));
+    }
+    const base::Json* first = nullptr;
+    if (answer.is_object()) {
+        auto results = answer.find("results");
+        if (results != answer.end() && results->is_array() && !results->empty() && results->front().is_object())
+            first = &results->front();
+    }
+    std::optional<std::string> storeVersion;
+    if (first) {
+        auto version = first->find("version");
+        if (version != first->end() && (version->is_string() || version->is_number()))
+            storeVersion = version->is_string() ? version->get<std::string>() : base::describe(*version);
+    }
+    if (!storeVersion) {
+        base::Log::write("bucunzai banbenhao ");
+        return;
+    }
+    base::Log::format("appStoreVersion----%@", *storeVersion);
+    if (*storeVersion == localVersion || *storeVersion == kIgnoredStoreVersion) return;
+
+    std::string notes;
+    if (auto n = first->find("releaseNotes"); n != first->end() && n->is_string()) notes = n->get<std::string>();
+    auto alert = ui::AlertView::create("新版本上线啦!", notes, std::weak_ptr<ui::AlertViewDelegate>(shared_from_this()),
+                                       "稍后", {"更新"});
+    alert->setTag(kUpdateAlertTag);
+    alert->show();
+}
+
+void AppDelegate::alertView(ui::AlertView& alertView, int buttonIndex) {
+    if (alertView.tag() == kUpdateAlertTag && buttonIndex == 1) {
+        std::string page = base::Bundle::joinURL(bundleString("StorePageBaseURL"),
+                                                 "us/app/id" + bundleString("AppStoreIdentifier") + "?ls=1&mt=8");
+        ui::Application::shared().openURL(page);
+    }
+}
+
+void AppDelegate::willEnterForeground() {
+    isLogin_ = false;
+    clearBadges();
+    ui::Application::shared().cancelAllLocalNotifications();
+}
+
+void AppDelegate::didEnterBackground() { ui::Application::shared().setApplicationIconBadgeNumber(0); }
+
+void AppDelegate::didReceiveMemoryWarning() { base::Log::write("内存警告"); }
+
+bool AppDelegate::openURL(const std::string& url, const base::Json& options) {
+    (void)options;
+    return services::PaymentClient::shared().handleOpenURL(url);
+}
+
+void AppDelegate::didReceiveRemoteNotification(const base::Json& payload,
+                                               std::function<void(ui::BackgroundFetchResult)> completion) {
+    base::Log::write("接收到");
+    services::PushClient::shared().setBadge(0);
+    QELJPushHelper::handleRemoteNotification(payload, completion);
+}
+
+void AppDelegate::didRegisterForRemoteNotifications(const std::string& deviceToken) {
+    QELJPushHelper::registerDeviceToken(deviceToken);
+}
+
+void AppDelegate::didReceiveLocalNotification(const base::Json& notification) {
+    QELJPushHelper::showLocalNotificationAtFront(notification);
+}
+
+void AppDelegate::networkDidReceiveMessage(const base::Notification& notification) {
+    std::optional<std::string> content;
+    if (notification.userInfo.is_object()) {
+        auto c = notification.userInfo.find("content");
+        if (c != notification.userInfo.end() && c->is_string()) content = c->get<std::string>();
+    }
+    base::Json decoded = dictionaryWithJsonString(content);
+    const base::Json* msg = decoded.is_object() && decoded.contains("msg") ? &decoded["msg"] : nullptr;
+    auto order = OrderModel::fromJson(msg);
+    oid_ = order ? order->O_oid : std::nullopt;
+}
+
+base::Json AppDelegate::dictionaryWithJsonString(const std::optional<std::string>& text) {
+    if (!text) return nullptr;
+    return base::JsonText::parse(*text).value_or(nullptr);
+}
