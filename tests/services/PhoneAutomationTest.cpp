@@ -1,0 +1,137 @@
+#include "platform/base/Bundle.h"
+#include "platform/base/NotificationCenter.h"
+#include "platform/services/HttpClient.h"
+#include "platform/services/LocationSimulator.h"
+#include "platform/services/PhoneAutomation.h"
+#include "platform/services/PushClient.h"
+#include "platform/services/Reachability.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/ApplicationDelegate.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/ViewController.h"
+#include "tests/support/AppFixture.h"
+
+#include <gtest/gtest.h>
+
+using namespace ui;
+
+namespace {
+
+struct RecordingDelegate : ApplicationDelegate {
+    std::vector<std::string> events;
+    std::vector<base::Json> payloads;
+    std::vector<std::string> urls;
+    bool didFinishLaunching(const base::Json&) override {
+        events.push_back("launch");
+        return true;
+    }
+    void didEnterBackground() override { events.push_back("background"); }
+    void willEnterForeground() override { events.push_back("foreground"); }
+    void didReceiveMemoryWarning() override { events.push_back("memory"); }
+    bool openURL(const std::string& url, const base::Json&) override {
+        urls.push_back(url);
+        return url.rfind("morvela://", 0) == 0;
+    }
+    void didReceiveRemoteNotification(const base::Json& payload,
+                                      std::function<void(BackgroundFetchResult)> completion) override {
+        payloads.push_back(payload);
+        if (completion) completion(BackgroundFetchResult::newData);
+    }
+};
+
+struct WarnedController : ViewController {
+    int warnings = 0;
+    void didReceiveMemoryWarning() override { ++warnings; }
+};
+
+class PhoneAutomationTest : public AppFixture {
+protected:
+    void SetUp() override {
+        launch(app);
+        screenController = std::make_shared<WarnedController>();
+        showRoot(screenController);
+    }
+    void TearDown() override {
+        services::LocationSimulator::clearLocation();
+        services::Reachability::setNetworkEnabled(true);
+    }
+    std::shared_ptr<RecordingDelegate> app = std::make_shared<RecordingDelegate>();
+    std::shared_ptr<WarnedController> screenController;
+};
+
+TEST_F(PhoneAutomationTest, TheBundlePointsAtTheStubServer) {
+    auto& bundle = base::Bundle::main();
+    for (const char* key : {"BackendBaseURL", "BackOfficeBaseURL", "MapCloudBaseURL", "StoreLookupBaseURL",
+                            "StorePageBaseURL"})
+        EXPECT_EQ(bundle.stringForKey(key), server().baseURL()) << key;
+    EXPECT_EQ(bundle.stringForKey("ReachabilityHost"), "127.0.0.1");
+    EXPECT_TRUE(services::Reachability::shared().isReachable());
+}
+
+TEST_F(PhoneAutomationTest, LifeCycleUrlsAndMemoryWarnings) {
+    EXPECT_EQ(run("background").line(), "ok in the background");
+    EXPECT_EQ(Application::shared().applicationState(), ApplicationState::background);
+    EXPECT_TRUE(Succeeded(run("foreground")));
+    EXPECT_EQ(Application::shared().applicationState(), ApplicationState::active);
+    EXPECT_TRUE(Succeeded(run("memory-warning")));
+    EXPECT_EQ(app->events, (std::vector<std::string>{"launch", "background", "foreground", "memory"}));
+    EXPECT_EQ(screenController->warnings, 1);
+
+    EXPECT_EQ(run("openurl morvela://pay?result=0").line(), "ok handled");
+    EXPECT_EQ(run("openurl other://x").line(), "ok not handled");
+    EXPECT_EQ(app->urls, (std::vector<std::string>{"morvela://pay?result=0", "other://x"}));
+    EXPECT_EQ(run("background now").line(), "error: usage: background");
+    EXPECT_EQ(run("openurl").line(), "error: usage: openurl URL");
+}
+
+TEST_F(PhoneAutomationTest, PushDeliversObjectPayloadsOnly) {
+    EXPECT_TRUE(Succeeded(run(R"(push "{\"aps\":{\"alert\":\"新订单\"},\"type\":\"1\"}")")));
+    ASSERT_EQ(app->payloads.size(), 1u);
+    EXPECT_EQ(app->payloads[0]["aps"]["alert"], "新订单");
+    for (const char* bad : {"push [1,2]", "push {broken", "push", "push \"\""})
+        EXPECT_FALSE(run(bad).ok) << bad;
+    EXPECT_EQ(app->payloads.size(), 1u);
+}
+
+TEST_F(PhoneAutomationTest, MessageReachesThePushClientAsItIs) {
+    std::vector<std::string> contents;
+    auto token = base::NotificationCenter::defaultCenter().addObserver(
+        services::PushClient::kNetworkDidReceiveMessageNotification, nullptr,
+        [&](const base::Notification& n) { contents.push_back(n.userInfo.value("content", std::string())); });
+    EXPECT_TRUE(Succeeded(run(R"(message "{\"orderId\":7}")")));
+    EXPECT_TRUE(Succeeded(run("message not-json")));  // the app decides what to make of it
+    EXPECT_EQ(contents, (std::vector<std::string>{"{\"orderId\":7}", "not-json"}));
+}
+
+TEST_F(PhoneAutomationTest, NetworkSwitchAndLocation) {
+    EXPECT_EQ(run("network off").line(), "ok network off");
+    EXPECT_FALSE(services::Reachability::isNetworkEnabled());
+    EXPECT_FALSE(services::Reachability::shared().isReachable());
+    EXPECT_TRUE(Succeeded(network(true)));
+    EXPECT_TRUE(services::Reachability::shared().isReachable());
+    EXPECT_EQ(run("network maybe").line(), "error: usage: network on|off");
+
+    EXPECT_TRUE(Succeeded(run("location 39.9042 116.4074")));
+    auto fix = services::LocationSimulator::location();
+    ASSERT_TRUE(fix);
+    EXPECT_DOUBLE_EQ(fix->latitude, 39.9042);
+    EXPECT_DOUBLE_EQ(fix->longitude, 116.4074);
+    EXPECT_FALSE(run("location 91 0").ok);
+    EXPECT_EQ(run("location north east").line(), "error: usage: location LAT LON");
+    EXPECT_DOUBLE_EQ(services::LocationSimulator::location()->latitude, 39.9042);
+}
+
+TEST_F(PhoneAutomationTest, IdleWaitsForRequestsInFlight) {
+    server().on("GET", "/slow", StubServer::Reply::text("done").after(0.2));
+    auto label = Label::create(Rect(20, 100, 200, 30));
+    screenController->view()->addSubview(label);
+    services::HttpClient::shared().get(server().url("/slow"), [label](const services::HttpResponse&) {
+        label->setText("Answered");
+    });
+    EXPECT_TRUE(Succeeded(run("idle")));
+    EXPECT_EQ(services::HttpClient::shared().inFlightCount(), 0u);
+    EXPECT_TRUE(Succeeded(absent("Nothing")));
+    EXPECT_TRUE(isVisible("Answered"));
+}
+
+}  // namespace
