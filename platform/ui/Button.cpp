@@ -143,6 +143,8 @@ void Button::refresh() {
     auto img = imageForState(s);
     imageView_->setImage(img);
     imageView_->setHidden(!img);
+    imageView_->setDimmed(isHighlighted() && adjustsImageWhenHighlighted_ &&
+                          !images_.count(static_cast<unsigned>(s)));
     setNeedsLayout();
 }
 

@@ -33,6 +33,11 @@ void ImageView::setHighlighted(bool on) {
     setNeedsDisplay();
 }
 
+void ImageView::setDimmed(bool on) {
+    dimmed_ = on;
+    setNeedsDisplay();
+}
+
 std::shared_ptr<Image> ImageView::displayedImage() const {
     if (highlighted_ && highlightedImage_) return highlightedImage_;
     return image_;
@@ -49,7 +54,10 @@ Size ImageView::sizeThatFits(Size) const {
 }
 
 void ImageView::draw(Painter& painter, const Rect& rect) {
-    if (auto img = displayedImage()) painter.drawImage(*img, rect, contentMode());
+    auto img = displayedImage();
+    if (!img) return;
+    painter.drawImage(*img, rect, contentMode());
+    if (dimmed_) painter.drawTemplateImage(*img, rect, contentMode(), Color::rgba(0, 0, 0, 0.3));
 }
 
 }  // namespace ui

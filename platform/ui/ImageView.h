@@ -21,6 +21,9 @@ public:
     void setHighlightedImage(std::shared_ptr<Image> image);
     bool isHighlighted() const { return highlighted_; }
     void setHighlighted(bool on);
+    // Drawn darkened where the image is opaque (a pressed button's image).
+    bool isDimmed() const { return dimmed_; }
+    void setDimmed(bool on);
     // The image drawn now (the highlighted one when highlighted and set).
     std::shared_ptr<Image> displayedImage() const;
 
@@ -32,6 +35,7 @@ private:
     std::shared_ptr<Image> image_;
     std::shared_ptr<Image> highlightedImage_;
     bool highlighted_ = false;
+    bool dimmed_ = false;
 };
 
 }  // namespace ui

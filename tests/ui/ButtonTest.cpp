@@ -42,6 +42,14 @@ TEST(ButtonTest, StateValuesFallBackToNormal) {
     b->setSelected(true);
     EXPECT_EQ(b->currentImage(), sel);
     EXPECT_EQ(b->imageView()->image(), sel);
+
+    // Pressed without an image of its own for the state: the normal image, darkened.
+    b->setSelected(false);
+    b->setHighlighted(true);
+    EXPECT_EQ(b->currentImage(), img);
+    EXPECT_TRUE(b->imageView()->isDimmed());
+    b->setHighlighted(false);
+    EXPECT_FALSE(b->imageView()->isDimmed());
 }
 
 TEST(ButtonTest, ImageAndTitleAreCentredSideBySideAndShiftedByInsets) {
