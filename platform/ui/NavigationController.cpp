@@ -3,6 +3,7 @@
 #include "platform/base/Log.h"
 #include "platform/base/RunLoop.h"
 #include "platform/ui/Screen.h"
+#include "platform/ui/ScrollView.h"
 
 #include <algorithm>
 
@@ -81,6 +82,25 @@ void NavigationController::layoutContent() {
     if (tv->superview() != v) v->insertSubviewBelow(tv, bar_);
     Rect f = contentFrameFor(*top);
     if (tv->frame() != f) tv->setFrame(f);
+    adjustScrollInsets(*top);
+}
+
+void NavigationController::adjustScrollInsets(ViewController& top) {
+    // A screen laid out under the bar gets its main scroll view's top inset set to the bar's
+    // height, as the phone does; the inset goes again when the bar hides.
+    if (!top.automaticallyAdjustsScrollViewInsets() || !(top.edgesForExtendedLayout() & rectEdgeTop)) return;
+    auto tv = top.viewIfLoaded();
+    if (!tv) return;
+    auto scroll = std::dynamic_pointer_cast<ScrollView>(tv);
+    if (!scroll && !tv->subviews().empty()) scroll = std::dynamic_pointer_cast<ScrollView>(tv->subviews().front());
+    if (!scroll) return;
+    double wanted = barHidden_ ? 0 : NavigationBar::height;
+    EdgeInsets inset = scroll->contentInset();
+    if (inset.top == wanted) return;
+    double old = inset.top;
+    inset.top = wanted;
+    scroll->setContentInset(inset);
+    if (scroll->contentOffset().y == -old) scroll->setContentOffset(Point{scroll->contentOffset().x, -wanted});
 }
 
 void NavigationController::updateBar() {

@@ -51,6 +51,7 @@ private:
                     bool animated);
     void finishPendingTransition();
     void updateBar();
+    void adjustScrollInsets(ViewController& top);
 
     std::shared_ptr<NavigationBar> bar_;
     bool barHidden_ = false;

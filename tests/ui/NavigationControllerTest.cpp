@@ -3,6 +3,7 @@
 #include "platform/ui/Application.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/Screen.h"
+#include "platform/ui/ScrollView.h"
 #include "platform/ui/Window.h"
 
 #include <gtest/gtest.h>
@@ -56,6 +57,29 @@ TEST_F(NavigationControllerTest, ContentLiesBelowTheBarUnlessHiddenOrExtended) {
     EXPECT_EQ(under->view()->frame(), Rect(0, 0, 375, 667));
     // The bar stays above the content.
     EXPECT_EQ(nav->view()->subviews().back(), nav->navigationBar());
+}
+
+TEST_F(NavigationControllerTest, ScreenUnderTheBarGetsItsScrollViewInsetAdjusted) {
+    auto list = ViewController::create();
+    list->setEdgesForExtendedLayout(rectEdgeAll);
+    auto table = std::make_shared<ScrollView>(Rect(0, 0, 375, 667));
+    table->setContentSize(Size{375, 2000});
+    list->view()->addSubview(table);
+    nav->pushViewController(list, false);
+    EXPECT_EQ(table->contentInset().top, 64);
+    EXPECT_EQ(table->contentOffset().y, -64);
+    nav->setNavigationBarHidden(true, false);
+    EXPECT_EQ(table->contentInset().top, 0);
+    EXPECT_EQ(table->contentOffset().y, 0);
+
+    auto manual = ViewController::create();
+    manual->setEdgesForExtendedLayout(rectEdgeAll);
+    manual->setAutomaticallyAdjustsScrollViewInsets(false);
+    auto other = std::make_shared<ScrollView>(Rect(0, 0, 375, 667));
+    manual->view()->addSubview(other);
+    nav->setNavigationBarHidden(false, false);
+    nav->pushViewController(manual, false);
+    EXPECT_EQ(other->contentInset().top, 0);
 }
 
 TEST_F(NavigationControllerTest, StackOperations) {
