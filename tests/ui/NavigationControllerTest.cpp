@@ -2,7 +2,9 @@
 #include "platform/base/RunLoop.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/NavigationController.h"
+#include "platform/ui/Renderer.h"
 #include "platform/ui/Screen.h"
+#include "platform/ui/Surface.h"
 #include "platform/ui/ScrollView.h"
 #include "platform/ui/Window.h"
 
@@ -161,13 +163,22 @@ TEST_F(NavigationControllerTest, BarShowsTheTopItemAndRunsItsActions) {
     EXPECT_EQ(taps, 11);
 }
 
-TEST_F(NavigationControllerTest, BarTintFillsTheBar) {
+TEST_F(NavigationControllerTest, BarIsDrawnWithItsTintAndItemsInTheirColours) {
     auto bar = nav->navigationBar();
-    Color accent = Color::rgb255(255, 85, 60);
-    bar->setBarTintColor(accent);
+    bar->setBarTintColor(Color::rgb255(255, 85, 60));
     bar->setTintColor(Color::whiteColor());
-    EXPECT_EQ(bar->backgroundColor(), accent);
-    EXPECT_EQ(bar->tintColor(), Color::whiteColor());
+    auto next = ViewController::create();
+    nav->pushViewController(next, false);
+    // A black square tinted white on the left, a black one in its own colours on the right.
+    next->navigationItem().setLeftBarButtonItem(BarButtonItem::create(Image::solid({20, 20}, 0xff000000)));
+    next->navigationItem().setRightBarButtonItem(
+        BarButtonItem::create(Image::solid({20, 20}, 0xff000000)->originalRendering()));
+    auto surface = Renderer::render(*window, 1);
+    EXPECT_EQ(surface->pixelAt(100, 40), 0xffff553cu);  // the bar, below the status bar
+    auto left = bar->leftItemViews()[0]->convertRectTo(bar->leftItemViews()[0]->bounds(), nullptr);
+    auto right = bar->rightItemViews()[0]->convertRectTo(bar->rightItemViews()[0]->bounds(), nullptr);
+    EXPECT_EQ(surface->pixelAt(int(left.midX()), int(left.midY())), 0xffffffffu);
+    EXPECT_EQ(surface->pixelAt(int(right.midX()), int(right.midY())), 0xff000000u);
 }
 
 }  // namespace

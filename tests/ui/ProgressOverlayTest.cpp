@@ -2,7 +2,11 @@
 #include "platform/base/RunLoop.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/ProgressOverlay.h"
+#include "platform/ui/Renderer.h"
 #include "platform/ui/Screen.h"
+#include "platform/ui/StyledAlert.h"
+#include "platform/ui/AlertView.h"
+#include "platform/ui/Surface.h"
 #include "platform/ui/StatusIcon.h"
 #include "platform/ui/Window.h"
 
@@ -104,6 +108,23 @@ TEST_F(ProgressOverlayTest, OverlaysStayAbovePresentedScreens) {
     ASSERT_EQ(window->subviews().size(), 3u);
     EXPECT_EQ(window->subviews()[1], modal->view());
     EXPECT_TRUE(std::dynamic_pointer_cast<ProgressOverlay>(window->subviews()[2]));
+}
+
+TEST_F(ProgressOverlayTest, OverlaysAndAlertsDraw) {
+    screen->view()->setBackgroundColor(Color::whiteColor());
+    auto overlay = ProgressOverlay::showOn(screen->view(), false);
+    overlay->setDetailsText("玩命加载中...");
+    auto surface = Renderer::render(*window, 1);
+    overlay->layoutIfNeeded();
+    Rect box = overlay->boxFrame();
+    uint32_t inBox = surface->pixelAt(int(box.x() + 3), int(box.midY()));
+    EXPECT_LT(inBox & 0xff, 0x40u);                   // dark box
+    EXPECT_EQ(surface->pixelAt(5, 600), 0xffffffffu);  // undimmed around it
+    ProgressOverlay::showMessage("更新成功", MessageIcon::success);
+    StyledAlert::show(screen->view(), StyledAlertStyle::warning, "温馨提示", "主人,您要退出登录吗?", "取消", "确定");
+    AlertView::create("提示", "11位手机号为数字且不能有空格", {}, "确定")->show();
+    surface = Renderer::render(*window, 2);
+    EXPECT_NE(surface->pixelAt(10, 1200), 0xffffffffu);  // dimmed by the alerts
 }
 
 }  // namespace
