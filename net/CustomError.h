@@ -1,0 +1,24 @@
+#pragma once
+#include "platform/base/Json.h"
+
+#include <functional>
+#include <memory>
+
+namespace ui {
+class View;
+}
+
+// The reply check: sorts a back-end answer into success, error or expired login.
+class CustomError {
+public:
+    using Completion = std::function<void(bool error, bool loginExpired)>;
+
+    // `answer` null stands for no answer (a success). Other error messages than the silent
+    // ones are shown in the error overlay over `view` (null: the frontmost window). The block
+    // runs exactly once, before this returns.
+    static void NSDictionary(const base::Json& answer, const std::shared_ptr<ui::View>& view,
+                             const Completion& completionBlock);
+
+    static bool isNoDataMessage(const std::string& message);
+    static bool isLoginExpiredMessage(const std::string& message);
+};

@@ -1,0 +1,11 @@
+#include "net/ExpiredLoginAlert.h"
+
+#include "platform/ui/StyledAlert.h"
+
+std::shared_ptr<ui::StyledAlert> ExpiredLoginAlert::show(const std::shared_ptr<ui::View>& view,
+                                                         std::function<void()> onConfirm) {
+    return ui::StyledAlert::show(view, ui::StyledAlertStyle::error, "错误提示", "登录失效了,请重新登录!", "取消", "登录",
+                                 [onConfirm = std::move(onConfirm)](int index) {
+                                     if (index == ui::StyledAlert::confirmIndex && onConfirm) onConfirm();
+                                 });
+}
