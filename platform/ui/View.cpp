@@ -331,8 +331,9 @@ void View::insertSubviewAt(const std::shared_ptr<View>& view, size_t index) {
     }
     subviews_.insert(subviews_.begin() + static_cast<long>(std::min(index, subviews_.size())), view);
     view->superview_ = this;
-    view->didMoveToSuperview();
+    // The phone's order: window hooks inside the superview hooks.
     if (oldWindow != newWindow) view->notifyDidMoveToWindow();
+    view->didMoveToSuperview();
     didAddSubview(view.get());
     view->setNeedsLayout();
     setNeedsLayout();
@@ -362,8 +363,8 @@ void View::removeFromSuperview() {
     }
     superview_ = nullptr;
     sup->setNeedsLayout();
-    didMoveToSuperview();
     if (oldWindow) notifyDidMoveToWindow();
+    didMoveToSuperview();
     markTreeChanged();
 }
 

@@ -165,7 +165,7 @@ TEST_F(ViewTest, HierarchyOperationsAndHooks) {
     EXPECT_EQ(v->window(), window);
     log.clear();
     v->removeFromSuperview();
-    EXPECT_EQ(log, (std::vector<std::string>{"willMoveToNoWindow", "didMoveToNoSuperview", "didMoveToNoWindow"}));
+    EXPECT_EQ(log, (std::vector<std::string>{"willMoveToNoWindow", "didMoveToNoWindow", "didMoveToNoSuperview"}));
     EXPECT_EQ(v->superview(), nullptr);
 
     auto a = View::create(), b = View::create(), c = View::create();
