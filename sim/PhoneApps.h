@@ -1,0 +1,21 @@
+#pragma once
+#include <filesystem>
+#include <functional>
+#include <string>
+
+// The phone's other apps the merchant app hands URLs to, registered with ui::Application as
+// scheme handlers: the dialer ("tel:"), the app store's page (http(s) under the bundle's
+// "StorePageBaseURL") and the chat app ("weixin:", "wechat:"). Each says what it did on one
+// line through `print` (stdout in the simulator).
+class PhoneApps {
+public:
+    using Printer = std::function<void(const std::string&)>;
+
+    static void install(const std::filesystem::path& dataDir, Printer print);
+    static void uninstall();
+
+    // The dialer's number from a "tel:" URL ("tel:", "tel://", any blanks and dashes dropped).
+    static std::string numberFromTelURL(const std::string& url);
+    // Whether `url` lies under the store page base address.
+    static bool isStorePage(const std::string& url, const std::string& storeBase);
+};

@@ -1,0 +1,183 @@
+#include "sim/SimBenchmark.h"
+
+#include "platform/base/Bundle.h"
+#include "platform/base/RunLoop.h"
+#include "platform/base/UserDefaults.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/Automation.h"
+#include "platform/ui/Renderer.h"
+#include "platform/ui/Surface.h"
+#include "platform/ui/TouchDispatcher.h"
+#include "platform/ui/ViewFinder.h"
+#include "platform/ui/Window.h"
+#include "sim/BareCairoFrame.h"
+#include "sim/SimPhone.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fmt/format.h>
+#include <fstream>
+#include <functional>
+#include <sstream>
+
+namespace {
+
+using Steady = std::chrono::steady_clock;
+
+double msSince(Steady::time_point start) {
+    return std::chrono::duration<double, std::milli>(Steady::now() - start).count();
+}
+
+double timeOnce(const std::function<void()>& work) {
+    auto start = Steady::now();
+    work();
+    return msSince(start);
+}
+
+std::vector<double> timeRepeated(int n, const std::function<void()>& work) {
+    std::vector<double> times;
+    for (int i = 0; i < n; ++i) times.push_back(timeOnce(work));
+    return times;
+}
+
+std::string figure(const std::vector<double>& ms) {
+    return fmt::format("{:8.2f} ms  (median of {}, best {:.2f})", SimBenchmark::median(ms), ms.size(),
+                       *std::min_element(ms.begin(), ms.end()));
+}
+
+struct TemporaryFolder {
+    std::filesystem::path path;
+    TemporaryFolder() {
+        std::string pattern = (std::filesystem::temp_directory_path() / "morvela-bench-XXXXXX").string();
+        if (::mkdtemp(pattern.data())) path = pattern;
+    }
+    ~TemporaryFolder() {
+        std::error_code ec;
+        if (!path.empty()) std::filesystem::remove_all(path, ec);
+    }
+};
+
+// The frontmost window as the screen shows it now.
+std::shared_ptr<ui::Surface> renderScreen(double scale) {
+    auto window = ui::Application::shared().frontmostWindow();
+    return window ? ui::Renderer::render(*window, scale) : nullptr;
+}
+
+}  // namespace
+
+double SimBenchmark::median(std::vector<double> values) {
+    if (values.empty()) return 0;
+    std::sort(values.begin(), values.end());
+    size_t mid = values.size() / 2;
+    return values.size() % 2 ? values[mid] : (values[mid - 1] + values[mid]) / 2;
+}
+
+long SimBenchmark::residentKiB() {
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line)) {
+        if (line.rfind("VmRSS:", 0) != 0) continue;
+        std::istringstream fields(line.substr(6));
+        long kib = -1;
+        fields >> kib;
+        return kib;
+    }
+    return -1;
+}
+
+bool SimBenchmark::run(std::ostream& out) {
+    TemporaryFolder data;
+    if (data.path.empty()) {
+        out << "bench: cannot create a temporary data folder\n";
+        return false;
+    }
+    SimOptions options = options_;
+    options.dataDir = data.path.string();
+    options.headless = true;
+    SimPhone phone(options, [](const std::string&) {});
+    if (!phone.start()) {
+        out << "bench: " << phone.error() << "\n";
+        return false;
+    }
+    const double scale = options.scale;
+    const ui::Size screen = options.screen;
+    // Past the guide pages, as on every start but the first.
+    auto& defaults = base::UserDefaults::standard();
+    defaults.setString("oldversion", base::Bundle::main().stringForKey("CFBundleShortVersionString"));
+    defaults.synchronize();
+
+    out << fmt::format("morvela-sim --bench: {}x{} points at scale {} ({}x{} pixels)\n", screen.width, screen.height,
+                       scale, screen.width * scale, screen.height * scale);
+    const long rssStart = residentKiB();
+
+    double launchMs = timeOnce([&] {
+        phone.launchApp(false);
+        renderScreen(scale);
+    });
+    unsigned long sink = 0;
+    double bareFirst = timeOnce([&] { sink += BareCairoFrame::render(screen, scale); });
+    auto bare = timeRepeated(repetitions, [&] { sink += BareCairoFrame::render(screen, scale); });
+    out << fmt::format("launch to first login frame    {:8.2f} ms  (once, cold; store lookup included)\n", launchMs);
+    out << fmt::format("bare Cairo frame, same size    {:8.2f} ms  (first)\n", bareFirst);
+    out << fmt::format("bare Cairo frame, same size    {}\n", figure(bare));
+
+    auto& automation = phone.automation();
+    automation.settle();
+    std::vector<std::string> visited;
+    auto renderFigure = [&](const std::string& name) {
+        auto times = timeRepeated(repetitions, [&] { renderScreen(scale); });
+        out << fmt::format("{:<30} {}\n", name + " screen render", figure(times));
+    };
+    if (automation.isVisible("登录")) {
+        visited.push_back("login");
+        renderFigure("login");
+        // A tap on the password field: focus, the keyboard comes up, one frame shows it.
+        auto window = ui::Application::shared().frontmostWindow();
+        std::vector<double> taps;
+        for (int i = 0; window && i < repetitions; ++i) {
+            ui::ViewFinder finder(window);
+            auto match = finder.find("密码");
+            if (!match) break;
+            ui::Point at = finder.tapPoint(match.entry);
+            taps.push_back(timeOnce([&] {
+                ui::TouchDispatcher(window).tap(at);
+                base::RunLoop::main().runPending();
+                renderScreen(scale);
+            }));
+            window->endEditing(true);
+            automation.settle();
+        }
+        if (!taps.empty()) out << fmt::format("{:<30} {}\n", "tap to next frame (login)", figure(taps));
+    }
+
+    bool home = automation.execute("fill 手机号 13800000000").ok && automation.execute("fill 密码 123456").ok &&
+                automation.execute("tap 登录").ok && automation.execute("idle").ok &&
+                automation.execute("expect 订单管理").ok;
+    if (home) {
+        visited.push_back("home");
+        renderFigure("home");
+        for (const char* entry : {"订单管理", "店铺动态", "会员统计", "店铺钱包", "订单核对"}) {
+            if (!automation.execute(std::string("tap ") + entry).ok) continue;
+            automation.execute("idle");
+            if (automation.isVisible(entry) && !automation.isVisible("更多")) visited.push_back(entry);
+            automation.execute("back");
+            automation.execute("idle");
+        }
+        if (automation.execute("tap 更多").ok && automation.execute("expect 退出").ok) {
+            visited.push_back("settings");
+            renderFigure("settings");
+        }
+    } else {
+        out << "(no home screen yet: the login did not lead to \"订单管理\")\n";
+    }
+    const long rss = residentKiB();
+    std::string names;
+    for (const auto& v : visited) names += (names.empty() ? "" : ", ") + v;
+    out << fmt::format("resident memory at start       {:8.1f} MiB\n", rssStart / 1024.0);
+    out << fmt::format("resident memory after screens  {:8.1f} MiB  ({})\n", rss / 1024.0, names);
+    if (sink == 1) out << "";  // keeps the yardstick's work observable
+    phone.shutdown();
+    return true;
+}

@@ -1,0 +1,25 @@
+#pragma once
+#include "sim/SimOptions.h"
+
+#include <ostream>
+#include <string>
+#include <vector>
+
+// `morvela-sim --bench`: one run of the real app on a fresh data folder against the demo back
+// end (or --backend), printing side by side: launch to the first rendered login frame and a
+// bare Cairo frame of the same size, the render time of each main screen at the scale, tap
+// to the next rendered frame, and the resident memory after visiting every screen.
+class SimBenchmark {
+public:
+    explicit SimBenchmark(SimOptions options) : options_(std::move(options)) {}
+    // False when the phone could not be set up (the reason goes to `out`).
+    bool run(std::ostream& out);
+
+    static constexpr int repetitions = 30;
+    // VmRSS of this process in KiB; -1 when /proc cannot tell.
+    static long residentKiB();
+    static double median(std::vector<double> values);
+
+private:
+    SimOptions options_;
+};

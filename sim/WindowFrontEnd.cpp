@@ -1,0 +1,171 @@
+#include "sim/WindowFrontEnd.h"
+
+#include "platform/base/RunLoop.h"
+#include "platform/base/Timer.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/Automation.h"
+#include "platform/ui/CommandLine.h"
+#include "platform/ui/Keyboard.h"
+#include "platform/ui/Painter.h"
+#include "platform/ui/Renderer.h"
+#include "platform/ui/Screen.h"
+#include "platform/ui/Surface.h"
+#include "platform/ui/TouchDispatcher.h"
+#include "platform/ui/View.h"
+#include "platform/ui/Window.h"
+#include "sim/CommandReader.h"
+
+#include <SDL.h>
+
+#include <cmath>
+#include <iostream>
+
+WindowFrontEnd::WindowFrontEnd(ui::Automation& automation, const SimOptions& options)
+    : automation_(automation), options_(options) {}
+
+WindowFrontEnd::~WindowFrontEnd() {
+    reader_.reset();
+    if (timer_) timer_->invalidate();
+    if (texture_) SDL_DestroyTexture(texture_);
+    if (renderer_) SDL_DestroyRenderer(renderer_);
+    if (window_) SDL_DestroyWindow(window_);
+    if (sdlStarted_) SDL_Quit();
+}
+
+bool WindowFrontEnd::open() {
+    if (SDL_Init(SDL_INIT_VIDEO) != 0) {
+        error_ = std::string("no window: ") + SDL_GetError();
+        return false;
+    }
+    sdlStarted_ = true;
+    const ui::Size size = ui::Screen::main().size();
+    const int w = static_cast<int>(std::lround(size.width * options_.scale));
+    const int h = static_cast<int>(std::lround(size.height * options_.scale));
+    window_ = SDL_CreateWindow("Morvela 商户端", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h, 0);
+    if (!window_) {
+        error_ = std::string("no window: ") + SDL_GetError();
+        return false;
+    }
+    renderer_ = SDL_CreateRenderer(window_, -1, 0);
+    if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+    if (!renderer_) {
+        error_ = std::string("no renderer: ") + SDL_GetError();
+        return false;
+    }
+    // cairo's ARGB32 is a native-endian 32-bit word per pixel, which is SDL's ARGB8888.
+    texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, w, h);
+    if (!texture_) {
+        error_ = std::string("no texture: ") + SDL_GetError();
+        return false;
+    }
+    SDL_StartTextInput();
+    return true;
+}
+
+bool WindowFrontEnd::run() {
+    if (!window_) return false;
+    std::istream* in = &std::cin;
+    if (!options_.script.empty()) {
+        script_ = std::make_unique<std::ifstream>(options_.script);
+        if (!*script_) {
+            std::cerr << "morvela-sim: cannot read " << options_.script << "\n";
+            return false;
+        }
+        in = script_.get();
+    }
+    reader_ = std::make_unique<CommandReader>(*in, [this](const std::string& line) { runCommand(line); });
+    reader_->start();
+    timer_ = base::RunLoop::main().scheduleTimer(frameInterval, true, [this] { frame(); });
+    draw();
+    base::RunLoop::main().run();
+    reader_.reset();
+    timer_->invalidate();
+    return allOk_;
+}
+
+void WindowFrontEnd::runCommand(const std::string& line) {
+    auto parsed = ui::CommandLine::parse(line);
+    if (parsed.isValid() && parsed.isEmpty()) return;
+    auto result = automation_.execute(line);
+    if (!result.ok) allOk_ = false;
+    std::cout << result.line() << std::endl;
+    if (automation_.quitRequested()) base::RunLoop::main().quit();
+}
+
+void WindowFrontEnd::frame() {
+    SDL_Event event;
+    while (SDL_PollEvent(&event)) handle(event);
+    redrawIfNeeded();
+}
+
+ui::Point WindowFrontEnd::toPoints(int x, int y) const {
+    return ui::Point{x / options_.scale, y / options_.scale};
+}
+
+void WindowFrontEnd::handle(const SDL_Event& event) {
+    auto& keyboard = ui::Keyboard::shared();
+    switch (event.type) {
+    case SDL_QUIT:
+        base::RunLoop::main().quit();
+        break;
+    case SDL_MOUSEBUTTONDOWN:
+        if (event.button.button != SDL_BUTTON_LEFT) break;
+        if (auto win = ui::Application::shared().frontmostWindow()) {
+            touch_ = std::make_unique<ui::TouchDispatcher>(win);
+            touch_->began(toPoints(event.button.x, event.button.y));
+        }
+        break;
+    case SDL_MOUSEMOTION:
+        if (touch_ && (event.motion.state & SDL_BUTTON_LMASK)) touch_->moved(toPoints(event.motion.x, event.motion.y));
+        break;
+    case SDL_MOUSEBUTTONUP:
+        if (event.button.button != SDL_BUTTON_LEFT || !touch_) break;
+        touch_->ended(toPoints(event.button.x, event.button.y));
+        touch_.reset();
+        break;
+    case SDL_WINDOWEVENT:
+        // Pointer gone mid-drag: the phone would cancel the touch.
+        if (event.window.event == SDL_WINDOWEVENT_LEAVE && touch_ && !(SDL_GetMouseState(nullptr, nullptr) & SDL_BUTTON_LMASK)) {
+            touch_->cancelled();
+            touch_.reset();
+        }
+        if (event.window.event == SDL_WINDOWEVENT_EXPOSED) drawnOnce_ = false;
+        break;
+    case SDL_TEXTINPUT:
+        keyboard.type(event.text.text);
+        break;
+    case SDL_KEYDOWN:
+        if (event.key.keysym.sym == SDLK_BACKSPACE) keyboard.backspace();
+        else if (event.key.keysym.sym == SDLK_RETURN || event.key.keysym.sym == SDLK_KP_ENTER) keyboard.pressReturn();
+        break;
+    default:
+        break;
+    }
+}
+
+void WindowFrontEnd::redrawIfNeeded() {
+    if (drawnOnce_ && ui::View::treeGeneration() == drawnGeneration_ && !ui::View::isAnimating()) return;
+    draw();
+}
+
+void WindowFrontEnd::draw() {
+    const ui::Size size = ui::Screen::main().size();
+    ui::Surface surface(size, options_.scale);
+    surface.clear(ui::Color::black());
+    {
+        ui::Painter painter(surface);
+        for (const auto& win : ui::Application::shared().windows())
+            if (win->isVisible()) ui::Renderer::renderInto(*win, painter);
+    }
+    // Drawing lays the tree out, which may count as a change: take the generation afterwards.
+    drawnGeneration_ = ui::View::treeGeneration();
+    drawnOnce_ = true;
+    cairo_surface_flush(surface.cairoSurface());
+    const unsigned char* pixels = cairo_image_surface_get_data(surface.cairoSurface());
+    const int stride = cairo_image_surface_get_stride(surface.cairoSurface());
+    if (!pixels) return;
+    SDL_UpdateTexture(texture_, nullptr, pixels, stride);
+    SDL_RenderClear(renderer_);
+    SDL_RenderCopy(renderer_, texture_, nullptr, nullptr);
+    SDL_RenderPresent(renderer_);
+}

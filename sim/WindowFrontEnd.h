@@ -1,0 +1,66 @@
+#pragma once
+#include "platform/ui/Geometry.h"
+#include "sim/SimOptions.h"
+
+#include <cstdint>
+#include <fstream>
+#include <memory>
+#include <string>
+
+struct SDL_Window;
+struct SDL_Renderer;
+struct SDL_Texture;
+union SDL_Event;
+
+namespace base {
+class Timer;
+}
+namespace ui {
+class Automation;
+class TouchDispatcher;
+}
+class CommandReader;
+
+// The phone on the desktop (SDL2): the screen drawn at the scale, the mouse as a finger
+// (press, drag, release go through the touch dispatcher, so taps, scrolling and swipes behave
+// as on the phone), the keyboard typing into the focused field, and automation commands from
+// stdin or --script at the same time. The main run loop drives everything: a 16 ms timer
+// pumps SDL's events and redraws when the view tree changed or an animation runs.
+class WindowFrontEnd {
+public:
+    WindowFrontEnd(ui::Automation& automation, const SimOptions& options);
+    ~WindowFrontEnd();
+    WindowFrontEnd(const WindowFrontEnd&) = delete;
+    WindowFrontEnd& operator=(const WindowFrontEnd&) = delete;
+
+    // False with error() when there is no display (or SDL cannot start).
+    bool open();
+    // Until the window closes or `quit`; answers whether every command succeeded.
+    bool run();
+    const std::string& error() const { return error_; }
+
+    static constexpr double frameInterval = 0.016;
+
+private:
+    void frame();
+    void handle(const SDL_Event& event);
+    void redrawIfNeeded();
+    void draw();
+    void runCommand(const std::string& line);
+    ui::Point toPoints(int x, int y) const;
+
+    ui::Automation& automation_;
+    SimOptions options_;
+    std::string error_;
+    SDL_Window* window_ = nullptr;
+    SDL_Renderer* renderer_ = nullptr;
+    SDL_Texture* texture_ = nullptr;
+    bool sdlStarted_ = false;
+    std::shared_ptr<base::Timer> timer_;
+    std::unique_ptr<ui::TouchDispatcher> touch_;
+    std::unique_ptr<CommandReader> reader_;
+    std::unique_ptr<std::ifstream> script_;
+    uint64_t drawnGeneration_ = 0;
+    bool drawnOnce_ = false;
+    bool allOk_ = true;
+};
