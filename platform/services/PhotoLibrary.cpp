@@ -1,0 +1,70 @@
+#include "platform/services/PhotoLibrary.h"
+
+#include <algorithm>
+#include <mutex>
+#include <system_error>
+
+namespace services {
+
+namespace {
+
+struct State {
+    std::mutex mutex;
+    std::filesystem::path folder;
+    std::filesystem::path camera;
+};
+
+State& state() {
+    static State s;
+    return s;
+}
+
+bool isImageName(const std::filesystem::path& path) {
+    std::string ext = path.extension().string();
+    std::transform(ext.begin(), ext.end(), ext.begin(), [](unsigned char c) { return std::tolower(c); });
+    return ext == ".png" || ext == ".jpg" || ext == ".jpeg";
+}
+
+}  // namespace
+
+void PhotoLibrary::setFolder(const std::filesystem::path& folder) {
+    std::lock_guard lock(state().mutex);
+    state().folder = folder;
+}
+
+std::filesystem::path PhotoLibrary::folder() {
+    std::lock_guard lock(state().mutex);
+    return state().folder;
+}
+
+std::vector<std::filesystem::path> PhotoLibrary::imageFiles() {
+    std::vector<std::filesystem::path> files;
+    auto dir = folder();
+    if (dir.empty()) return files;
+    std::error_code ec;
+    for (std::filesystem::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
+        std::error_code typeError;
+        if (it->is_regular_file(typeError) && isImageName(it->path())) files.push_back(it->path());
+    }
+    std::sort(files.begin(), files.end(),
+              [](const auto& a, const auto& b) { return a.filename().string() < b.filename().string(); });
+    return files;
+}
+
+void PhotoLibrary::setCameraImage(const std::filesystem::path& path) {
+    std::lock_guard lock(state().mutex);
+    state().camera = path;
+}
+
+std::filesystem::path PhotoLibrary::cameraImage() {
+    std::lock_guard lock(state().mutex);
+    return state().camera;
+}
+
+bool PhotoLibrary::hasCamera() {
+    auto path = cameraImage();
+    std::error_code ec;
+    return !path.empty() && std::filesystem::is_regular_file(path, ec);
+}
+
+}  // namespace services

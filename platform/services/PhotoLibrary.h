@@ -1,0 +1,24 @@
+#pragma once
+#include <filesystem>
+#include <vector>
+
+namespace services {
+
+// The phone's photos: a folder of images (the photo library and the saved-photos album) and
+// the picture the camera sees. Process-wide; set by the simulator and tests.
+class PhotoLibrary {
+public:
+    static void setFolder(const std::filesystem::path& folder);
+    static std::filesystem::path folder();
+    // The folder's *.png, *.jpg and *.jpeg files (any letter case), sorted by file name;
+    // empty when there is no folder or it cannot be read.
+    static std::vector<std::filesystem::path> imageFiles();
+
+    // An empty path: the phone has no camera.
+    static void setCameraImage(const std::filesystem::path& path);
+    static std::filesystem::path cameraImage();
+    // A camera image is set and is a readable file.
+    static bool hasCamera();
+};
+
+}  // namespace services
