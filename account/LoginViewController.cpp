@@ -1,8 +1,10 @@
 #include "account/LoginViewController.h"
 
 #include "account/LoginModel.h"
+#include "account/MapViewController.h"
 #include "account/StoredPassword.h"
 #include "app/AppDelegate.h"
+#include "app/MainViewController.h"
 #include "app/MemoryWarning.h"
 #include "app/Theme.h"
 #include "net/CustomError.h"
@@ -302,12 +304,16 @@ void LoginViewController::newUser() {
 }
 
 void LoginViewController::openLocationMap() {
-    // The location map is presented here once it exists; the screen stays as it is.
-    base::Log::write("location map not available");
+    auto map = MapViewController::create();
+    map->setIsLogin(true);
+    presentViewController(map, true);
 }
 
 void LoginViewController::showHome(const std::string& picture, const std::string& shopName) {
-    (void)picture;
-    (void)shopName;
-    // The home screen becomes the root here once it exists.
+    auto home = MainViewController::create();
+    home->setPicture(picture);
+    home->setShopName(shopName);
+    auto delegate = AppDelegate::current();
+    auto window = delegate && delegate->window() ? delegate->window() : ui::Application::shared().keyWindow();
+    if (window) window->setRootViewController(ui::NavigationController::create(home));
 }

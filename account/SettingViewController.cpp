@@ -1,0 +1,191 @@
+#include "account/SettingViewController.h"
+
+#include "account/LoginAgain.h"
+#include "account/LoginViewController.h"
+#include "account/MapViewController.h"
+#include "account/StoredPassword.h"
+#include "app/AppDelegate.h"
+#include "app/MemoryWarning.h"
+#include "app/StandardNavigationBar.h"
+#include "net/Overlay.h"
+#include "net/StandardFailure.h"
+#include "net/Tool.h"
+#include "platform/base/Bundle.h"
+#include "platform/base/Format.h"
+#include "platform/base/Log.h"
+#include "platform/base/UserDefaults.h"
+#include "platform/services/ImageLoader.h"
+#include "platform/services/PushClient.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/ImageView.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/NavigationController.h"
+#include "platform/ui/Screen.h"
+#include "platform/ui/StyledAlert.h"
+#include "platform/ui/TableView.h"
+#include "platform/ui/TableViewCell.h"
+#include "platform/ui/Window.h"
+
+namespace {
+
+std::shared_ptr<ui::Window> appWindow() {
+    if (auto delegate = AppDelegate::current(); delegate && delegate->window()) return delegate->window();
+    return ui::Application::shared().keyWindow();
+}
+
+}  // namespace
+
+std::shared_ptr<SettingViewController> SettingViewController::create() {
+    return std::make_shared<SettingViewController>();
+}
+
+void SettingViewController::tuiChu() { LoginAgain::present(); }
+
+std::string SettingViewController::cacheText() {
+    double megabytes = static_cast<double>(services::ImageLoader::shared().diskCacheSize()) / 1024 / 1024;
+    return base::stringWithFormat("清理缓存(%.2fM)", megabytes);
+}
+
+const std::vector<std::string>& SettingViewController::imageArray() {
+    if (imageArray_.empty()) imageArray_ = {"icon_11_pin", "our", "qingli", "promote", "points"};
+    return imageArray_;
+}
+
+const std::shared_ptr<ui::Label>& SettingViewController::verLab() {
+    if (!verLab_) {
+        verLab_ = ui::Label::create(ui::Rect(0, 358, ui::Screen::main().size().width, 20));
+        verLab_->setText(base::stringWithFormat("Morvela商户端:V%@",
+                                                base::Bundle::main().stringForKey("CFBundleShortVersionString")));
+        verLab_->setFont(ui::Font::systemFont(12));
+        verLab_->setTextAlignment(ui::TextAlignment::center);
+        verLab_->setTextColor(ui::Color::gray());
+    }
+    return verLab_;
+}
+
+void SettingViewController::viewDidLoad() {
+    PopAndPushViewController::viewDidLoad();
+    auto size = ui::Screen::main().size();
+    tableView_ = ui::TableView::create(ui::Rect(0, 0, size.width, size.height), ui::TableViewStyle::grouped);
+    tableView_->setScrollEnabled(false);
+    auto self = sharedAs<SettingViewController>();
+    tableView_->setDelegate(std::weak_ptr<ui::TableViewDelegate>(self));
+    tableView_->setDataSource(std::weak_ptr<ui::TableViewDataSource>(self));
+    view()->addSubview(tableView_);
+    tableView_->addSubview(verLab());
+
+    cellLabArray_ = {"重新定位店铺", "我的资料", "清理缓存(%.2fM)", "商户推广", "分成规则"};
+
+    logoutBtn_ = ui::Button::create(ui::Rect(20, 388, size.width - 40, 40), ui::ButtonType::custom);
+    logoutBtn_->setBackgroundImage(ui::Image::named("btn_02_middle"));
+    logoutBtn_->setTitle("退出");
+    std::weak_ptr<SettingViewController> weakSelf = self;
+    logoutBtn_->addTarget(weakSelf, [weakSelf](ui::Control&) {
+        if (auto s = weakSelf.lock()) s->goBackLogin();
+    }, ui::ControlEvent::touchUpInside);
+    tableView_->addSubview(logoutBtn_);
+    tableView_->reloadData();
+}
+
+void SettingViewController::viewWillAppear(bool animated) {
+    PopAndPushViewController::viewWillAppear(animated);
+    std::weak_ptr<SettingViewController> weakSelf = sharedAs<SettingViewController>();
+    StandardNavigationBar::install(*this, "更多", [weakSelf] {
+        if (auto s = weakSelf.lock()) s->leftBarButtonPop();
+    });
+}
+
+void SettingViewController::didReceiveMemoryWarning() {
+    PopAndPushViewController::didReceiveMemoryWarning();
+    MemoryWarning::apply(*this, "设置内存警告");
+}
+
+void SettingViewController::leftBarButtonPop() { popNextWithType("cube", "fromLeft", 0.5); }
+
+// --- the rows
+
+int SettingViewController::numberOfSections(ui::TableView&) { return static_cast<int>(cellLabArray_.size()); }
+
+int SettingViewController::numberOfRowsInSection(ui::TableView&, int section) {
+    (void)section;
+    return 1;
+}
+
+std::shared_ptr<ui::TableViewCell> SettingViewController::cellForRowAtIndexPath(ui::TableView& tableView,
+                                                                               const ui::IndexPath& indexPath) {
+    auto cell = tableView.dequeueReusableCell(kCellIdentifier);
+    if (!cell) cell = ui::TableViewCell::create(ui::TableViewCellStyle::defaultStyle, kCellIdentifier);
+    size_t section = static_cast<size_t>(indexPath.section);
+    std::string title = section < cellLabArray_.size() ? cellLabArray_[section] : std::string();
+    if (indexPath.section == cacheRow) title = cacheText();
+    cell->textLabel()->setText(title);
+    const auto& icons = imageArray();
+    cell->imageView()->setImage(section < icons.size() ? ui::Image::named(icons[section]) : nullptr);
+    cell->textLabel()->setFont(ui::Font::systemFont(14));
+    cell->setAccessoryType(ui::TableViewCellAccessoryType::disclosureIndicator);
+    cell->setSelectionStyle(ui::TableViewCellSelectionStyle::none);
+    return cell;
+}
+
+void SettingViewController::didSelectRow(ui::TableView& tableView, const ui::IndexPath& indexPath) {
+    tableView.deselectRow(indexPath, true);
+    switch (indexPath.section) {
+        case mapRow: {
+            auto map = MapViewController::create();
+            pushNextWithType("rippleEffect", "", 1.0, map);
+            break;
+        }
+        case cacheRow:
+            showCacheAlert();
+            break;
+        default:
+            // The profile, promotion and commission-rule screens are not part of this build.
+            break;
+    }
+}
+
+void SettingViewController::showCacheAlert() {
+    std::weak_ptr<SettingViewController> weakSelf = sharedAs<SettingViewController>();
+    ui::StyledAlert::show(view(), ui::StyledAlertStyle::warning, "清除缓存", "缓存清除了,要重新加载呦", "取消", "确定",
+                          [weakSelf](int) {
+                              // Either button clears: the alert only tells what happens.
+                              auto& loader = services::ImageLoader::shared();
+                              loader.clearMemory();
+                              loader.clearDisk();
+                              if (auto s = weakSelf.lock(); s && s->tableView_) s->tableView_->reloadData();
+                          });
+}
+
+// --- logout
+
+void SettingViewController::goBackLogin() {
+    std::weak_ptr<SettingViewController> weakSelf = sharedAs<SettingViewController>();
+    ui::StyledAlert::show(view(), ui::StyledAlertStyle::warning, "温馨提示", "主人,您要退出登录吗?", "取消", "确定",
+                          [weakSelf](int index) {
+                              if (index != ui::StyledAlert::confirmIndex) return;
+                              if (auto s = weakSelf.lock()) s->logout();
+                          });
+}
+
+void SettingViewController::logout() {
+    auto self = sharedAs<SettingViewController>();  // the blocks keep this screen until the answer
+    std::string url = base::Bundle::joinURL(base::Bundle::main().stringForKey("BackendBaseURL"), "api/RomverToken");
+    base::Json fields = {{"token", base::UserDefaults::standard().stringForKey("token")}};
+    Tool::POST(url, view(), fields, [self](const base::Json&) {
+        showSuccess(kLogoutSucceededText);
+        auto& defaults = base::UserDefaults::standard();
+        defaults.removeObjectForKey("token");
+        defaults.removeObjectForKey("shopId");
+        defaults.synchronize();
+        StoredPassword::remove();
+        defaults.removeObjectForKey(StoredPassword::kKey);  // a plain copy from an older version
+        defaults.synchronize();
+        services::PushClient::shared().setAlias("");
+    }, standardFailure());
+
+    auto login = LoginViewController::create();
+    login->setMimaNill(true);
+    if (auto window = appWindow()) window->setRootViewController(ui::NavigationController::create(login));
+}

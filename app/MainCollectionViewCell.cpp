@@ -1,0 +1,34 @@
+#include "app/MainCollectionViewCell.h"
+
+#include "platform/ui/ImageView.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/Screen.h"
+
+std::shared_ptr<MainCollectionViewCell> MainCollectionViewCell::create(ui::Rect frame) {
+    return std::make_shared<MainCollectionViewCell>(frame);
+}
+
+std::shared_ptr<MainCollectionViewCell> MainCollectionViewCell::fromNib() {
+    auto cell = create();
+    cell->imgView_ = ui::ImageView::create();
+    cell->lab_ = ui::Label::create();
+    cell->contentView()->addSubview(cell->imgView_);
+    cell->contentView()->addSubview(cell->lab_);
+    cell->awakeFromNib();
+    return cell;
+}
+
+MainCollectionViewCell::MainCollectionViewCell(ui::Rect frame) : ui::CollectionViewCell(frame) {}
+
+void MainCollectionViewCell::awakeFromNib() {
+    ui::CollectionViewCell::awakeFromNib();
+    if (imgView_) imgView_->removeFromSuperview();
+    if (lab_) lab_->removeFromSuperview();
+    // Sized from the home grid's item width, not from the cell.
+    double c = ui::Screen::main().size().width / 3 - 0.8;
+    imgView_ = ui::ImageView::create(ui::Rect(c / 3, c / 3, c / 3, c / 3));
+    addSubview(imgView_);
+    lab_ = ui::Label::create(ui::Rect(0, 2 * c / 3 + 10, c, 20));
+    lab_->setTextAlignment(ui::TextAlignment::center);
+    contentView()->addSubview(lab_);
+}

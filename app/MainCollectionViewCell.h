@@ -1,0 +1,33 @@
+#pragma once
+#include "platform/ui/CollectionViewCell.h"
+
+#include <memory>
+#include <string>
+
+namespace ui {
+class ImageView;
+class Label;
+}  // namespace ui
+
+// The grid cell of the home screen and of the withdrawal channels: an icon over a title,
+// laid out for a third of the screen's width whatever the cell's own size.
+class MainCollectionViewCell : public ui::CollectionViewCell {
+public:
+    static constexpr const char* kNibName = "MainCollectionViewCell";
+
+    static std::shared_ptr<MainCollectionViewCell> create(ui::Rect frame = {});
+    // What registering the cell's interface file gives: the cell with its outlets wired and
+    // awakeFromNib called.
+    static std::shared_ptr<MainCollectionViewCell> fromNib();
+    explicit MainCollectionViewCell(ui::Rect frame = {});
+    std::string className() const override { return "MainCollectionViewCell"; }
+
+    const std::shared_ptr<ui::ImageView>& imgView() const { return imgView_; }
+    const std::shared_ptr<ui::Label>& lab() const { return lab_; }
+
+    void awakeFromNib() override;
+
+private:
+    std::shared_ptr<ui::ImageView> imgView_;
+    std::shared_ptr<ui::Label> lab_;
+};

@@ -1,0 +1,6 @@
+#include "app/MainModel.h"
+
+const base::KeyMap<MainModel>& MainModel::keyMap() {
+    static const base::KeyMap<MainModel> map{{"message", &MainModel::M_message}};
+    return map;
+}
