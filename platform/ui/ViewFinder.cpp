@@ -1,6 +1,7 @@
 #include "platform/ui/ViewFinder.h"
 
 #include "platform/ui/Screen.h"
+#include "platform/ui/TextField.h"
 #include "platform/ui/View.h"
 
 #include <algorithm>
@@ -12,6 +13,13 @@ namespace {
 
 constexpr double kMinAlpha = 0.01;
 constexpr double kOpaqueAlpha = 0.99;
+
+// A secure field shows its bullets, never the text typed.
+std::string textOf(const View& view) {
+    if (auto* field = dynamic_cast<const TextField*>(&view); field && field->isSecureTextEntry())
+        return field->text().empty() ? field->placeholder() : field->displayText();
+    return view.automationText();
+}
 
 struct Walk {
     std::vector<ViewFinder::Entry> entries;
@@ -26,7 +34,7 @@ void collect(const std::shared_ptr<View>& view, const Rect& clip, double parentA
     if (alpha < kMinAlpha) return;
     Rect frame = view->convertRectTo(view->bounds(), nullptr);
     Rect visible = frame.intersection(clip);
-    std::string own = view->automationText();
+    std::string own = textOf(*view);
     ViewFinder::Entry entry;
     entry.view = view;
     entry.frame = frame;

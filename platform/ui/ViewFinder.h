@@ -13,8 +13,9 @@ class View;
 // What a person sees of a view tree (normally the window): every view that is in the tree,
 // not hidden, at least 1% opaque together with its ancestors, on the screen, not clipped away
 // by a clipping ancestor, and not covered entirely by an opaque view painted after it (a
-// presented screen, an overlay). Texts come from View::automationText(); a text that repeats
-// the nearest ancestor's (a button's title label) is not listed twice.
+// presented screen, an overlay). Texts come from View::automationText() (a secure field's
+// bullets, not its text); a text that repeats the nearest ancestor's (a button's title label)
+// is not listed twice.
 class ViewFinder {
 public:
     struct Entry {

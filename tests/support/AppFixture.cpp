@@ -3,7 +3,9 @@
 #include "platform/base/Bundle.h"
 #include "platform/base/RunLoop.h"
 #include "platform/services/HttpClient.h"
+#include "platform/services/LocationSimulator.h"
 #include "platform/services/PhoneAutomation.h"
+#include "platform/services/PushClient.h"
 #include "platform/services/Reachability.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/ApplicationDelegate.h"
@@ -22,6 +24,8 @@ void resetPhone() {
     ui::Screen::main().reset();
     ui::View::setAnimationsEnabled(true);
     services::Reachability::setNetworkEnabled(true);
+    services::LocationSimulator::clearLocation();
+    services::PushClient::shared().reset();
 }
 
 }  // namespace

@@ -161,6 +161,18 @@ TEST_F(AutomationTest, FillTypesThroughTheDelegateAndNotifies) {
     EXPECT_TRUE(Succeeded(run("done")));
     EXPECT_FALSE(home->code->isFirstResponder());
     EXPECT_FALSE(run("type abc").ok);
+
+    // A password shows as bullets to the automation too; it is found by its placeholder.
+    auto password = TextField::create(Rect(20, 200, 200, 30));
+    password->setPlaceholder("Password");
+    password->setSecureTextEntry(true);
+    home->view()->addSubview(password);
+    auto filled = fill("Password", "s3cret");
+    EXPECT_TRUE(filled.ok) << filled.line();
+    EXPECT_EQ(password->text(), "s3cret");
+    EXPECT_EQ(filled.text.find("s3cret"), std::string::npos) << filled.text;
+    EXPECT_TRUE(Succeeded(absent("s3cret")));
+    EXPECT_EQ(dump().text.find("s3cret"), std::string::npos);
     EXPECT_FALSE(run("fill Nowhere abc").ok);
     base::NotificationCenter::defaultCenter().removeObserver(*token);
 }
