@@ -1,0 +1,286 @@
+#include "platform/base/RunLoop.h"
+#include "platform/services/ImageLoader.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/ImageView.h"
+#include "tests/support/StubServer.h"
+#include "tests/support/TestDataFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <optional>
+
+namespace {
+
+using services::ImageLoader;
+
+std::string png(int width, int height, uint32_t argb = 0xFF3366CC) {
+    auto bytes = ui::Image::solid({double(width), double(height)}, argb)->pngData();
+    return std::string(bytes.begin(), bytes.end());
+}
+
+struct Result {
+    std::shared_ptr<ui::Image> image;
+    services::HttpError error;
+    int calls = 0;
+};
+
+class ImageLoaderTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        server.on("GET", "/a.png", StubServer::Reply::text(png(10, 8), 200, "image/png"));
+        server.on("GET", "/b.png", StubServer::Reply::text(png(30, 20), 200, "image/png"));
+    }
+    void TearDown() override { loader.cancelAll(); }
+
+    ImageLoader::Completion record(Result& out) {
+        return [&out](const std::shared_ptr<ui::Image>& image, const services::HttpError& error) {
+            out.image = image;
+            out.error = error;
+            out.calls++;
+        };
+    }
+    void settle(const std::function<bool()>& until) {
+        ASSERT_TRUE(base::RunLoop::main().runUntil(until, 30));
+    }
+
+    TestDataFolder data;
+    StubServer server;
+    ImageLoader loader{1024 * 1024};
+    std::shared_ptr<ui::Image> placeholder = ui::Image::solid({2, 2}, 0xFF000000);
+};
+
+TEST_F(ImageLoaderTest, ShowsThePlaceholderThenThePictureAndServesRepeatsFromTheCaches) {
+    auto view = ui::ImageView::create();
+    Result first;
+    loader.setImage(view, server.url("a.png"), placeholder, record(first));
+    EXPECT_EQ(view->image(), placeholder);
+    EXPECT_EQ(first.calls, 0);
+    settle([&] { return first.calls > 0; });
+    ASSERT_TRUE(first.image);
+    EXPECT_FALSE(first.error);
+    EXPECT_EQ(view->image(), first.image);
+    EXPECT_EQ(first.image->pixelWidth(), 10);
+    EXPECT_EQ(server.requestCount(), 1u);
+
+    // Memory: at once, no request.
+    auto other = ui::ImageView::create();
+    Result second;
+    loader.setImage(other, server.url("a.png"), placeholder, record(second));
+    EXPECT_EQ(second.calls, 1);
+    EXPECT_EQ(other->image(), first.image);
+
+    // Disk: after the memory is gone, still no request.
+    loader.clearMemory();
+    EXPECT_EQ(loader.memoryCacheSize(), 0u);
+    EXPECT_TRUE(loader.diskImageExists(server.url("a.png")));
+    Result third;
+    loader.setImage(other, server.url("a.png"), placeholder, record(third));
+    EXPECT_EQ(third.calls, 1);
+    ASSERT_TRUE(third.image);
+    EXPECT_EQ(third.image->pixelWidth(), 10);
+    EXPECT_EQ(server.requestCount(), 1u);
+}
+
+TEST_F(ImageLoaderTest, DiskCacheFilesAreHashedAndSizedAndCleared) {
+    Result a, b;
+    loader.loadImage(server.url("a.png"), record(a));
+    loader.loadImage(server.url("b.png"), record(b));
+    settle([&] { return a.calls && b.calls; });
+
+    auto dir = data.path() / "Caches" / "images";
+    EXPECT_EQ(loader.diskDirectory(), dir);
+    std::uintmax_t total = 0;
+    int files = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(dir)) {
+        std::string name = entry.path().filename().string();
+        EXPECT_EQ(name.find("png"), std::string::npos) << name;
+        EXPECT_EQ(name.find("127"), std::string::npos) << name;
+        total += entry.file_size();
+        files++;
+    }
+    EXPECT_EQ(files, 2);
+    EXPECT_EQ(loader.diskCacheSize(), total);
+    EXPECT_GT(total, png(10, 8).size() + png(30, 20).size());
+    auto fromDisk = loader.imageFromDiskCache(server.url("b.png"));
+    ASSERT_TRUE(fromDisk);
+    EXPECT_EQ(fromDisk->pixelWidth(), 30);
+    EXPECT_FALSE(loader.diskImageExists(server.url("c.png")));
+    EXPECT_FALSE(loader.imageFromDiskCache(server.url("c.png")));
+
+    loader.clearMemory();
+    loader.clearDisk();
+    EXPECT_EQ(loader.diskCacheSize(), 0u);
+    EXPECT_FALSE(loader.diskImageExists(server.url("a.png")));
+    Result again;
+    loader.loadImage(server.url("a.png"), record(again));
+    EXPECT_EQ(again.calls, 0);
+    settle([&] { return again.calls > 0; });
+    EXPECT_EQ(server.requestsTo("/a.png").size(), 2u);
+}
+
+TEST_F(ImageLoaderTest, AReusedViewKeepsOnlyItsLatestAddress) {
+    // The first address answers last.
+    server.on("GET", "/slow.png", StubServer::Reply::text(png(50, 50), 200, "image/png").after(0.3));
+    auto cell = ui::ImageView::create();
+    Result old, latest;
+    loader.setImage(cell, server.url("slow.png"), placeholder, record(old));
+    loader.setImage(cell, server.url("b.png"), placeholder, record(latest));
+    settle([&] { return latest.calls > 0; });
+    ASSERT_TRUE(cell->image());
+    EXPECT_EQ(cell->image()->pixelWidth(), 30);
+    base::RunLoop::main().runFor(1);
+    EXPECT_EQ(cell->image()->pixelWidth(), 30);
+    EXPECT_EQ(old.calls, 0);
+    EXPECT_EQ(loader.activeDownloads(), 0u);
+
+    // A reused view that asks for a cached picture is not overwritten by its earlier request.
+    Result slowAgain, cached;
+    loader.setImage(cell, server.url("slow.png"), placeholder, record(slowAgain));
+    EXPECT_EQ(cell->image(), placeholder);
+    loader.setImage(cell, server.url("b.png"), placeholder, record(cached));
+    EXPECT_EQ(cached.calls, 1);
+    base::RunLoop::main().runFor(1);
+    EXPECT_EQ(cell->image()->pixelWidth(), 30);
+    EXPECT_EQ(slowAgain.calls, 0);
+}
+
+TEST_F(ImageLoaderTest, TwoViewsAskingForOneAddressShareOneDownload) {
+    server.on("GET", "/slow.png", StubServer::Reply::text(png(12, 12), 200, "image/png").after(0.2));
+    auto one = ui::ImageView::create();
+    auto two = ui::ImageView::create();
+    Result r1, r2;
+    loader.setImage(one, server.url("slow.png"), placeholder, record(r1));
+    loader.setImage(two, server.url("slow.png"), placeholder, record(r2));
+    settle([&] { return r1.calls && r2.calls; });
+    EXPECT_EQ(server.requestsTo("/slow.png").size(), 1u);
+    EXPECT_EQ(one->image(), two->image());
+    EXPECT_EQ(one->image()->pixelWidth(), 12);
+}
+
+TEST_F(ImageLoaderTest, BadAnswersGiveAnErrorAndKeepThePlaceholder) {
+    struct Row {
+        const char* name;
+        StubServer::Reply reply;
+    };
+    std::string truncated = png(40, 40).substr(0, 40);
+    const Row rows[] = {
+        {"garbage", StubServer::Reply::text("this is not a picture", 200, "image/png")},
+        {"truncated png", StubServer::Reply::text(truncated, 200, "image/png")},
+        {"fake jpeg header", StubServer::Reply::text("\xFF\xD8\xFFxxxx", 200, "image/jpeg")},
+        {"empty", StubServer::Reply::empty(200)},
+        {"missing", StubServer::Reply::text("not found", 404)},
+    };
+    int n = 0;
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        std::string path = "/bad" + std::to_string(n++) + ".png";
+        server.on("GET", path, row.reply);
+        auto view = ui::ImageView::create();
+        Result out;
+        loader.setImage(view, server.url(path), placeholder, record(out));
+        settle([&] { return out.calls > 0; });
+        EXPECT_TRUE(out.error);
+        EXPECT_FALSE(out.image);
+        EXPECT_EQ(view->image(), placeholder);
+        EXPECT_FALSE(loader.diskImageExists(server.url(path)));
+    }
+}
+
+TEST_F(ImageLoaderTest, AddressesThatAreNotWebAddressesFailAtOnce) {
+    for (const std::string url : {"", "figure", "file:///etc/passwd", "ftp://127.0.0.1/a.png"}) {
+        SCOPED_TRACE(url);
+        auto view = ui::ImageView::create();
+        Result out;
+        loader.setImage(view, url, placeholder, record(out));
+        EXPECT_EQ(out.calls, 1);
+        EXPECT_EQ(out.error.kind, services::HttpErrorKind::BadURL);
+        EXPECT_EQ(view->image(), placeholder);
+    }
+    EXPECT_EQ(server.requestCount(), 0u);
+}
+
+TEST_F(ImageLoaderTest, ButtonsGetThePictureAsTheirNormalImage) {
+    auto button = ui::Button::create();
+    Result out;
+    loader.setImage(button, server.url("b.png"), placeholder, record(out));
+    EXPECT_EQ(button->imageForState(ui::ControlState::normal), placeholder);
+    settle([&] { return out.calls > 0; });
+    ASSERT_TRUE(out.image);
+    EXPECT_EQ(button->imageForState(ui::ControlState::normal), out.image);
+}
+
+TEST_F(ImageLoaderTest, CancelledDownloadsNeverComplete) {
+    server.on("GET", "/slow.png", StubServer::Reply::text(png(12, 12), 200, "image/png").after(0.2));
+    auto view = ui::ImageView::create();
+    Result viewResult, plainResult;
+    loader.setImage(view, server.url("slow.png"), placeholder, record(viewResult));
+    loader.loadImage(server.url("b.png"), record(plainResult));
+    EXPECT_EQ(loader.activeDownloads(), 2u);
+    loader.cancelAll();
+    EXPECT_EQ(loader.activeDownloads(), 0u);
+    base::RunLoop::main().runFor(1);
+    EXPECT_EQ(viewResult.calls + plainResult.calls, 0);
+    EXPECT_EQ(view->image(), placeholder);
+
+    // A later request for the same address starts afresh.
+    Result again;
+    loader.setImage(view, server.url("slow.png"), placeholder, record(again));
+    settle([&] { return again.calls > 0; });
+    EXPECT_TRUE(again.image);
+}
+
+TEST_F(ImageLoaderTest, AViewThatGoesAwayIsNotTouched) {
+    server.on("GET", "/slow.png", StubServer::Reply::text(png(12, 12), 200, "image/png").after(0.2));
+    auto view = ui::ImageView::create();
+    Result gone, plain;
+    loader.setImage(view, server.url("slow.png"), placeholder, record(gone));
+    loader.loadImage(server.url("slow.png"), record(plain));
+    view.reset();
+    settle([&] { return plain.calls > 0; });
+    EXPECT_EQ(gone.calls, 0);
+    EXPECT_TRUE(plain.image);
+}
+
+TEST_F(ImageLoaderTest, MemoryKeepsTheMostRecentlyUsedWithinItsBytes) {
+    // 30 x 20 x 4 = 2400 bytes each: room for two.
+    ImageLoader small(5000);
+    for (const char* name : {"/m1.png", "/m2.png", "/m3.png"}) {
+        server.on("GET", name, StubServer::Reply::text(png(30, 20), 200, "image/png"));
+    }
+    auto fetch = [&](const char* name) {
+        Result out;
+        small.loadImage(server.url(name), record(out));
+        settle([&] { return out.calls > 0; });
+    };
+    fetch("/m1.png");
+    fetch("/m2.png");
+    EXPECT_TRUE(small.imageFromMemoryCache(server.url("/m1.png")));  // m1 is now the most recent
+    fetch("/m3.png");
+    EXPECT_EQ(small.memoryCacheSize(), 4800u);
+    EXPECT_TRUE(small.imageFromMemoryCache(server.url("/m1.png")));
+    EXPECT_FALSE(small.imageFromMemoryCache(server.url("/m2.png")));
+    EXPECT_TRUE(small.imageFromMemoryCache(server.url("/m3.png")));
+    EXPECT_TRUE(small.diskImageExists(server.url("/m2.png")));
+    small.cancelAll();
+}
+
+TEST_F(ImageLoaderTest, ADamagedCacheFileIsAMissAndIsReplaced) {
+    Result first;
+    loader.loadImage(server.url("a.png"), record(first));
+    settle([&] { return first.calls > 0; });
+    auto file = loader.diskDirectory() / ImageLoader::fileNameFor(server.url("a.png"));
+    ASSERT_TRUE(std::filesystem::exists(file));
+    { std::ofstream(file, std::ios::binary | std::ios::trunc) << "\"" << server.url("a.png") << "\"\nbroken"; }
+    loader.clearMemory();
+    EXPECT_FALSE(loader.imageFromDiskCache(server.url("a.png")));
+    Result again;
+    loader.loadImage(server.url("a.png"), record(again));
+    settle([&] { return again.calls > 0; });
+    EXPECT_TRUE(again.image);
+    EXPECT_EQ(server.requestsTo("/a.png").size(), 2u);
+    EXPECT_TRUE(loader.imageFromDiskCache(server.url("a.png")));
+}
+
+}  // namespace
