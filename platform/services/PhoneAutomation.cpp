@@ -3,6 +3,7 @@
 #include "platform/base/RunLoop.h"
 #include "platform/services/HttpClient.h"
 #include "platform/services/LocationSimulator.h"
+#include "platform/services/PhotoLibrary.h"
 #include "platform/services/PushClient.h"
 #include "platform/services/Reachability.h"
 #include "platform/ui/Application.h"
@@ -93,13 +94,18 @@ CommandResult PhoneAutomation::location(double latitude, double longitude) {
 }
 
 CommandResult PhoneAutomation::camera(const std::string& file) {
-    (void)file;
-    return CommandResult::failure("not available");
+    std::error_code ec;
+    if (file.empty() || !std::filesystem::is_regular_file(file, ec))
+        return CommandResult::failure("no image file " + file);
+    PhotoLibrary::setCameraImage(std::filesystem::absolute(file, ec));
+    return settled(CommandResult::success("the camera sees " + std::filesystem::path(file).filename().string()));
 }
 
 CommandResult PhoneAutomation::photos(const std::string& dir) {
-    (void)dir;
-    return CommandResult::failure("not available");
+    std::error_code ec;
+    if (dir.empty() || !std::filesystem::is_directory(dir, ec)) return CommandResult::failure("no folder " + dir);
+    PhotoLibrary::setFolder(std::filesystem::absolute(dir, ec));
+    return settled(CommandResult::success(std::to_string(PhotoLibrary::imageFiles().size()) + " photos"));
 }
 
 CommandResult PhoneAutomation::push(const base::Json& payload) {

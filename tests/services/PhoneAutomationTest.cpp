@@ -1,17 +1,22 @@
 #include "platform/base/Bundle.h"
 #include "platform/base/NotificationCenter.h"
 #include "platform/services/HttpClient.h"
+#include "platform/services/ImagePickerController.h"
+#include "platform/services/PhotoLibrary.h"
 #include "platform/services/LocationSimulator.h"
 #include "platform/services/PhoneAutomation.h"
 #include "platform/services/PushClient.h"
 #include "platform/services/Reachability.h"
 #include "platform/ui/Application.h"
+#include "platform/ui/CommandLine.h"
 #include "platform/ui/ApplicationDelegate.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/ViewController.h"
 #include "tests/support/AppFixture.h"
 
 #include <gtest/gtest.h>
+
+#include <filesystem>
 
 using namespace ui;
 
@@ -132,6 +137,52 @@ TEST_F(PhoneAutomationTest, IdleWaitsForRequestsInFlight) {
     EXPECT_EQ(services::HttpClient::shared().inFlightCount(), 0u);
     EXPECT_TRUE(Succeeded(absent("Nothing")));
     EXPECT_TRUE(isVisible("Answered"));
+}
+
+struct PickerAnswers : services::ImagePickerControllerDelegate {
+    std::vector<std::string> picked;
+    int cancels = 0;
+    void didFinishPickingMediaWithInfo(services::ImagePickerController& picker,
+                                       const services::ImagePickerInfo& info) override {
+        picked.push_back(info.fileName + (info.originalImage ? "" : " (no image)"));
+        picker.dismissViewController(true);
+    }
+    void didCancel(services::ImagePickerController& picker) override {
+        ++cancels;
+        picker.dismissViewController(true);
+    }
+};
+
+TEST_F(PhoneAutomationTest, PhotosAndCameraFeedTheImagePicker) {
+    auto folder = data().path() / "Photos";
+    std::filesystem::create_directories(folder);
+    for (const char* name : {"shop.png", "menu.png"})
+        ASSERT_TRUE(Succeeded(run("snapshot " + CommandLine::quote((folder / name).string()))));
+    EXPECT_EQ(run("photos " + CommandLine::quote(folder.string())).line(), "ok 2 photos");
+    EXPECT_EQ(run("photos /no/such/folder").line(), "error: no folder /no/such/folder");
+    EXPECT_FALSE(run("camera /no/such/file.png").ok);
+    EXPECT_FALSE(services::PhotoLibrary::hasCamera());
+
+    auto answers = std::make_shared<PickerAnswers>();
+    auto picker = services::ImagePickerController::create();
+    picker->setDelegate(answers);
+    screenController->presentViewController(picker, true);
+    automation().settle();
+    EXPECT_TRUE(Succeeded(tap("menu.png")));
+    EXPECT_EQ(answers->picked, std::vector<std::string>{"menu.png"});
+
+    EXPECT_TRUE(Succeeded(camera((folder / "shop.png").string())));
+    ASSERT_TRUE(services::ImagePickerController::isSourceTypeAvailable(services::ImagePickerController::SourceType::camera));
+    auto camera = services::ImagePickerController::create();
+    camera->setSourceType(services::ImagePickerController::SourceType::camera);
+    camera->setDelegate(answers);
+    screenController->presentViewController(camera, true);
+    automation().settle();
+    EXPECT_TRUE(Succeeded(tap("拍照")));
+    EXPECT_TRUE(Succeeded(tap("使用照片")));
+    ASSERT_EQ(answers->picked.size(), 2u);
+    EXPECT_NE(answers->picked[1].find("shop.png"), std::string::npos) << answers->picked[1];
+    EXPECT_FALSE(screenController->presentedViewController());
 }
 
 }  // namespace

@@ -2,9 +2,11 @@
 
 #include "platform/base/Bundle.h"
 #include "platform/base/RunLoop.h"
+#include "platform/services/CameraAuthorization.h"
 #include "platform/services/HttpClient.h"
 #include "platform/services/LocationSimulator.h"
 #include "platform/services/PhoneAutomation.h"
+#include "platform/services/PhotoLibrary.h"
 #include "platform/services/PushClient.h"
 #include "platform/services/Reachability.h"
 #include "platform/ui/Application.h"
@@ -26,6 +28,9 @@ void resetPhone() {
     services::Reachability::setNetworkEnabled(true);
     services::LocationSimulator::clearLocation();
     services::PushClient::shared().reset();
+    services::PhotoLibrary::setFolder({});
+    services::PhotoLibrary::setCameraImage({});
+    services::CameraAuthorization::setStatus(services::CameraAuthorization::Status::notDetermined);
 }
 
 }  // namespace
