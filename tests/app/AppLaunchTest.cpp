@@ -1,0 +1,289 @@
+#include "account/LoginViewController.h"
+#include "app/AppDelegate.h"
+#include "app/GuidePageViewController.h"
+#include "platform/base/Bundle.h"
+#include "platform/base/UserDefaults.h"
+#include "platform/services/MapManager.h"
+#include "platform/services/PushClient.h"
+#include "platform/services/ShareClient.h"
+#include "platform/services/StatisticsClient.h"
+#include "platform/ui/AlertView.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/KeyboardManager.h"
+#include "platform/ui/NavigationController.h"
+#include "platform/ui/ScrollView.h"
+#include "platform/ui/Window.h"
+#include "tests/support/AppFixture.h"
+
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <string>
+
+namespace {
+
+const std::string kVersion = "1.2.0";  // resources/Info.json
+
+base::Json storeAnswer(const std::string& version, const std::string& notes = "修复若干问题") {
+    return {{"resultCount", 1}, {"results", base::Json::array({{{"version", version}, {"releaseNotes", notes}}})}};
+}
+
+// Starts the app as the phone does, against the stub server's store lookup.
+class AppLaunchTest : public AppFixture {
+protected:
+    ~AppLaunchTest() override {
+        services::StatisticsClient::shared().reset();
+        services::ShareClient::shared().reset();
+        services::PushClient::shared().reset();
+        ui::KeyboardManager::shared().reset();
+    }
+
+    void answerStore(const base::Json& answer) { server().on("GET", "/cn/lookup", StubServer::Reply::json(answer)); }
+
+    std::shared_ptr<AppDelegate> start(const std::optional<std::string>& oldVersion) {
+        if (oldVersion) base::UserDefaults::standard().setString("oldversion", *oldVersion);
+        auto delegate = std::make_shared<AppDelegate>();
+        EXPECT_TRUE(launch(delegate));
+        idle();
+        return delegate;
+    }
+
+    static std::shared_ptr<ui::ViewController> root(const AppDelegate& d) { return d.window()->rootViewController(); }
+
+    static bool showsLogin(const AppDelegate& d) {
+        auto nav = std::dynamic_pointer_cast<ui::NavigationController>(root(d));
+        return nav && nav->viewControllers().size() == 1 &&
+               std::dynamic_pointer_cast<LoginViewController>(nav->viewControllers().front());
+    }
+
+    std::shared_ptr<ui::AlertView> updateAlert() const {
+        for (auto& alert : ui::AlertView::visibleAlerts())
+            if (alert->tag() == AppDelegate::kUpdateAlertTag) return alert;
+        return nullptr;
+    }
+};
+
+TEST_F(AppLaunchTest, FirstLaunchShowsTheGuideAndItsButtonLeadsToLoginForGood) {
+    answerStore(storeAnswer(kVersion));
+    auto delegate = start(std::nullopt);
+    auto guide = std::dynamic_pointer_cast<GuidePageViewController>(root(*delegate));
+    ASSERT_TRUE(guide);
+    EXPECT_FALSE(delegate->isLogin());
+    EXPECT_TRUE(delegate->window()->isKeyWindow());
+    EXPECT_TRUE(isVisible("V" + kVersion));
+    auto scroll = guide->scrollerView();
+    ASSERT_TRUE(scroll);
+    EXPECT_TRUE(scroll->isPagingEnabled());
+    EXPECT_EQ(scroll->contentSize().width, 4 * 375);
+    EXPECT_TRUE(guide->imageArray() == (std::vector<std::string>{"01", "02", "03", "04"}));
+
+    EXPECT_FALSE(isVisible("马上行动"));  // on the last page only
+    for (int i = 0; i < 3; ++i) ASSERT_TRUE(Succeeded(swipe("left")));
+    ASSERT_TRUE(Succeeded(tap("马上行动")));
+    EXPECT_EQ(base::UserDefaults::standard().stringForKey("oldversion"), kVersion);
+    EXPECT_TRUE(showsLogin(*delegate));
+    EXPECT_FALSE(delegate->isLogin());  // the guide gives the login screen no block
+    EXPECT_TRUE(Succeeded(expect("手机号")));
+
+    // On disk for the next launch.
+    std::ifstream file(base::UserDefaults::standard().filePath());
+    std::string saved((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(base::JsonText::parse(saved).value_or(nullptr).value("oldversion", ""), kVersion);
+}
+
+TEST_F(AppLaunchTest, StoredVersionDecidesBetweenLoginAndGuide) {
+    answerStore(storeAnswer(kVersion));
+    struct Case {
+        std::optional<std::string> stored;
+        bool login;
+    } cases[] = {{kVersion, true}, {"1.1.0", false}, {"", false}, {std::nullopt, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.stored.value_or("(none)"));
+        base::UserDefaults::standard().removeObjectForKey("oldversion");
+        auto delegate = start(c.stored);
+        EXPECT_EQ(showsLogin(*delegate), c.login);
+        EXPECT_EQ(delegate->isLogin(), c.login);
+        EXPECT_EQ(std::dynamic_pointer_cast<GuidePageViewController>(root(*delegate)) != nullptr, !c.login);
+        ui::Application::shared().reset();
+    }
+}
+
+TEST_F(AppLaunchTest, LaunchSetsUpTheServicesAndClearsThePushMarker) {
+    answerStore(storeAnswer(kVersion));
+    base::UserDefaults::standard().setString("push", "push");
+    ui::Application::shared().setApplicationIconBadgeNumber(5);
+    services::PushClient::shared().setBadge(3);
+    auto delegate = start(kVersion);
+
+    EXPECT_EQ(base::UserDefaults::standard().objectForKey("push"), base::Json(""));
+    EXPECT_EQ(ui::Application::shared().applicationIconBadgeNumber(), 0);
+    EXPECT_EQ(services::PushClient::shared().badge(), 0);
+    EXPECT_TRUE(services::PushClient::shared().isSetUp());
+    EXPECT_EQ(ui::Application::shared().registeredNotificationTypes(), 7);
+    ASSERT_TRUE(delegate->manager());
+    EXPECT_TRUE(delegate->manager()->isStarted());
+    EXPECT_FALSE(log().contains("manager start failed!"));
+    auto& share = services::ShareClient::shared();
+    EXPECT_TRUE(share.isRegistered());
+    EXPECT_TRUE(share.isWeChatReady());
+    auto& keyboard = ui::KeyboardManager::shared();
+    EXPECT_TRUE(keyboard.isEnabled() && keyboard.shouldResignOnTouchOutside() && keyboard.isAutoToolbarEnabled() &&
+                keyboard.shouldToolbarUsesTextFieldTintColor());
+    auto& statistics = services::StatisticsClient::shared();
+    EXPECT_TRUE(statistics.isStarted());
+    EXPECT_EQ(statistics.channel(), "App Store");
+    EXPECT_FALSE(statistics.isLogEnabled());
+    EXPECT_TRUE(statistics.isCrashReportEnabled());
+}
+
+TEST_F(AppLaunchTest, AMapKeyThatDoesNotStartIsOnlyLogged) {
+    answerStore(storeAnswer(kVersion));
+    base::Bundle::main().setOverride("MapServiceKey", "");
+    auto delegate = start(kVersion);
+    EXPECT_TRUE(log().contains("manager start failed!"));
+    EXPECT_TRUE(showsLogin(*delegate));
+    EXPECT_TRUE(delegate->window()->isVisible());
+}
+
+TEST_F(AppLaunchTest, StoreAnswersDecideTheUpdateAlert) {
+    struct Case {
+        const char* name;
+        StubServer::Reply reply;
+        bool alert;
+        const char* logLine;
+    } cases[] = {
+        {"same version", StubServer::Reply::json(storeAnswer(kVersion)), false, "appStoreVersion----1.2.0"},
+        {"1.1.5 never asks", StubServer::Reply::json(storeAnswer("1.1.5")), false, "appStoreVersion----1.1.5"},
+        {"newer", StubServer::Reply::json(storeAnswer("1.3.0")), true, "appStoreVersion----1.3.0"},
+        {"older still asks", StubServer::Reply::json(storeAnswer("1.0.9")), true, "appStoreVersion----1.0.9"},
+        {"empty results", StubServer::Reply::json({{"resultCount", 0}, {"results", base::Json::array()}}), false,
+         "bucunzai banbenhao "},
+        {"no results", StubServer::Reply::json(base::Json::object()), false, "bucunzai banbenhao "},
+        {"no version", StubServer::Reply::json({{"results", base::Json::array({{{"releaseNotes", "x"}}})}}), false,
+         "bucunzai banbenhao "},
+        {"not JSON", StubServer::Reply::text("<html>"), false, "hsUpdateAppError:"},
+    };
+    for (auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        log().clear();
+        server().on("GET", "/cn/lookup", c.reply);
+        auto delegate = start(kVersion);
+        auto lookup = server().lastRequest("/cn/lookup");
+        ASSERT_TRUE(lookup);
+        EXPECT_EQ(lookup->field("id").value_or(""), "1190263581");
+        EXPECT_EQ(updateAlert() != nullptr, c.alert);
+        EXPECT_TRUE(log().contains(c.logLine));
+        EXPECT_FALSE(isVisible("没网还想调戏我"));
+        EXPECT_TRUE(showsLogin(*delegate));
+        ui::Application::shared().reset();
+    }
+}
+
+TEST_F(AppLaunchTest, UpdateAlertShowsTheNotesAndOpensTheStorePage) {
+    answerStore(storeAnswer("2.0.0", "全新界面"));
+    start(kVersion);
+    auto alert = updateAlert();
+    ASSERT_TRUE(alert);
+    EXPECT_EQ(alert->title(), "新版本上线啦!");
+    EXPECT_EQ(alert->message(), "全新界面");
+    ASSERT_TRUE(Succeeded(tap("稍后")));
+    EXPECT_TRUE(ui::Application::shared().openedURLs().empty());
+
+    ui::Application::shared().reset();
+    start(kVersion);
+    ASSERT_TRUE(Succeeded(tap("更新")));
+    ASSERT_EQ(ui::Application::shared().openedURLs().size(), 1u);
+    EXPECT_EQ(ui::Application::shared().openedURLs()[0], server().url("us/app/id1190263581?ls=1&mt=8"));
+}
+
+TEST_F(AppLaunchTest, OfflineLaunchShowsTheErrorOverTheScreenAsUsual) {
+    ASSERT_TRUE(Succeeded(network(false)));
+    auto delegate = std::make_shared<AppDelegate>();
+    ASSERT_TRUE(launch(delegate));
+    EXPECT_TRUE(Succeeded(expect("没网还想调戏我")));
+    EXPECT_TRUE(delegate->window()->isVisible());
+    EXPECT_TRUE(std::dynamic_pointer_cast<GuidePageViewController>(root(*delegate)));
+    EXPECT_EQ(updateAlert(), nullptr);
+}
+
+TEST_F(AppLaunchTest, ServerErrorStatusIsAnAnswerWithoutAVersion) {
+    server().on("GET", "/cn/lookup", StubServer::Reply::text("busy", 503));
+    start(kVersion);
+    EXPECT_FALSE(isVisible("没网还想调戏我"));
+    EXPECT_TRUE(log().contains("bucunzai banbenhao "));
+}
+
+TEST_F(AppLaunchTest, LifeCycleCallbacks) {
+    answerStore(storeAnswer(kVersion));
+    auto delegate = start(kVersion);
+    EXPECT_TRUE(delegate->isLogin());
+
+    ui::Application::shared().scheduleLocalNotification({{"alertBody", "x"}, {"fireDate", 60}});
+    ASSERT_TRUE(Succeeded(background()));
+    ui::Application::shared().setApplicationIconBadgeNumber(4);
+    services::PushClient::shared().setBadge(4);
+    ASSERT_TRUE(Succeeded(foreground()));
+    EXPECT_FALSE(delegate->isLogin());
+    EXPECT_EQ(ui::Application::shared().applicationIconBadgeNumber(), 0);
+    EXPECT_EQ(services::PushClient::shared().badge(), 0);
+    EXPECT_TRUE(ui::Application::shared().scheduledLocalNotifications().empty());
+
+    ui::Application::shared().setApplicationIconBadgeNumber(2);
+    ASSERT_TRUE(Succeeded(background()));
+    EXPECT_EQ(ui::Application::shared().applicationIconBadgeNumber(), 0);
+
+    ASSERT_TRUE(Succeeded(memoryWarning()));
+    EXPECT_TRUE(log().contains("内存警告"));
+
+    // No payment client handles returns yet.
+    EXPECT_FALSE(ui::Application::shared().openURLFromOutside("morvela://pay?result=success"));
+
+    ui::Application::shared().reset();
+    delegate.reset();
+    EXPECT_TRUE(log().contains("注销观察者"));
+}
+
+TEST_F(AppLaunchTest, CustomMessagesCarryTheOrderId) {
+    answerStore(storeAnswer(kVersion));
+    auto delegate = start(kVersion);
+    EXPECT_FALSE(delegate->oid());
+    ASSERT_TRUE(Succeeded(message(base::Json{{"msg", {{"oid", "8801"}, {"osn", "S1"}}}})));
+    EXPECT_EQ(delegate->oid().value_or(""), "8801");
+    ASSERT_TRUE(Succeeded(message(base::Json{{"msg", {{"oid", 42}}}})));
+    EXPECT_EQ(delegate->oid().value_or(""), "42");
+
+    struct Case {
+        const char* name;
+        std::string content;
+    } broken[] = {{"not JSON", "{oops"}, {"no msg", R"({"x":1})"}, {"msg not an object", R"({"msg":"8801"})"},
+                  {"array", "[1,2]"}, {"no oid", R"({"msg":{"osn":"S2"}})"}};
+    for (auto& c : broken) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(Succeeded(message(base::Json{{"msg", {{"oid", "1"}}}})));
+        ASSERT_TRUE(Succeeded(message(c.content)));
+        EXPECT_FALSE(delegate->oid());
+    }
+}
+
+TEST_F(AppLaunchTest, DictionaryWithJsonString) {
+    EXPECT_TRUE(AppDelegate::dictionaryWithJsonString(std::nullopt).is_null());
+    EXPECT_TRUE(AppDelegate::dictionaryWithJsonString("{bad").is_null());
+    EXPECT_EQ(AppDelegate::dictionaryWithJsonString(R"({"a":[1]})"), (base::Json{{"a", {1}}}));
+}
+
+TEST_F(AppLaunchTest, RemoteNotificationReachesThePushClientAndTellsTheSystem) {
+    answerStore(storeAnswer(kVersion));
+    start(kVersion);
+    services::PushClient::shared().setBadge(9);
+    std::optional<ui::BackgroundFetchResult> told;
+    base::Json payload = {{"aps", {{"alert", "新订单"}, {"badge", 1}}}};
+    ui::Application::shared().deliverRemoteNotification(payload, [&](ui::BackgroundFetchResult r) { told = r; });
+    EXPECT_TRUE(log().contains("接收到"));
+    EXPECT_EQ(services::PushClient::shared().badge(), 0);
+    ASSERT_FALSE(services::PushClient::shared().receivedNotifications().empty());
+    EXPECT_EQ(services::PushClient::shared().receivedNotifications().back(), payload);
+    ASSERT_TRUE(told);
+    EXPECT_EQ(*told, ui::BackgroundFetchResult::newData);
+}
+
+}  // namespace
