@@ -1,0 +1,83 @@
+#include "sim/PhoneApps.h"
+#include "sim/SimOptions.h"
+#include "sim/SimPhone.h"
+
+#include "platform/base/Bundle.h"
+#include "platform/ui/Application.h"
+#include "tests/support/TestDataFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+
+namespace {
+
+class SimPhoneAppsTest : public ::testing::Test {
+protected:
+    SimPhoneAppsTest() {
+        ui::Application::shared().reset();
+        base::Bundle::main().setOverride("StorePageBaseURL", "http://127.0.0.1:8080/");
+        PhoneApps::install(data.path(), [this](const std::string& line) { printed.push_back(line); });
+    }
+    ~SimPhoneAppsTest() override {
+        PhoneApps::uninstall();
+        ui::Application::shared().reset();
+    }
+    std::string calls() const {
+        std::ifstream in(data.path() / "Calls.log");
+        std::stringstream text;
+        text << in.rdbuf();
+        return text.str();
+    }
+
+    TestDataFolder data;
+    std::vector<std::string> printed;
+};
+
+TEST_F(SimPhoneAppsTest, DialerCallsAndRecordsTheNumber) {
+    auto& app = ui::Application::shared();
+    EXPECT_TRUE(app.openURL("tel:13800000000"));
+    EXPECT_TRUE(app.openURL("tel://400-800 1234"));
+    EXPECT_FALSE(app.openURL("tel:"));  // no number, no call
+    EXPECT_EQ(printed, (std::vector<std::string>{"dialer: calling 13800000000", "dialer: calling 4008001234"}));
+    EXPECT_EQ(calls(), "13800000000\n4008001234\n");
+}
+
+TEST_F(SimPhoneAppsTest, StoreTakesOnlyItsOwnPages) {
+    auto& app = ui::Application::shared();
+    EXPECT_TRUE(app.openURL("http://127.0.0.1:8080/us/app/id1?ls=1&mt=8"));
+    EXPECT_FALSE(app.openURL("http://127.0.0.1:80801/us/app/id1"));
+    EXPECT_FALSE(app.openURL("https://example.com/us/app/id1"));
+    EXPECT_TRUE(app.openURL("weixin://app/share"));
+    EXPECT_EQ(printed, (std::vector<std::string>{"store: http://127.0.0.1:8080/us/app/id1?ls=1&mt=8",
+                                                 "chat: weixin://app/share"}));
+    EXPECT_TRUE(app.canOpenURL("weixin://"));
+}
+
+TEST(SimOptionsTest, ScreenSizes) {
+    struct Case {
+        const char* text;
+        bool valid;
+        double w, h;
+    };
+    for (const Case& c : {Case{"375x667", true, 375, 667}, Case{"320X480", true, 320, 480}, Case{"414x736", true, 414, 736},
+                          Case{"375", false, 0, 0}, Case{"x667", false, 0, 0}, Case{"-375x667", false, 0, 0},
+                          Case{"99x667", false, 0, 0}, Case{"375x99999", false, 0, 0}, Case{"375x6 67", false, 0, 0}}) {
+        auto size = SimOptions::parseScreen(c.text);
+        EXPECT_EQ(size.has_value(), c.valid) << c.text;
+        if (size && c.valid) {
+            EXPECT_EQ(*size, (ui::Size{c.w, c.h})) << c.text;
+        }
+    }
+}
+
+TEST(SimPhoneTest, HostOfAnAddress) {
+    EXPECT_EQ(SimPhone::hostOf("http://127.0.0.1:41234"), "127.0.0.1");
+    EXPECT_EQ(SimPhone::hostOf("https://api.example.com/base/"), "api.example.com");
+    EXPECT_EQ(SimPhone::hostOf("http://user@host:1/x"), "host");
+    EXPECT_EQ(SimPhone::hostOf("http://[::1]:8080/"), "::1");
+    EXPECT_EQ(SimPhone::hostOf("no address"), "");
+}
+
+}  // namespace
