@@ -22,6 +22,7 @@
 #include "platform/ui/ViewFinder.h"
 #include "platform/ui/Window.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -82,6 +83,22 @@ bool isListedType(const View& view) {
 }
 
 CommandResult usage(const std::string& text) { return CommandResult::failure("usage: " + text); }
+
+// While polling in small clock steps, each step waits for outside work (a request) only as
+// long as the step: a request that never answers then costs about the command's own length in
+// real time, not the run loop's full wait per step.
+class ShortOutsideWait {
+public:
+    ShortOutsideWait() : saved_(base::RunLoop::main().externalWorkWait()) {
+        base::RunLoop::main().setExternalWorkWait(std::min(saved_, Automation::pollStep));
+    }
+    ~ShortOutsideWait() { base::RunLoop::main().setExternalWorkWait(saved_); }
+    ShortOutsideWait(const ShortOutsideWait&) = delete;
+    ShortOutsideWait& operator=(const ShortOutsideWait&) = delete;
+
+private:
+    double saved_;
+};
 
 }  // namespace
 
@@ -344,6 +361,7 @@ CommandResult Automation::idle() {
     auto& loop = base::RunLoop::main();
     auto& clock = base::Clock::shared();
     const double start = clock.now();
+    ShortOutsideWait shortWait;
     loop.runPending();
     for (;;) {
         bool network = busy() || loop.externalWorkCount() > 0;
@@ -364,6 +382,7 @@ CommandResult Automation::expect(const std::string& text) {
     if (text.empty()) return CommandResult::failure("expect needs a text");
     auto& clock = base::Clock::shared();
     const double start = clock.now();
+    ShortOutsideWait shortWait;
     base::RunLoop::main().runPending();
     for (;;) {
         if (isVisible(text)) return CommandResult::success(quoted(text) + " is visible");

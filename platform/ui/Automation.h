@@ -23,7 +23,9 @@ class Window;
 // run, then the clock moves on by settleTime (0.35 s, longer than a push, pop, presentation
 // or keyboard animation) so transitions and their completions finish. With the manual clock
 // that is clock time (a network answer on its way is awaited first, see base::RunLoop); with
-// the real clock the loop runs that long. `wait`, `idle` and `expect` move time as they say.
+// the real clock the loop runs that long. `wait`, `idle` and `expect` move time as they say;
+// `idle` and `expect` poll in 0.05 s clock steps, each waiting at most as long in real time
+// for a request's answer.
 //
 // Texts: a view is found by its visible text (label, button title, field text or
 // placeholder, navigation title, bar button title, alert buttons): the frontmost exact
