@@ -1,3 +1,4 @@
+#include "net/Overlay.h"
 #include "net/StandardFailure.h"
 #include "net/Tool.h"
 #include "platform/base/Bundle.h"
@@ -311,6 +312,24 @@ TEST_F(ToolTest, StandardFailureShowsTheErrorOverTheWindowForAMoment) {
     EXPECT_TRUE(Succeeded(wait(0.8)));
     EXPECT_TRUE(Succeeded(absent("没网还想调戏我")));
     EXPECT_EQ(ui::ProgressOverlay::countOn(*window()), 0u);
+}
+
+TEST_F(ToolTest, AnErrorEnvelopeIsStillAnAnswerForTheReplyCheck) {
+    server().on("POST", "/api/x", StubServer::Reply::json({{"retvalue", -1}, {"msg", "无此数据!!"}}));
+    Outcome out = post("api/x", {}, view);
+    ASSERT_TRUE(out.answer);
+    EXPECT_EQ((*out.answer)["retvalue"], -1);
+}
+
+TEST_F(ToolTest, SuccessOverlayStandsOverTheGivenViewForAMoment) {
+    showSuccess("更新成功", view);
+    auto overlays = ui::ProgressOverlay::overlaysOn(*view);
+    ASSERT_EQ(overlays.size(), 1u);
+    EXPECT_EQ(overlays[0]->mode(), ui::ProgressOverlayMode::customView);
+    EXPECT_TRUE(Succeeded(expect("更新成功")));
+    EXPECT_TRUE(Succeeded(wait(1)));
+    EXPECT_TRUE(Succeeded(absent("更新成功")));
+    EXPECT_EQ(ui::ProgressOverlay::countOn(*view), 0u);
 }
 
 }  // namespace
