@@ -8,6 +8,8 @@
 #include "platform/ui/Screen.h"
 #include "platform/ui/TapGestureRecognizer.h"
 
+#include <algorithm>
+
 namespace {
 
 const ui::Color lineGrey = ui::Color::rgb255(222, 222, 222);
@@ -55,7 +57,10 @@ void PayPwdView::setUp() {
 
 void PayPwdView::buildCard() {
     auto [w, h] = screenSize();
-    auto card = ui::View::create(ui::Rect(24, 3 * h / 8, w - 48, h / 4));
+    // At 3H/8 the card ends at 5H/8; on a screen shorter than the key panel allows (320 x 480)
+    // that would put "取消" and "确定" under the keys, so there the card sits just above them.
+    const double cardY = std::min(3 * h / 8, h - 200 - h / 4 - 4);
+    auto card = ui::View::create(ui::Rect(24, cardY, w - 48, h / 4));
     card->setBackgroundColor(ui::Color::whiteColor());
     card->layer().setCornerRadius(5);
     card->setClipsToBounds(true);

@@ -85,7 +85,10 @@ TEST_F(PayPwdViewTest, LayoutFollowsTheScreenSize) {
         ASSERT_EQ(dots.size(), 6u);
         auto cell0 = dots[0]->superview(), cell5 = dots[5]->superview();
         auto box = cell0->superview(), card = box->superview();
-        EXPECT_TRUE(near(card->frame(), ui::Rect(24, 3 * h / 8, w - 48, h / 4)));
+        // The card keeps clear of the key panel: lifted above it on the 320 x 480 screen only.
+        const double cardY = w == 320 ? h - 200 - h / 4 - 4 : 3 * h / 8;
+        EXPECT_TRUE(near(card->frame(), ui::Rect(24, cardY, w - 48, h / 4)));
+        EXPECT_LT(card->frame().maxY(), h - 200);
         EXPECT_TRUE(near(box->frame(), ui::Rect(6, h / 24 + 32, w - 60, h / 16)));
         EXPECT_NEAR(cell5->frame().maxX(), box->bounds().width(), 1e-9);
         EXPECT_NEAR(cell5->frame().x() - cell0->frame().maxX(), 4 * ((w - 65) / 6 + 1) + 1, 1e-9);
@@ -118,6 +121,20 @@ TEST_F(PayPwdViewTest, LayoutFollowsTheScreenSize) {
         EXPECT_EQ(sure->titleLabel()->font().pointSize == 13, small);
         EXPECT_EQ(cancel->titleLabel()->font().pointSize == 13, small);
     }
+}
+
+TEST_F(PayPwdViewTest, OnTheSmallScreenTheCardButtonsStayUsable) {
+    useScreen(ui::Size{320, 480});
+    showPad();
+    for (auto key : {"1", "2", "3", "4", "5", "6"}) ASSERT_TRUE(Succeeded(tap(key)));
+    auto sure = std::dynamic_pointer_cast<ui::Button>(pad->kbView()->superview()->subviews().front()->subviews().back());
+    ASSERT_TRUE(sure);
+    ASSERT_EQ(sure->currentTitle(), "确定");
+    // A finger on the title's centre reaches the button, not a key.
+    auto centre = sure->convertPointTo(ui::Point{sure->bounds().width() / 2, sure->bounds().height() / 2}, nullptr);
+    EXPECT_EQ(window()->hitTest(centre), sure);
+    ASSERT_TRUE(Succeeded(tapAt(centre.x, centre.y)));
+    EXPECT_EQ(host->finalPasswords, std::vector<std::string>{"123456"});
 }
 
 TEST_F(PayPwdViewTest, ProfileHintKeepsTheWithdrawalTitle) {
