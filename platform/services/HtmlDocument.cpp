@@ -1,0 +1,138 @@
+#include "platform/services/HtmlDocument.h"
+
+#include <gumbo.h>
+
+#include <algorithm>
+#include <cctype>
+
+namespace services {
+
+namespace {
+
+std::string tagName(const GumboElement& element) {
+    if (element.tag != GUMBO_TAG_UNKNOWN) return gumbo_normalized_tagname(element.tag);
+    GumboStringPiece piece = element.original_tag;
+    gumbo_tag_from_original_text(&piece);
+    std::string name(piece.data ? piece.data : "", piece.data ? piece.length : 0);
+    std::transform(name.begin(), name.end(), name.begin(), [](unsigned char c) { return std::tolower(c); });
+    return name.empty() ? "unknown" : name;
+}
+
+std::shared_ptr<HtmlElement> convertLeaf(const GumboNode& node) {
+    switch (node.type) {
+    case GUMBO_NODE_TEXT:
+    case GUMBO_NODE_WHITESPACE:
+    case GUMBO_NODE_CDATA: return HtmlElement::makeText(node.v.text.text);
+    case GUMBO_NODE_COMMENT: return HtmlElement::makeComment(node.v.text.text);
+    default: return nullptr;
+    }
+}
+
+std::shared_ptr<HtmlElement> makeElement(const GumboElement& element) {
+    HtmlElement::Attributes attributes;
+    for (unsigned i = 0; i < element.attributes.length; ++i) {
+        auto* attribute = static_cast<const GumboAttribute*>(element.attributes.data[i]);
+        attributes.emplace_back(attribute->name, attribute->value);
+    }
+    return HtmlElement::makeElement(tagName(element), std::move(attributes));
+}
+
+// Copies the Gumbo children of `from` under `to`, without recursion.
+void convertChildren(const GumboNode& from, const std::shared_ptr<HtmlElement>& to) {
+    struct Step {
+        const GumboVector* children;
+        unsigned index;
+        std::shared_ptr<HtmlElement> target;
+        int depth;
+    };
+    std::vector<Step> stack{{&from.v.element.children, 0, to, 0}};
+    while (!stack.empty()) {
+        Step& step = stack.back();
+        if (step.index >= step.children->length) {
+            stack.pop_back();
+            continue;
+        }
+        auto* node = static_cast<const GumboNode*>(step.children->data[step.index++]);
+        if (node->type != GUMBO_NODE_ELEMENT && node->type != GUMBO_NODE_TEMPLATE) {
+            if (auto leaf = convertLeaf(*node)) step.target->appendChild(leaf);
+            continue;
+        }
+        if (step.depth >= HtmlDocument::maxDepth) {
+            // Too deep: the element's content goes into the current target.
+            stack.push_back({&node->v.element.children, 0, step.target, step.depth});
+            continue;
+        }
+        auto element = makeElement(node->v.element);
+        step.target->appendChild(element);
+        int depth = step.depth + 1;
+        stack.push_back({&node->v.element.children, 0, element, depth});
+    }
+}
+
+}  // namespace
+
+std::shared_ptr<HtmlDocument> HtmlDocument::parse(const std::string& html) {
+    auto document = std::make_shared<HtmlDocument>();
+    GumboOutput* output = gumbo_parse_with_options(&kGumboDefaultOptions, html.data(), html.size());
+    if (output && output->root && output->root->type == GUMBO_NODE_ELEMENT) {
+        document->root_ = makeElement(output->root->v.element);
+        convertChildren(*output->root, document->root_);
+    }
+    if (output) gumbo_destroy_output(&kGumboDefaultOptions, output);
+    if (!document->root_) {
+        document->root_ = HtmlElement::makeElement("html");
+        document->root_->appendChild(HtmlElement::makeElement("head"));
+        document->root_->appendChild(HtmlElement::makeElement("body"));
+    }
+    return document;
+}
+
+HtmlElement::Children HtmlDocument::parseFragment(const std::string& html, const std::string& contextTag) {
+    GumboOptions options = kGumboDefaultOptions;
+    GumboTag context = gumbo_tag_enum(contextTag.c_str());
+    // Raw-text and table contexts change how the parser reads; a div reads like any body content.
+    if (context == GUMBO_TAG_UNKNOWN || context == GUMBO_TAG_HTML) context = GUMBO_TAG_DIV;
+    options.fragment_context = context;
+    options.fragment_namespace = GUMBO_NAMESPACE_HTML;
+    GumboOutput* output = gumbo_parse_with_options(&options, html.data(), html.size());
+    auto holder = HtmlElement::makeElement("div");
+    if (output && output->root && output->root->type == GUMBO_NODE_ELEMENT) convertChildren(*output->root, holder);
+    if (output) gumbo_destroy_output(&options, output);
+    HtmlElement::Children children = holder->children();
+    holder->setChildren({});
+    return children;
+}
+
+std::shared_ptr<HtmlElement> HtmlDocument::head() const {
+    for (const auto& child : root_->children())
+        if (child->isElement() && child->tag() == "head") return child;
+    return nullptr;
+}
+
+std::shared_ptr<HtmlElement> HtmlDocument::body() const {
+    for (const auto& child : root_->children())
+        if (child->isElement() && child->tag() == "body") return child;
+    return nullptr;
+}
+
+std::string HtmlDocument::title() const {
+    auto titles = root_->getElementsByTagName("title");
+    return titles.empty() ? std::string() : titles.front()->textContent();
+}
+
+std::shared_ptr<HtmlElement> HtmlDocument::getElementById(const std::string& id) const {
+    if (root_->attribute("id") == id && !id.empty()) return root_;
+    return root_->getElementById(id);
+}
+
+HtmlElement::Children HtmlDocument::getElementsByTagName(const std::string& tag) const {
+    HtmlElement::Children out;
+    std::string key = tag;
+    std::transform(key.begin(), key.end(), key.begin(), [](unsigned char c) { return std::tolower(c); });
+    if (key == "*" || key == root_->tag()) out.push_back(root_);
+    auto rest = root_->getElementsByTagName(key);
+    out.insert(out.end(), rest.begin(), rest.end());
+    return out;
+}
+
+}  // namespace services
