@@ -11,6 +11,7 @@
 #include "platform/base/Log.h"
 #include "platform/base/UserDefaults.h"
 #include "platform/services/HttpClient.h"
+#include "platform/services/ImageLoader.h"
 #include "platform/services/MapManager.h"
 #include "platform/services/PaymentClient.h"
 #include "platform/services/PushClient.h"
@@ -185,7 +186,12 @@ void AppDelegate::willEnterForeground() {
 
 void AppDelegate::didEnterBackground() { ui::Application::shared().setApplicationIconBadgeNumber(0); }
 
-void AppDelegate::didReceiveMemoryWarning() { base::Log::write("内存警告"); }
+void AppDelegate::didReceiveMemoryWarning() {
+    base::Log::write("内存警告");
+    auto& images = services::ImageLoader::shared();
+    images.cancelAll();
+    images.clearMemory();  // the disk cache stays
+}
 
 bool AppDelegate::openURL(const std::string& url, const base::Json& options) {
     (void)options;

@@ -3,11 +3,13 @@
 #include "app/GuidePageViewController.h"
 #include "platform/base/Bundle.h"
 #include "platform/base/UserDefaults.h"
+#include "platform/services/ImageLoader.h"
 #include "platform/services/MapManager.h"
 #include "platform/services/PushClient.h"
 #include "platform/services/ShareClient.h"
 #include "platform/services/StatisticsClient.h"
 #include "platform/ui/AlertView.h"
+#include "platform/ui/Image.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/KeyboardManager.h"
 #include "platform/ui/NavigationController.h"
@@ -232,8 +234,25 @@ TEST_F(AppLaunchTest, LifeCycleCallbacks) {
     ASSERT_TRUE(Succeeded(background()));
     EXPECT_EQ(ui::Application::shared().applicationIconBadgeNumber(), 0);
 
+    // The memory warning drops the images kept in memory, not those on disk.
+    server().on("GET", "/p.png", StubServer::Reply::text(
+                                     [] {
+                                         auto png = ui::Image::solid({4, 4}, 0xff336699)->pngData();
+                                         return std::string(png.begin(), png.end());
+                                     }(),
+                                     200, "image/png"));
+    auto& images = services::ImageLoader::shared();
+    bool loaded = false;
+    images.loadImage(server().url("p.png"), [&](const std::shared_ptr<ui::Image>& image, const services::HttpError&) {
+        loaded = image != nullptr;
+    });
+    idle();
+    ASSERT_TRUE(loaded);
+    ASSERT_GT(images.memoryCacheSize(), 0u);
     ASSERT_TRUE(Succeeded(memoryWarning()));
     EXPECT_TRUE(log().contains("内存警告"));
+    EXPECT_EQ(images.memoryCacheSize(), 0u);
+    EXPECT_TRUE(images.diskImageExists(server().url("p.png")));
 
     // No payment client handles returns yet.
     EXPECT_FALSE(ui::Application::shared().openURLFromOutside("morvela://pay?result=success"));
