@@ -2,6 +2,8 @@
 
 #include "account/LoginModel.h"
 #include "account/MapViewController.h"
+#include "account/PassAgainViewController.h"
+#include "account/RegisteViewController.h"
 #include "account/StoredPassword.h"
 #include "app/AppDelegate.h"
 #include "app/MainViewController.h"
@@ -296,11 +298,25 @@ void LoginViewController::tagsAliasCallback(int code, const std::vector<std::str
 }
 
 void LoginViewController::fogetMiMa() {
-    // The password-reset screen is pushed here once it exists.
+    auto navigation = navigationController();
+    if (!navigation) return;
+    auto reset = PassAgainViewController::create();
+    std::weak_ptr<LoginViewController> weakSelf = sharedAs<LoginViewController>();
+    reset->returnBool([weakSelf](bool done) {
+        if (!done) return;
+        if (auto s = weakSelf.lock(); s && s->miMaTextF_) {
+            s->miMaTextF_->setText("");
+            s->change();
+        }
+        StoredPassword::remove();
+    });
+    navigation->pushViewController(reset, true);
 }
 
 void LoginViewController::newUser() {
-    // The registration screen is pushed here once it exists.
+    auto navigation = navigationController();
+    if (!navigation) return;
+    navigation->pushViewController(RegisteViewController::create(), true);
 }
 
 void LoginViewController::openLocationMap() {
