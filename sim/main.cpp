@@ -7,6 +7,7 @@
 #include <fstream>
 #include <iostream>
 #include <mutex>
+#include <unistd.h>
 
 int main(int argc, char** argv) {
     int exitCode = 0;
@@ -30,6 +31,9 @@ int main(int argc, char** argv) {
     bool ok = true;
     if (options->headless) {
         if (options->script.empty()) {
+            if (isatty(STDIN_FILENO))
+                std::cerr << "morvela-sim: headless, back end " << phone.backendURL()
+                          << "; type commands (help lists them, quit ends)\n";
             ok = HeadlessFrontEnd(phone.automation(), std::cin, std::cout).run();
         } else {
             std::ifstream script(options->script);
