@@ -328,8 +328,40 @@ TEST_F(LoginTest, PositionDecidesWhetherTheMapOpens) {
         // The map keeps the login screen up and the presenter waiting.
         EXPECT_EQ(host->presentedViewController() == login, c.map);
         EXPECT_EQ(reloads, c.map ? 0 : 1);
+        if (c.map) {
+            auto map = login->presentedViewController();
+            ASSERT_TRUE(map);
+            EXPECT_EQ(map->className(), "MapViewController");
+        }
         wait(1);
     }
+}
+
+TEST_F(LoginTest, RootLoginMakesTheHomeTheRoot) {
+    answerLogin(answerWith(shop()));
+    showLogin();
+    bool loginStillRoot = false;
+    login->returnBool([&](bool yes) { loginStillRoot = yes && window()->rootViewController() == nav; });
+    ASSERT_TRUE(Succeeded(fill("手机号", kAccount)));
+    ASSERT_TRUE(Succeeded(fill("密码", kPassword)));
+    ASSERT_TRUE(Succeeded(tap("登录")));
+    EXPECT_TRUE(Succeeded(expect("登陆成功")));
+    EXPECT_TRUE(loginStillRoot);
+    auto home = std::dynamic_pointer_cast<ui::NavigationController>(window()->rootViewController());
+    ASSERT_TRUE(home);
+    EXPECT_NE(home, nav);
+    ASSERT_EQ(home->viewControllers().size(), 1u);
+    EXPECT_EQ(home->viewControllers().front()->className(), "MainViewController");
+}
+
+TEST_F(LoginTest, RootLoginWithoutPositionOpensTheMapOverTheLogin) {
+    answerLogin(answerWith(shop(0, 0)));
+    showLogin();
+    signIn();
+    EXPECT_EQ(window()->rootViewController(), nav);
+    auto map = login->presentedViewController();
+    ASSERT_TRUE(map);
+    EXPECT_EQ(map->className(), "MapViewController");
 }
 
 TEST_F(LoginTest, ModalReloginDismissesThenReloads) {
@@ -346,6 +378,15 @@ TEST_F(LoginTest, ModalReloginDismissesThenReloads) {
     EXPECT_EQ(host->presentedViewController(), nullptr);
     EXPECT_EQ(reloads, 1);
     EXPECT_EQ(window()->rootViewController(), host);
+}
+
+TEST_F(LoginTest, ModalReloginLinksDoNothing) {
+    showModalLogin();
+    ASSERT_TRUE(Succeeded(tap("忘记密码?")));
+    ASSERT_TRUE(Succeeded(tap("注册新用户")));
+    EXPECT_EQ(host->presentedViewController(), login);
+    EXPECT_EQ(login->presentedViewController(), nullptr);
+    EXPECT_EQ(login->navigationController(), nullptr);
 }
 
 TEST_F(LoginTest, LogInAgainPresentsOverWhateverIsAlreadyPresented) {
@@ -446,14 +487,17 @@ TEST_F(LoginTest, ScreenHousekeeping) {
     ASSERT_TRUE(Succeeded(tapAt(180, 80)));  // the logo: outside the fields
     EXPECT_FALSE(login->userTextF()->isFirstResponder());
 
-    // Without a navigation stack to push on, the links do nothing.
     ASSERT_TRUE(Succeeded(tap("忘记密码?")));
-    ASSERT_TRUE(Succeeded(tap("注册新用户")));
-    EXPECT_EQ(nav->viewControllers().size(), 1u);
-
-    nav->pushViewController(ui::ViewController::create(), false);
-    idle();
+    ASSERT_EQ(nav->viewControllers().size(), 2u);
+    EXPECT_EQ(nav->viewControllers().back()->className(), "PassAgainViewController");
     EXPECT_EQ(ui::Application::shared().statusBarStyle(), ui::StatusBarStyle::lightContent);
+    nav->popViewController(false);
+    idle();
+    EXPECT_EQ(ui::Application::shared().statusBarStyle(), ui::StatusBarStyle::defaultStyle);
+    EXPECT_TRUE(nav->isNavigationBarHidden());
+    ASSERT_TRUE(Succeeded(tap("注册新用户")));
+    ASSERT_EQ(nav->viewControllers().size(), 2u);
+    EXPECT_EQ(nav->viewControllers().back()->className(), "RegisteViewController");
     ASSERT_TRUE(Succeeded(memoryWarning()));
     EXPECT_TRUE(log().contains("登录内存警告"));
 }
