@@ -99,6 +99,7 @@ void MainViewController::loadHeaderImage() {
 void MainViewController::buildTopLab() {
     auto size = screenSize();
     double band = (size.height / 3 + 30) / 5;
+    if (topLab_) topLab_->removeFromSuperview();  // the view is being built again after a memory warning
     topLab_ = ui::Label::create(ui::Rect(0, size.height / 3 + 50 - band, size.width, band));
     topLab_->setTextColor(ui::Color::black());
     topLab_->setAlpha(0.5);

@@ -89,6 +89,22 @@ TEST_F(HomeScreenTest, EntriesWithoutTheirScreensStayAndMoreOpensSettings) {
     EXPECT_EQ(home->topLab()->text(), "新街小馆");
 }
 
+TEST_F(HomeScreenTest, AMemoryWarningOffScreenRebuildsTheHomeOnReturn) {
+    showHome();
+    ASSERT_TRUE(Succeeded(tap("更多")));
+    ASSERT_TRUE(Succeeded(memoryWarning()));
+    EXPECT_TRUE(log().contains("主页内存警告"));
+    EXPECT_TRUE(log().contains("设置内存警告"));
+    EXPECT_FALSE(home->isViewLoaded());
+    ASSERT_TRUE(Succeeded(back()));
+    EXPECT_TRUE(isVisible("订单管理"));
+    int labels = 0;
+    for (auto& sub : home->topBtn()->subviews())
+        if (std::dynamic_pointer_cast<ui::Label>(sub) && sub != home->topBtn()->titleLabel()) ++labels;
+    EXPECT_EQ(labels, 1);
+    EXPECT_EQ(home->topLab()->text(), "老街小馆");
+}
+
 TEST_F(HomeScreenTest, AnUploadedPictureClearsTheCachesShowsAndUpdatesTheShopPoint) {
     showHome();
     ASSERT_GT(services::ImageLoader::shared().diskCacheSize(), 0u);
