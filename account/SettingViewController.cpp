@@ -7,6 +7,7 @@
 #include "app/AppDelegate.h"
 #include "app/MemoryWarning.h"
 #include "app/StandardNavigationBar.h"
+#include "app/WebViewController.h"
 #include "net/Overlay.h"
 #include "net/StandardFailure.h"
 #include "net/Tool.h"
@@ -140,8 +141,15 @@ void SettingViewController::didSelectRow(ui::TableView& tableView, const ui::Ind
         case cacheRow:
             showCacheAlert();
             break;
+        case rulesRow: {
+            auto web = WebViewController::create();
+            web->setTitleLabText("分成规则");
+            web->setUrl(base::Bundle::joinURL(base::Bundle::main().stringForKey("BackendBaseURL"), "api/KXShopNews/13"));
+            if (auto navigation = navigationController()) navigation->pushViewController(web, true);
+            break;
+        }
         default:
-            // The profile, promotion and commission-rule screens are not part of this build.
+            // The profile and promotion screens are not part of this build.
             break;
     }
 }

@@ -1,5 +1,6 @@
 #include "account/LoginViewController.h"
 #include "account/SettingViewController.h"
+#include "app/WebViewController.h"
 #include "platform/services/PushClient.h"
 #include "platform/ui/TextField.h"
 #include "tests/app/MerchantScreensFixture.h"
@@ -43,12 +44,25 @@ TEST_F(SettingScreenTest, ShowsTheRowsTheVersionAndTheBar) {
     EXPECT_FALSE(rootNavigation()->isNavigationBarHidden());
 
     // Rows whose screens are not in this build open nothing.
-    for (const char* title : {"我的资料", "商户推广", "分成规则"}) {
+    for (const char* title : {"我的资料", "商户推广"}) {
         ASSERT_TRUE(Succeeded(tap(title)));
         EXPECT_EQ(topScreen(), settings) << title;
     }
     ASSERT_TRUE(Succeeded(back()));
     EXPECT_EQ(topScreen(), home);
+}
+
+TEST_F(SettingScreenTest, CommissionRulesOpenTheirPage) {
+    server().on("GET", "/api/KXShopNews/13", StubServer::Reply::text("<html><body><p>分成说明</p></body></html>", 200,
+                                                                      "text/html; charset=utf-8"));
+    showSettings();
+    ASSERT_TRUE(Succeeded(tap("分成规则")));
+    auto web = std::dynamic_pointer_cast<WebViewController>(topScreen());
+    ASSERT_TRUE(web);
+    EXPECT_EQ(web->titleLabText(), "分成规则");
+    EXPECT_EQ(web->url(), server().url("api/KXShopNews/13"));
+    ASSERT_TRUE(Succeeded(idle()));
+    EXPECT_TRUE(server().lastRequest("/api/KXShopNews/13"));
 }
 
 TEST_F(SettingScreenTest, CacheRowShowsTwoDecimalsAndEitherAlertButtonClears) {
