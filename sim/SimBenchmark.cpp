@@ -158,16 +158,21 @@ bool SimBenchmark::run(std::ostream& out) {
     if (home) {
         visited.push_back("home");
         renderFigure("home");
-        for (const char* entry : {"订单管理", "店铺动态", "会员统计", "店铺钱包", "订单核对"}) {
-            if (!automation.execute(std::string("tap ") + entry).ok) continue;
-            automation.execute("idle");
-            if (automation.isVisible(entry) && !automation.isVisible("更多")) visited.push_back(entry);
-            automation.execute("back");
-            automation.execute("idle");
-        }
         if (automation.execute("tap 更多").ok && automation.execute("expect 退出").ok) {
             visited.push_back("settings");
             renderFigure("settings");
+            automation.execute("back");
+            automation.execute("idle");
+        }
+        // Every other screen the home grid opens, as far as they exist: there and back.
+        for (const char* entry : {"订单管理", "店铺动态", "会员统计", "店铺钱包", "订单核对"}) {
+            if (!automation.isVisible("更多")) break;
+            if (!automation.execute(std::string("tap ") + entry).ok) continue;
+            automation.execute("idle");
+            if (automation.isVisible("更多")) continue;  // nothing opened
+            visited.push_back(entry);
+            automation.execute("back");
+            automation.execute("idle");
         }
     } else {
         out << "(no home screen yet: the login did not lead to \"订单管理\")\n";
