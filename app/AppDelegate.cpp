@@ -3,12 +3,14 @@
 #include "account/LoginViewController.h"
 #include "app/GuidePageViewController.h"
 #include "app/QELJPushHelper.h"
+#include "app/WebViewController.h"
 #include "net/OrderModel.h"
 #include "net/Overlay.h"
 #include "platform/base/Bundle.h"
 #include "platform/base/DispatchQueue.h"
 #include "platform/base/Format.h"
 #include "platform/base/Log.h"
+#include "platform/base/Model.h"
 #include "platform/base/UserDefaults.h"
 #include "platform/services/HttpClient.h"
 #include "platform/services/ImageLoader.h"
@@ -203,6 +205,20 @@ void AppDelegate::didReceiveRemoteNotification(const base::Json& payload,
     base::Log::write("接收到");
     services::PushClient::shared().setBadge(0);
     QELJPushHelper::handleRemoteNotification(payload, completion);
+    bool active = ui::Application::shared().applicationState() == ui::ApplicationState::active;
+    if (!active && payload.is_object() && payload.contains("msgType") && !payload["msgType"].is_null()) openWebPage(payload);
+}
+
+void AppDelegate::openWebPage(const base::Json& payload) {
+    base::Log::write("通知");
+    auto text = [](const base::Json* v) { return v && v->is_string() ? v->get<std::string>() : std::string(); };
+    auto web = WebViewController::create();
+    web->setUrl(text(base::ModelValue::lookup(payload, "msgData")));
+    web->setIsPush(true);
+    web->setTitleLabText(text(base::ModelValue::lookup(payload, "aps.alert.title")));
+    // On the top of what the root presents: a presenter that already presents refuses.
+    auto host = window_ ? window_->topViewController() : nullptr;
+    if (host) host->presentViewController(ui::NavigationController::create(web), false);
 }
 
 void AppDelegate::didRegisterForRemoteNotifications(const std::string& deviceToken) {

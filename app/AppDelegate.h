@@ -72,6 +72,8 @@ public:
     static base::Json dictionaryWithJsonString(const std::optional<std::string>& text);
 
 private:
+    // A tapped notification with a "msgType": its "msgData" page, presented over the app.
+    void openWebPage(const base::Json& payload);
     void showStoreAnswer(const std::string& localVersion, bool noData, const std::string& body);
 
     std::shared_ptr<ui::Window> window_;

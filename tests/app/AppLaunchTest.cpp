@@ -1,6 +1,7 @@
 #include "account/LoginViewController.h"
 #include "app/AppDelegate.h"
 #include "app/GuidePageViewController.h"
+#include "app/WebViewController.h"
 #include "platform/base/Bundle.h"
 #include "platform/base/UserDefaults.h"
 #include "platform/services/ImageLoader.h"
@@ -303,6 +304,42 @@ TEST_F(AppLaunchTest, RemoteNotificationReachesThePushClientAndTellsTheSystem) {
     EXPECT_EQ(services::PushClient::shared().receivedNotifications().back(), payload);
     ASSERT_TRUE(told);
     EXPECT_EQ(*told, ui::BackgroundFetchResult::newData);
+}
+
+TEST_F(AppLaunchTest, TappedWebPageNotificationOpensThePageOverWhatIsShown) {
+    answerStore(storeAnswer(kVersion));
+    auto delegate = start(kVersion);
+    auto login = root(*delegate);
+    auto other = ui::ViewController::create();
+    login->presentViewController(other, false);
+    idle();
+
+    base::Json page = {{"aps", {{"alert", {{"title", "活动"}, {"body", "新活动上线"}}}}},
+                       {"msgType", "1"},
+                       {"msgData", server().url("page.html")}};
+    // In front nothing opens.
+    ui::Application::shared().deliverRemoteNotification(page);
+    idle();
+    EXPECT_EQ(other->presentedViewController(), nullptr);
+
+    ASSERT_TRUE(Succeeded(background()));
+    ui::Application::shared().deliverRemoteNotification(page);
+    EXPECT_TRUE(log().contains("通知"));
+    auto nav = std::dynamic_pointer_cast<ui::NavigationController>(other->presentedViewController());
+    ASSERT_TRUE(nav);
+    auto web = std::dynamic_pointer_cast<WebViewController>(nav->viewControllers().front());
+    ASSERT_TRUE(web);
+    EXPECT_EQ(web->url(), server().url("page.html"));
+    EXPECT_TRUE(web->isPush());
+    EXPECT_EQ(web->titleLabText(), "活动");
+}
+
+TEST_F(AppLaunchTest, TappedOrderNotificationOpensNoPageYet) {
+    answerStore(storeAnswer(kVersion));
+    auto delegate = start(kVersion);
+    ASSERT_TRUE(Succeeded(background()));
+    ui::Application::shared().deliverRemoteNotification({{"aps", {{"alert", "新订单"}}}, {"msgType", nullptr}});
+    EXPECT_EQ(root(*delegate)->presentedViewController(), nullptr);
 }
 
 }  // namespace
