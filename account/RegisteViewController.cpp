@@ -7,10 +7,7 @@
 #include "app/StandardNavigationBar.h"
 #include "app/Theme.h"
 #include "app/UIColorHexString.h"
-#if __has_include("app/WebViewController.h")
 #include "app/WebViewController.h"
-#define HAVE_WEB_VIEW 1
-#endif
 #include "net/DicModel.h"
 #include "net/ErrorModel.h"
 #include "net/LoginCustomModel.h"
@@ -224,14 +221,12 @@ void RegisteViewController::yueDuBtnClick() {
 }
 
 void RegisteViewController::agreementBtnClick() {
-#ifdef HAVE_WEB_VIEW
     auto navigation = navigationController();
     if (!navigation) return;
     auto web = WebViewController::create();
     web->setUrl(base::Bundle::joinURL(base::Bundle::main().stringForKey("BackendBaseURL"), "api/KXShopNews/11"));
     web->setTitleLabText("Morvela协议");
     navigation->pushViewController(web, true);
-#endif
 }
 
 bool RegisteViewController::isValidateMobile(const std::string& text) { return base::Str::matches(text, kPhonePattern); }
