@@ -61,7 +61,8 @@ void WebViewController::setUpNav() {
 }
 
 void WebViewController::didFinishLoad(services::WebView& webView) {
-    ui::ProgressOverlay::hideAllFor(view(), false);
+    if (&webView != web_.get()) return;  // a web view of a view released on a memory warning
+    ui::ProgressOverlay::hideAllFor(viewIfLoaded(), false);
     if (isShare_) {
         auto [title, content] = shareTexts(webView.stringByEvaluatingJavaScriptFromString(kShareTextScript));
         titleStr_ = title;
@@ -71,9 +72,10 @@ void WebViewController::didFinishLoad(services::WebView& webView) {
     }
 }
 
-void WebViewController::didFailLoad(services::WebView&, const services::HttpError&) {
+void WebViewController::didFailLoad(services::WebView& webView, const services::HttpError&) {
+    if (&webView != web_.get()) return;
     // Nothing more will arrive: an overlay left standing would block the screen for good.
-    ui::ProgressOverlay::hideAllFor(view(), false);
+    ui::ProgressOverlay::hideAllFor(viewIfLoaded(), false);
 }
 
 void WebViewController::rightBarButtonShare() {
