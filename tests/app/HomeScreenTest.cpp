@@ -41,7 +41,9 @@ protected:
         ASSERT_TRUE(Succeeded(expect("上传图片")));
         ASSERT_TRUE(Succeeded(tap("打开相册")));
         ASSERT_TRUE(Succeeded(tap("new.png")));
-        if (shown) EXPECT_TRUE(Succeeded(expect(shown)));
+        if (shown) {
+            EXPECT_TRUE(Succeeded(expect(shown)));
+        }
         ASSERT_TRUE(Succeeded(idle()));
     }
 
@@ -175,7 +177,9 @@ TEST_F(HomeScreenTest, TheShopPointIsUpdatedOnlyAfterASuccessfulUploadWithBothNa
         EXPECT_EQ(log().contains("map-cloud update skipped"), c.uploaded);
         auto login = std::dynamic_pointer_cast<LoginViewController>(window()->topViewController());
         EXPECT_EQ(login != nullptr, c.relogin);
-        if (login) EXPECT_TRUE(login->isMoTai());
+        if (login) {
+            EXPECT_TRUE(login->isMoTai());
+        }
         window()->setRootViewController(nullptr);
     }
 }

@@ -41,7 +41,9 @@ protected:
         EXPECT_TRUE(Succeeded(idle()));
         auto map = std::dynamic_pointer_cast<MapViewController>(window()->topViewController());
         EXPECT_TRUE(map);
-        if (map) EXPECT_TRUE(map->isLogin());
+        if (map) {
+            EXPECT_TRUE(map->isLogin());
+        }
         return map;
     }
 
@@ -117,6 +119,9 @@ TEST_F(MapScreenTest, FromSettingsBothRequestsGoAndOnlyStatusZeroCloses) {
         ASSERT_TRUE(Succeeded(wait(0.2)));
         server().clearRequests();
         ASSERT_TRUE(Succeeded(tap("确认位置")));
+        if (c.shown) {
+            EXPECT_TRUE(Succeeded(expect(c.shown)));
+        }
         ASSERT_TRUE(Succeeded(idle()));
 
         std::string latitude = base::Str::shortest(static_cast<float>(30.123456789));
@@ -138,7 +143,6 @@ TEST_F(MapScreenTest, FromSettingsBothRequestsGoAndOnlyStatusZeroCloses) {
 
         EXPECT_EQ(topScreen() == settings, c.closes);
         EXPECT_EQ(topScreen() == map, !c.closes);
-        if (c.shown) EXPECT_TRUE(log().contains(c.shown) || isVisible(c.shown));
         window()->setRootViewController(nullptr);
     }
 }

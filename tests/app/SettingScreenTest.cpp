@@ -105,7 +105,9 @@ TEST_F(SettingScreenTest, LogoutAnswersDecideWhatIsForgottenButLoginShowsAnyway)
         ASSERT_TRUE(Succeeded(tap("退出")));
         ASSERT_TRUE(Succeeded(expect("主人,您要退出登录吗?")));
         ASSERT_TRUE(Succeeded(tap("确定")));
-        if (c.forgets) EXPECT_TRUE(Succeeded(expect("退出登录成功")));
+        if (c.forgets) {
+            EXPECT_TRUE(Succeeded(expect("退出登录成功")));
+        }
         ASSERT_TRUE(Succeeded(idle()));
 
         auto request = server().lastRequest(kLogout);
