@@ -49,7 +49,10 @@ bool SimPhone::start() {
 
     const fs::path data = options_.dataDir;
     std::error_code ec;
+    const bool isNew = !fs::exists(data, ec);
     fs::create_directories(data / "Logs", ec);
+    // The folder holds the keychain and the shop's data: the owner's only, when we make it.
+    if (isNew && !ec) fs::permissions(data, fs::perms::owner_all, fs::perm_options::replace, ec);
     if (ec || !fs::is_directory(data)) {
         error_ = "cannot create the data folder " + data.string() + (ec ? ": " + ec.message() : "");
         return false;
