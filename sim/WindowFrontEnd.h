@@ -1,4 +1,5 @@
 #pragma once
+#include "platform/ui/CommandResult.h"
 #include "platform/ui/Geometry.h"
 #include "sim/SimOptions.h"
 
@@ -47,6 +48,8 @@ private:
     void redrawIfNeeded();
     void draw();
     void runCommand(const std::string& line);
+    void startFrames();
+    ui::CommandResult idle();
     ui::Point toPoints(int x, int y) const;
 
     ui::Automation& automation_;

@@ -73,13 +73,15 @@ TEST_F(SimCommandLineTest, ScriptFileAndScreenSize) {
 }
 
 TEST_F(SimCommandLineTest, WindowModeRunsWithoutADisplayServer) {
-    auto run = SimProcess::run({"--data-dir", data.path().string()}, "screen\ntap 10 300\nquit\n", 60,
+    // `idle` looks past the window's own frame timer.
+    auto run = SimProcess::run({"--data-dir", data.path().string()}, "screen\ntap 10 300\nswipe left\nidle\nquit\n", 60,
                                {"SDL_VIDEODRIVER=dummy"});
     EXPECT_EQ(run.exitCode, 0) << run.out << run.err;
     auto lines = run.lines();
     ASSERT_FALSE(lines.empty());
     EXPECT_EQ(lines.front(), "ok");
     EXPECT_EQ(lines.back(), "ok bye");
+    EXPECT_EQ(lines[lines.size() - 2].rfind("ok idle after", 0), 0u) << run.out;
 }
 
 }  // namespace
