@@ -1,9 +1,6 @@
 #include "platform/base/Keychain.h"
 
-#include "platform/base/AtomicFile.h"
-#include "platform/base/Log.h"
-
-#include <system_error>
+#include "platform/base/JsonFileStore.h"
 
 namespace base {
 
@@ -15,19 +12,9 @@ Keychain& Keychain::shared() {
 void Keychain::load(const std::filesystem::path& dataDir) {
     std::filesystem::path file = dataDir / "Keychain.json";
     Json values = Json::object();
-    std::error_code ec;
-    if (std::filesystem::exists(file, ec)) {
-        auto text = AtomicFile::read(file);
-        auto parsed = text ? JsonText::parseObject(*text) : std::nullopt;
-        if (parsed) {
-            for (auto it = parsed->begin(); it != parsed->end(); ++it)
-                if (it->is_string()) values[it.key()] = *it;
-        } else {
-            auto aside = AtomicFile::moveAside(file);
-            if (!aside.empty()) std::filesystem::permissions(aside, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write, ec);
-            Log::write("Keychain: " + file.string() + " is damaged or unreadable; moved aside, starting empty");
-        }
-    }
+    Json stored = JsonFileStore::load(file, "Keychain", true);
+    for (auto it = stored.begin(); it != stored.end(); ++it)
+        if (it->is_string()) values[it.key()] = *it;
     std::lock_guard lock(mutex_);
     file_ = file;
     values_ = std::move(values);
@@ -70,8 +57,7 @@ void Keychain::detach() {
 // Called with mutex_ held.
 void Keychain::save() {
     if (file_.empty()) return;
-    if (!AtomicFile::write(file_, values_.dump(2, ' ', false, Json::error_handler_t::replace), 0600))
-        Log::write("Keychain: cannot write " + file_.string());
+    JsonFileStore::save(file_, values_, 0600, "Keychain");
 }
 
 }  // namespace base

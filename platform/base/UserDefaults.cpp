@@ -1,10 +1,7 @@
 #include "platform/base/UserDefaults.h"
 
-#include "platform/base/AtomicFile.h"
-#include "platform/base/Log.h"
+#include "platform/base/JsonFileStore.h"
 #include "platform/base/Model.h"
-
-#include <system_error>
 
 namespace base {
 
@@ -15,22 +12,8 @@ UserDefaults& UserDefaults::standard() {
 
 void UserDefaults::load(const std::filesystem::path& dataDir) {
     std::filesystem::path file = dataDir / "UserDefaults.json";
-    Json values = Json::object();
-    std::error_code ec;
-    if (std::filesystem::exists(file, ec)) {
-        auto text = AtomicFile::read(file);
-        auto parsed = text ? JsonText::parseObject(*text) : std::nullopt;
-        if (parsed) {
-            values = std::move(*parsed);
-            for (auto it = values.begin(); it != values.end();) it = it->is_null() ? values.erase(it) : std::next(it);
-        } else {
-            // Starting with empty settings beats not starting; the old file is kept for a look.
-            auto aside = AtomicFile::moveAside(file);
-            Log::write("UserDefaults: " + file.string() + (text ? " is damaged" : " cannot be read") +
-                       "; moved aside to " + (aside.empty() ? std::string("(could not move)") : aside.string()) +
-                       ", starting with empty settings");
-        }
-    }
+    Json values = JsonFileStore::load(file, "UserDefaults", false);
+    for (auto it = values.begin(); it != values.end();) it = it->is_null() ? values.erase(it) : std::next(it);
     std::lock_guard lock(mutex_);
     file_ = file;
     values_ = std::move(values);
@@ -95,10 +78,7 @@ void UserDefaults::removeObjectForKey(const std::string& key) {
 bool UserDefaults::synchronize() {
     std::lock_guard lock(mutex_);
     if (file_.empty()) return true;  // no data folder: the settings live in memory only
-    std::string text = values_.dump(2, ' ', false, Json::error_handler_t::replace);
-    if (AtomicFile::write(file_, text, 0644)) return true;
-    Log::write("UserDefaults: cannot write " + file_.string());
-    return false;
+    return JsonFileStore::save(file_, values_, 0644, "UserDefaults");
 }
 
 Json UserDefaults::dictionaryRepresentation() const {
