@@ -6,10 +6,6 @@
 
 namespace ui {
 
-namespace {
-constexpr size_t kMaxPooledCells = 64;  // per reuse identifier
-}  // namespace
-
 std::shared_ptr<CollectionView> CollectionView::create(Rect frame, std::shared_ptr<CollectionViewFlowLayout> layout) {
     return std::make_shared<CollectionView>(frame, std::move(layout));
 }
@@ -40,21 +36,12 @@ void CollectionView::setDelegate(std::weak_ptr<CollectionViewDelegate> delegate)
 }
 
 void CollectionView::registerCell(const std::string& identifier, CellBuilder builder) {
-    builders_[identifier] = std::move(builder);
+    cells_.registerCell(identifier, std::move(builder));
 }
 
 std::shared_ptr<CollectionViewCell> CollectionView::dequeueReusableCell(const std::string& identifier,
                                                                         const IndexPath& ip) {
-    std::shared_ptr<CollectionViewCell> cell;
-    auto pooled = pool_.find(identifier);
-    if (pooled != pool_.end() && !pooled->second.empty()) {
-        cell = pooled->second.back();
-        pooled->second.pop_back();
-        cell->prepareForReuse();
-    } else if (auto it = builders_.find(identifier); it != builders_.end() && it->second) {
-        cell = it->second();
-        if (cell && cell->reuseIdentifier().empty()) cell->setReuseIdentifier(identifier);
-    }
+    auto cell = cells_.dequeue(identifier);
     if (cell && validIndexPath(ip)) cell->setFrame(frameForItem(ip));
     return cell;
 }
@@ -62,10 +49,7 @@ std::shared_ptr<CollectionViewCell> CollectionView::dequeueReusableCell(const st
 void CollectionView::enqueue(const std::shared_ptr<CollectionViewCell>& cell) {
     cell->setHighlighted(false);
     cell->removeFromSuperview();
-    if (cell->reuseIdentifier().empty()) return;
-    auto& pool = pool_[cell->reuseIdentifier()];
-    // Lists that make a new cell for every row never take from the pool; keep it bounded.
-    if (pool.size() < kMaxPooledCells) pool.push_back(cell);
+    cells_.enqueue(cell);
 }
 
 void CollectionView::invalidateLayout() {

@@ -3,6 +3,7 @@
 #include "platform/ui/CollectionViewDelegate.h"
 #include "platform/ui/CollectionViewFlowLayout.h"
 #include "platform/ui/IndexPath.h"
+#include "platform/ui/ReusePool.h"
 #include "platform/ui/ScrollView.h"
 
 #include <functional>
@@ -79,8 +80,7 @@ private:
     std::weak_ptr<CollectionViewDataSource> dataSource_;
     std::weak_ptr<CollectionViewDelegate> collectionDelegate_;
     bool allowsSelection_ = true;
-    std::map<std::string, CellBuilder> builders_;
-    std::map<std::string, std::vector<std::shared_ptr<CollectionViewCell>>> pool_;
+    ReusePool<CollectionViewCell> cells_;
     std::map<IndexPath, std::shared_ptr<CollectionViewCell>> visible_;
     std::vector<std::vector<Rect>> frames_;
     Size laidOutFor_{-1, -1};

@@ -7,10 +7,6 @@
 
 namespace ui {
 
-namespace {
-constexpr size_t kMaxPooledCells = 64;  // per reuse identifier
-}  // namespace
-
 std::shared_ptr<TableView> TableView::create(Rect frame, TableViewStyle style) {
     return std::make_shared<TableView>(frame, style);
 }
@@ -86,26 +82,11 @@ void TableView::setTableFooterView(const std::shared_ptr<View>& view) {
 // --- cells
 
 void TableView::registerCell(const std::string& identifier, CellBuilder builder) {
-    builders_[identifier] = std::move(builder);
-}
-
-std::shared_ptr<TableViewCell> TableView::makeCell(const std::string& identifier) {
-    auto it = builders_.find(identifier);
-    if (it == builders_.end() || !it->second) return nullptr;
-    auto cell = it->second();
-    if (cell && cell->reuseIdentifier().empty()) cell->setReuseIdentifier(identifier);
-    return cell;
+    cells_.registerCell(identifier, std::move(builder));
 }
 
 std::shared_ptr<TableViewCell> TableView::dequeueReusableCell(const std::string& identifier) {
-    auto it = pool_.find(identifier);
-    if (it != pool_.end() && !it->second.empty()) {
-        auto cell = it->second.back();
-        it->second.pop_back();
-        cell->prepareForReuse();
-        return cell;
-    }
-    return makeCell(identifier);
+    return cells_.dequeue(identifier);
 }
 
 std::shared_ptr<TableViewCell> TableView::dequeueReusableCell(const std::string& identifier, const IndexPath& ip) {
@@ -122,10 +103,7 @@ std::shared_ptr<TableViewCell> TableView::dequeueReusableCell(const std::string&
 void TableView::enqueue(const std::shared_ptr<TableViewCell>& cell) {
     if (pressed_ && cell->isHighlighted()) cell->setHighlighted(false);
     cell->removeFromSuperview();
-    if (cell->reuseIdentifier().empty()) return;
-    auto& pool = pool_[cell->reuseIdentifier()];
-    // Lists that make a new cell for every row never take from the pool; keep it bounded.
-    if (pool.size() < kMaxPooledCells) pool.push_back(cell);
+    cells_.enqueue(cell);
 }
 
 void TableView::clearVisible() {

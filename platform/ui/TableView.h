@@ -1,5 +1,6 @@
 #pragma once
 #include "platform/ui/IndexPath.h"
+#include "platform/ui/ReusePool.h"
 #include "platform/ui/ScrollView.h"
 #include "platform/ui/TableViewDataSource.h"
 #include "platform/ui/TableViewDelegate.h"
@@ -115,7 +116,6 @@ private:
     void configureCell(const std::shared_ptr<TableViewCell>& cell, const IndexPath& ip);
     void enqueue(const std::shared_ptr<TableViewCell>& cell);
     void clearVisible();
-    std::shared_ptr<TableViewCell> makeCell(const std::string& identifier);
 
     TableViewStyle style_;
     std::weak_ptr<TableViewDataSource> dataSource_;
@@ -131,8 +131,7 @@ private:
     std::shared_ptr<View> tableHeaderView_;
     std::shared_ptr<View> tableFooterView_;
 
-    std::map<std::string, CellBuilder> builders_;
-    std::map<std::string, std::vector<std::shared_ptr<TableViewCell>>> pool_;
+    ReusePool<TableViewCell> cells_;
     std::map<IndexPath, std::shared_ptr<TableViewCell>> visible_;
     std::map<int, std::shared_ptr<View>> headerViews_;
     std::map<int, std::shared_ptr<View>> footerViews_;
