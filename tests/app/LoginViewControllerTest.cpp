@@ -15,12 +15,8 @@
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/TextField.h"
 #include "platform/ui/Window.h"
+#include "tests/app/AccountSigning.h"
 #include "tests/support/AppFixture.h"
-
-#include <nettle/base64.h>
-#include <nettle/cbc.h>
-#include <nettle/des.h>
-#include <nettle/md5.h>
 
 #include <fstream>
 #include <iterator>
@@ -31,35 +27,6 @@ namespace {
 
 const std::string kAccount = "13812345678";
 const std::string kPassword = "654321";
-
-// The app's signing salt and cipher key (resources/Info.json), computed here without the app.
-std::string md5Hex(const std::string& text) {
-    md5_ctx ctx;
-    md5_init(&ctx);
-    md5_update(&ctx, text.size(), reinterpret_cast<const uint8_t*>(text.data()));
-    uint8_t digest[MD5_DIGEST_SIZE];
-    md5_digest(&ctx, sizeof digest, digest);
-    static const char* hex = "0123456789abcdef";
-    std::string out;
-    for (uint8_t b : digest) out += {hex[b >> 4], hex[b & 15]};
-    return out;
-}
-
-std::string desCbcBase64(const std::string& plain, const std::string& key) {
-    std::string padded = plain;
-    size_t pad = DES_BLOCK_SIZE - plain.size() % DES_BLOCK_SIZE;
-    padded.append(pad, static_cast<char>(pad));
-    des_ctx ctx;
-    des_set_key(&ctx, reinterpret_cast<const uint8_t*>(key.data()));
-    uint8_t iv[DES_BLOCK_SIZE];
-    std::copy(key.begin(), key.begin() + DES_BLOCK_SIZE, iv);
-    std::string cipher(padded.size(), '\0');
-    cbc_encrypt(&ctx, reinterpret_cast<nettle_cipher_func*>(des_encrypt), DES_BLOCK_SIZE, iv, padded.size(),
-                reinterpret_cast<uint8_t*>(cipher.data()), reinterpret_cast<const uint8_t*>(padded.data()));
-    std::string out(BASE64_ENCODE_RAW_LENGTH(cipher.size()), '\0');
-    base64_encode_raw(out.data(), cipher.size(), reinterpret_cast<const uint8_t*>(cipher.data()));
-    return out;
-}
 
 base::Json shop(double latitude = 30.5, double longitude = 104.06) {
     return {{"latitude", latitude}, {"longitude", longitude}, {"shopid", 12}, {"shopname", "老王面馆"},
@@ -217,9 +184,9 @@ TEST_F(LoginTest, SignedRequestCarriesTheExactFields) {
     auto request = server().lastRequest("/api/Login");
     ASSERT_TRUE(request);
     EXPECT_EQ(request->method, "POST");
-    std::string cipher = desCbcBase64(kPassword, "tqm5804x");
-    std::string key = md5Hex(kAccount + "pod61QN");
-    std::string sign = md5Hex("account=" + kAccount + "&password=" + cipher + "&key=" + key);
+    std::string cipher = account_signing::cipher(kPassword);
+    std::string key = account_signing::userKey(kAccount);
+    std::string sign = account_signing::md5Hex("account=" + kAccount + "&password=" + cipher + "&key=" + key);
     EXPECT_EQ(request->formNames(), (std::vector<std::string>{"account", "password", "sign"}));
     EXPECT_EQ(request->field("account").value_or(""), kAccount);
     EXPECT_EQ(request->field("password").value_or(""), cipher);
