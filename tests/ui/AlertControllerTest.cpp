@@ -1,9 +1,7 @@
-#include "platform/base/Clock.h"
 #include "platform/base/RunLoop.h"
 #include "platform/ui/AlertController.h"
-#include "platform/ui/Application.h"
-#include "platform/ui/Screen.h"
 #include "platform/ui/Window.h"
+#include "tests/support/WindowHarness.h"
 
 #include <gtest/gtest.h>
 
@@ -11,27 +9,8 @@ using namespace ui;
 
 namespace {
 
-class AlertControllerTest : public ::testing::Test {
+class AlertControllerTest : public WindowHarness {
 protected:
-    void SetUp() override {
-        base::Clock::shared().useManual(0);
-        base::RunLoop::main().reset();
-        Application::shared().reset();
-        Screen::main().reset();
-        screen = ViewController::create();
-        window = Window::create();
-        window->setRootViewController(screen);
-        window->makeKeyAndVisible();
-    }
-    void TearDown() override {
-        base::RunLoop::main().reset();
-        Application::shared().reset();
-    }
-    static void tap(const std::shared_ptr<View>& v) {
-        Point p{v->bounds().width() / 2, v->bounds().height() / 2};
-        v->touchesBegan({p});
-        v->touchesEnded({p});
-    }
     // The picture sheet of the home screen.
     std::shared_ptr<AlertController> pictureSheet(std::vector<std::string>& picked) {
         auto sheet = AlertController::create("上传图片", "", AlertControllerStyle::actionSheet);
@@ -41,8 +20,6 @@ protected:
                                                  [&picked](AlertAction& a) { picked.push_back(a.title()); }));
         return sheet;
     }
-    std::shared_ptr<ViewController> screen;
-    std::shared_ptr<Window> window;
 };
 
 TEST_F(AlertControllerTest, SheetShowsCancelAtTheBottomAndLeavesThePresenterShowing) {

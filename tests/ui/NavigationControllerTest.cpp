@@ -1,12 +1,10 @@
-#include "platform/base/Clock.h"
 #include "platform/base/RunLoop.h"
-#include "platform/ui/Application.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/Renderer.h"
-#include "platform/ui/Screen.h"
 #include "platform/ui/Surface.h"
 #include "platform/ui/ScrollView.h"
 #include "platform/ui/Window.h"
+#include "tests/support/WindowHarness.h"
 
 #include <gtest/gtest.h>
 
@@ -14,33 +12,17 @@ using namespace ui;
 
 namespace {
 
-class NavigationControllerTest : public ::testing::Test {
+class NavigationControllerTest : public WindowHarness {
 protected:
     void SetUp() override {
-        base::Clock::shared().useManual(0);
-        base::RunLoop::main().reset();
-        Application::shared().reset();
-        Screen::main().reset();
+        resetPlatform();
         root = ViewController::create();
         nav = NavigationController::create(root);
-        window = Window::create();
-        window->setRootViewController(nav);
-        window->makeKeyAndVisible();
-    }
-    void TearDown() override {
-        base::RunLoop::main().reset();
-        Application::shared().reset();
-    }
-    // Taps a control of the bar as a finger would.
-    static void tap(const std::shared_ptr<View>& v) {
-        Point p{v->bounds().width() / 2, v->bounds().height() / 2};
-        v->touchesBegan({p});
-        v->touchesEnded({p});
+        window = show(nav);
     }
 
     std::shared_ptr<ViewController> root;
     std::shared_ptr<NavigationController> nav;
-    std::shared_ptr<Window> window;
 };
 
 TEST_F(NavigationControllerTest, ContentLiesBelowTheBarUnlessHiddenOrExtended) {

@@ -1,14 +1,13 @@
-#include "platform/base/Clock.h"
 #include "platform/base/RunLoop.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/ProgressOverlay.h"
 #include "platform/ui/Renderer.h"
-#include "platform/ui/Screen.h"
 #include "platform/ui/StyledAlert.h"
 #include "platform/ui/AlertView.h"
 #include "platform/ui/Surface.h"
 #include "platform/ui/StatusIcon.h"
 #include "platform/ui/Window.h"
+#include "tests/support/WindowHarness.h"
 
 #include <gtest/gtest.h>
 
@@ -16,25 +15,7 @@ using namespace ui;
 
 namespace {
 
-class ProgressOverlayTest : public ::testing::Test {
-protected:
-    void SetUp() override {
-        base::Clock::shared().useManual(0);
-        base::RunLoop::main().reset();
-        Application::shared().reset();
-        Screen::main().reset();
-        screen = ViewController::create();
-        window = Window::create();
-        window->setRootViewController(screen);
-        window->makeKeyAndVisible();
-    }
-    void TearDown() override {
-        base::RunLoop::main().reset();
-        Application::shared().reset();
-    }
-    std::shared_ptr<ViewController> screen;
-    std::shared_ptr<Window> window;
-};
+class ProgressOverlayTest : public WindowHarness {};
 
 TEST_F(ProgressOverlayTest, MessageFormHidesItselfAfterSevenTenthsOfASecond) {
     auto overlay = ProgressOverlay::showMessage("没网还想调戏我", MessageIcon::error);

@@ -1,9 +1,7 @@
-#include "platform/base/Clock.h"
 #include "platform/base/RunLoop.h"
-#include "platform/ui/Application.h"
-#include "platform/ui/Screen.h"
 #include "platform/ui/StyledAlert.h"
 #include "platform/ui/Window.h"
+#include "tests/support/WindowHarness.h"
 
 #include <gtest/gtest.h>
 
@@ -11,27 +9,7 @@ using namespace ui;
 
 namespace {
 
-class StyledAlertTest : public ::testing::Test {
-protected:
-    void SetUp() override {
-        base::Clock::shared().useManual(0);
-        base::RunLoop::main().reset();
-        Application::shared().reset();
-        Screen::main().reset();
-        screen = ViewController::create();
-        window = Window::create();
-        window->setRootViewController(screen);
-        window->makeKeyAndVisible();
-    }
-    void TearDown() override { Application::shared().reset(); }
-    static void tap(const std::shared_ptr<View>& v) {
-        Point p{v->bounds().width() / 2, v->bounds().height() / 2};
-        v->touchesBegan({p});
-        v->touchesEnded({p});
-    }
-    std::shared_ptr<ViewController> screen;
-    std::shared_ptr<Window> window;
-};
+class StyledAlertTest : public WindowHarness {};
 
 TEST_F(StyledAlertTest, ButtonsReportZeroForCancelAndOneForConfirm) {
     struct Case {
