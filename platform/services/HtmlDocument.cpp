@@ -69,11 +69,37 @@ void convertChildren(const GumboNode& from, const std::shared_ptr<HtmlElement>& 
     }
 }
 
+// Gumbo's time grows with the square of the nesting depth (20 000 open elements take seconds),
+// so the text is cut where a rough count of open elements passes maxParseNesting.
+size_t nestingCut(const std::string& html) {
+    static const char* const leftOpen[] = {"p", "li", "td", "th", "tr", "option", "dt", "dd"};
+    long depth = 0;
+    for (size_t i = 0; i + 1 < html.size(); ++i) {
+        if (html[i] != '<') continue;
+        char next = html[i + 1];
+        if (next == '/') {
+            if (depth > 0) --depth;
+            continue;
+        }
+        if (!std::isalpha(static_cast<unsigned char>(next))) continue;
+        size_t end = i + 1;
+        while (end < html.size() && std::isalnum(static_cast<unsigned char>(html[end]))) ++end;
+        std::string name = html.substr(i + 1, end - i - 1);
+        std::transform(name.begin(), name.end(), name.begin(), [](unsigned char c) { return std::tolower(c); });
+        if (HtmlElement::isVoidTag(name) ||
+            std::find(std::begin(leftOpen), std::end(leftOpen), name) != std::end(leftOpen))
+            continue;
+        if (++depth > HtmlDocument::maxParseNesting) return i;
+    }
+    return html.size();
+}
+
 }  // namespace
 
 std::shared_ptr<HtmlDocument> HtmlDocument::parse(const std::string& html) {
     auto document = std::make_shared<HtmlDocument>();
-    GumboOutput* output = gumbo_parse_with_options(&kGumboDefaultOptions, html.data(), html.size());
+    size_t length = nestingCut(html);
+    GumboOutput* output = gumbo_parse_with_options(&kGumboDefaultOptions, html.data(), length);
     if (output && output->root && output->root->type == GUMBO_NODE_ELEMENT) {
         document->root_ = makeElement(output->root->v.element);
         convertChildren(*output->root, document->root_);
@@ -94,7 +120,7 @@ HtmlElement::Children HtmlDocument::parseFragment(const std::string& html, const
     if (context == GUMBO_TAG_UNKNOWN || context == GUMBO_TAG_HTML) context = GUMBO_TAG_DIV;
     options.fragment_context = context;
     options.fragment_namespace = GUMBO_NAMESPACE_HTML;
-    GumboOutput* output = gumbo_parse_with_options(&options, html.data(), html.size());
+    GumboOutput* output = gumbo_parse_with_options(&options, html.data(), nestingCut(html));
     auto holder = HtmlElement::makeElement("div");
     if (output && output->root && output->root->type == GUMBO_NODE_ELEMENT) convertChildren(*output->root, holder);
     if (output) gumbo_destroy_output(&options, output);

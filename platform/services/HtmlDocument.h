@@ -11,6 +11,8 @@ namespace services {
 class HtmlDocument {
 public:
     static constexpr int maxDepth = 200;
+    // Text past the point where more elements than this are open is left out (see parse).
+    static constexpr long maxParseNesting = 3000;
 
     static std::shared_ptr<HtmlDocument> parse(const std::string& html);
     // The nodes the HTML stands for when it is the content of a `contextTag` element.

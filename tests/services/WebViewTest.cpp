@@ -189,12 +189,18 @@ TEST(HtmlDocumentTest, SerialisesAndResolvesAsABrowserDoes) {
     EXPECT_EQ(document->getElementsByTagName("li").size(), 2u);
     EXPECT_TRUE(document->body()->innerHTML().ends_with("<li>2</li></ul><img src=\"x.png\">"));
 
-    // Deep nesting is flattened, not followed down.
+    // Deep nesting is flattened, not followed down; nesting that would keep the parser busy
+    // for minutes is cut off.
     std::string deep;
     for (int i = 0; i < 1000; ++i) deep += "<div>";
     deep += "底";
     auto deepDocument = services::HtmlDocument::parse(deep);
     EXPECT_EQ(deepDocument->body()->textContent(), "底");
+    std::string hostile = "<p>前</p>";
+    for (int i = 0; i < 200000; ++i) hostile += "<div>";
+    hostile += "后";
+    EXPECT_EQ(services::HtmlDocument::parse(hostile)->body()->textContent(), "前");
+    EXPECT_EQ(services::HtmlDocument::parseFragment(hostile, "div").size(), 2u);
 
     using services::WebView;
     EXPECT_EQ(WebView::resolveURL("http://h:1/a/b/c?x=1", "d"), "http://h:1/a/b/d");
