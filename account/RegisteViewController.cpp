@@ -297,13 +297,17 @@ void RegisteViewController::thanksShown(const std::string& qrcode, const std::st
     }
     pendingPoint_ = PendingPoint{qrcode, shopName, address};
     // A point at 0,0 would put the shop in the ocean: wait for a real position.
-    if (hasFix_) sendMapCloudCreate();
+    if (hasFix_)
+        sendMapCloudCreate();
+    else
+        keepAlive_ = sharedAs<RegisteViewController>();
 }
 
 void RegisteViewController::sendMapCloudCreate() {
     if (!pendingPoint_) return;
     PendingPoint point = *pendingPoint_;
     pendingPoint_.reset();
+    auto self = std::move(keepAlive_);
     base::Json fields = base::Json::object();
     fields["latitude"] = base::Str::shortest(latitude_);
     fields["longitude"] = base::Str::shortest(longitude_);

@@ -100,4 +100,7 @@ private:
         std::string qrcode, shopName, address;
     };
     std::optional<PendingPoint> pendingPoint_;
+    // Keeps the screen (and its location service) alive while the create waits for its fix,
+    // so leaving the screen does not lose the shop's point.
+    std::shared_ptr<RegisteViewController> keepAlive_;
 };

@@ -284,6 +284,30 @@ TEST_F(RegisteTest, MapPointWaitsForTheFirstFix) {
     EXPECT_EQ(server().requestsTo("/geodata/v3/poi/create").size(), 1u);
 }
 
+TEST_F(RegisteTest, AWaitingMapPointSurvivesLeavingTheScreen) {
+    answerAdd(kRegistered);
+    server().on("POST", "/geodata/v3/poi/create", StubServer::Reply::json({{"status", 0}, {"message", "成功"}}));
+    open();
+    setForm(Form{});
+    tickAgreement();
+    tapRegister();
+    ASSERT_TRUE(Succeeded(idle()));
+    ASSERT_TRUE(Succeeded(tap("返回")));
+    ASSERT_TRUE(Succeeded(back()));
+    ASSERT_TRUE(Succeeded(idle()));
+    ASSERT_EQ(nav->topViewController(), login);
+    std::weak_ptr<RegisteViewController> gone = registe;
+    registe.reset();
+
+    ASSERT_TRUE(Succeeded(location(22.5, 113.75)));
+    ASSERT_TRUE(Succeeded(idle()));
+    auto point = server().lastRequest("/geodata/v3/poi/create");
+    ASSERT_TRUE(point);
+    EXPECT_EQ(point->field("latitude"), "22.5");
+    EXPECT_EQ(point->field("shopCode"), "QR777");
+    EXPECT_TRUE(gone.expired());  // released once the point is sent
+}
+
 TEST_F(RegisteTest, FailedEnvelopeShowsItsMessageOnly) {
     answerAdd({{"retvalue", -1}, {"msg", "该手机号已注册"}});
     ASSERT_TRUE(Succeeded(location(30.5, 114.25)));
