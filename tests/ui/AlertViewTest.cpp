@@ -1,9 +1,8 @@
-#include "platform/base/Clock.h"
 #include "platform/base/RunLoop.h"
 #include "platform/ui/AlertView.h"
 #include "platform/ui/Application.h"
-#include "platform/ui/Screen.h"
 #include "platform/ui/Window.h"
+#include "tests/support/WindowHarness.h"
 
 #include <gtest/gtest.h>
 
@@ -16,25 +15,7 @@ struct Clicks : AlertViewDelegate {
     void alertView(AlertView& alert, int index) override { got.emplace_back(alert.tag(), index); }
 };
 
-class AlertViewTest : public ::testing::Test {
-protected:
-    void SetUp() override {
-        base::Clock::shared().useManual(0);
-        base::RunLoop::main().reset();
-        Application::shared().reset();
-        Screen::main().reset();
-        window = Window::create();
-        window->setRootViewController(ViewController::create());
-        window->makeKeyAndVisible();
-    }
-    void TearDown() override { Application::shared().reset(); }
-    static void tap(const std::shared_ptr<View>& v) {
-        Point p{v->bounds().width() / 2, v->bounds().height() / 2};
-        v->touchesBegan({p});
-        v->touchesEnded({p});
-    }
-    std::shared_ptr<Window> window;
-};
+class AlertViewTest : public WindowHarness {};
 
 TEST_F(AlertViewTest, CancelIsZeroAndTheOthersFollow) {
     auto delegate = std::make_shared<Clicks>();

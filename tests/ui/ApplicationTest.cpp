@@ -1,8 +1,7 @@
-#include "platform/base/Clock.h"
 #include "platform/base/RunLoop.h"
 #include "platform/ui/Application.h"
-#include "platform/ui/Screen.h"
 #include "platform/ui/Window.h"
+#include "tests/support/WindowHarness.h"
 
 #include <gtest/gtest.h>
 
@@ -41,15 +40,9 @@ struct Recorder : ApplicationDelegate {
     void didRegisterForRemoteNotifications(const std::string& token) override { calls.push_back("token:" + token); }
 };
 
-class ApplicationTest : public ::testing::Test {
+class ApplicationTest : public WindowHarness {
 protected:
-    void SetUp() override {
-        base::Clock::shared().useManual(0);
-        base::RunLoop::main().reset();
-        Application::shared().reset();
-        Screen::main().reset();
-    }
-    void TearDown() override { Application::shared().reset(); }
+    void SetUp() override { resetPlatform(); }
     Application& app = Application::shared();
 };
 

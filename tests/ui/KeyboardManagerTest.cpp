@@ -1,14 +1,12 @@
-#include "platform/base/Clock.h"
 #include "platform/base/RunLoop.h"
-#include "platform/ui/Application.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Keyboard.h"
 #include "platform/ui/KeyboardManager.h"
 #include "platform/ui/NavigationController.h"
-#include "platform/ui/Screen.h"
 #include "platform/ui/TextField.h"
 #include "platform/ui/TouchDispatcher.h"
 #include "platform/ui/Window.h"
+#include "tests/support/WindowHarness.h"
 
 #include <gtest/gtest.h>
 
@@ -16,20 +14,15 @@ using namespace ui;
 
 namespace {
 
-class KeyboardManagerTest : public ::testing::Test {
+class KeyboardManagerTest : public WindowHarness {
 protected:
     void SetUp() override {
-        base::Clock::shared().useManual(0);
-        base::RunLoop::main().reset();
-        Application::shared().reset();
-        Screen::main().reset();
+        resetPlatform();
         Keyboard::shared().reset();
         KeyboardManager::shared().reset();
         screen = ViewController::create();
         nav = NavigationController::create(screen);
-        window = Window::create();
-        window->setRootViewController(nav);
-        window->makeKeyAndVisible();
+        window = show(nav);
         low = TextField::create(Rect(20, 500, 200, 30));   // 564..594 in the window
         high = TextField::create(Rect(20, 40, 200, 30));   // 104..134
         button = Button::create(Rect(250, 40, 100, 30));
@@ -41,8 +34,7 @@ protected:
         if (auto r = Responder::currentFirstResponder()) r->resignFirstResponder();
         KeyboardManager::shared().reset();
         Keyboard::shared().reset();
-        base::RunLoop::main().reset();
-        Application::shared().reset();
+        WindowHarness::TearDown();
     }
     void configureAsTheAppDoes() {
         auto& m = KeyboardManager::shared();
@@ -53,9 +45,7 @@ protected:
     }
     double fieldBottomInWindow(const std::shared_ptr<View>& f) { return f->convertRectTo(f->bounds(), nullptr).maxY(); }
 
-    std::shared_ptr<ViewController> screen;
     std::shared_ptr<NavigationController> nav;
-    std::shared_ptr<Window> window;
     std::shared_ptr<TextField> low, high;
     std::shared_ptr<Button> button;
 };

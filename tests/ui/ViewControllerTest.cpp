@@ -1,10 +1,10 @@
-#include "platform/base/Clock.h"
 #include "platform/base/Log.h"
 #include "platform/base/RunLoop.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/Window.h"
+#include "tests/support/WindowHarness.h"
 
 #include <gtest/gtest.h>
 
@@ -42,18 +42,11 @@ private:
     Journal& journal_;
 };
 
-class ViewControllerTest : public ::testing::Test {
+class ViewControllerTest : public WindowHarness {
 protected:
     void SetUp() override {
-        base::Clock::shared().useManual(0);
-        base::RunLoop::main().reset();
-        Application::shared().reset();
-        Screen::main().reset();
+        resetPlatform();
         window = Window::create();
-    }
-    void TearDown() override {
-        base::RunLoop::main().reset();
-        Application::shared().reset();
     }
     Journal take() {
         Journal out;
@@ -63,7 +56,6 @@ protected:
     void settle() { base::RunLoop::main().runFor(0.5); }
 
     Journal journal;
-    std::shared_ptr<Window> window;
 };
 
 TEST_F(ViewControllerTest, ViewLoadsOnFirstUseAndAgainAfterRelease) {
