@@ -1,6 +1,7 @@
 #include "platform/ui/RefreshComponent.h"
 
 #include "platform/base/Log.h"
+#include "platform/ui/Label.h"
 #include "platform/ui/ScrollView.h"
 
 #include <exception>
@@ -12,6 +13,16 @@ RefreshComponent::RefreshComponent(Rect frame) : View(frame) {}
 void RefreshComponent::attach(ScrollView* scrollView) { scrollView_ = scrollView; }
 
 void RefreshComponent::detach() { scrollView_ = nullptr; }
+
+std::shared_ptr<Label> RefreshComponent::addStateLabel() {
+    auto label = Label::create(bounds());
+    label->setFont(Font::boldSystemFont(14));
+    label->setTextColor(Color::rgb255(90, 90, 90));
+    label->setTextAlignment(TextAlignment::center);
+    label->setAutoresizingMask(autoresizingFlexibleWidth | autoresizingFlexibleHeight);
+    addSubview(label);
+    return label;
+}
 
 void RefreshComponent::setState(RefreshState state) {
     if (state_ == state) return;

@@ -7,6 +7,7 @@
 
 namespace ui {
 
+class Label;
 class ScrollView;
 
 // What pull-to-refresh headers and load-more footers share: the state, the action and the
@@ -34,6 +35,8 @@ public:
 protected:
     ScrollView* scrollView() const { return scrollView_; }
     void setState(RefreshState state);
+    // The centred label that fills the component and tells its state, added as a subview.
+    std::shared_ptr<Label> addStateLabel();
     virtual void stateDidChange() {}
     // Runs the action; an exception from it is logged and dropped.
     void runAction();

@@ -12,12 +12,7 @@ std::shared_ptr<RefreshFooter> RefreshFooter::create(Action action) {
 }
 
 RefreshFooter::RefreshFooter() : RefreshComponent(Rect(0, 0, 320, kHeight)) {
-    stateLabel_ = Label::create(bounds());
-    stateLabel_->setFont(Font::boldSystemFont(14));
-    stateLabel_->setTextColor(Color::rgb255(90, 90, 90));
-    stateLabel_->setTextAlignment(TextAlignment::center);
-    stateLabel_->setAutoresizingMask(autoresizingFlexibleWidth | autoresizingFlexibleHeight);
-    addSubview(stateLabel_);
+    stateLabel_ = addStateLabel();
     stateDidChange();
 }
 

@@ -12,12 +12,7 @@ std::shared_ptr<RefreshHeader> RefreshHeader::create(Action action) {
 }
 
 RefreshHeader::RefreshHeader() : RefreshComponent(Rect(0, -kHeight, 320, kHeight)) {
-    stateLabel_ = Label::create(bounds());
-    stateLabel_->setFont(Font::boldSystemFont(14));
-    stateLabel_->setTextColor(Color::rgb255(90, 90, 90));
-    stateLabel_->setTextAlignment(TextAlignment::center);
-    stateLabel_->setAutoresizingMask(autoresizingFlexibleWidth | autoresizingFlexibleHeight);
-    addSubview(stateLabel_);
+    stateLabel_ = addStateLabel();
     stateDidChange();
 }
 
