@@ -315,6 +315,25 @@ TEST_F(PassAgainTest, ResetIsSignedWithTheModesShopIdAndPath) {
     }
 }
 
+TEST_F(PassAgainTest, ExpiredLoginOnResetOffersTheLoginAgain) {
+    server().on("POST", "/api/UpdatePayPwd",
+                StubServer::Reply::json({{"retvalue", -1}, {"msg", "登录失效，请重新登录！!"}}));
+    open(true, "重置提现密码");
+    fillForm(kPhone, "246810", "112233", "112233");
+    ASSERT_TRUE(Succeeded(tap("重置")));
+    ASSERT_TRUE(Succeeded(expect("登录失效了,请重新登录!")));
+    ASSERT_TRUE(Succeeded(tap("取消")));
+    EXPECT_EQ(window()->topViewController(), nav);
+    ASSERT_TRUE(Succeeded(tap("重置")));
+    ASSERT_TRUE(Succeeded(expect("登录失效了,请重新登录!")));
+    ASSERT_TRUE(Succeeded(tap("登录")));
+    ASSERT_TRUE(Succeeded(idle()));
+    auto relogin = std::dynamic_pointer_cast<LoginViewController>(window()->topViewController());
+    ASSERT_TRUE(relogin);
+    EXPECT_TRUE(relogin->isMoTai());
+    EXPECT_EQ(nav->topViewController(), reset);
+}
+
 TEST_F(PassAgainTest, PayModeSuccessAlertPopsOnlyOnIKnow) {
     server().on("POST", "/api/UpdatePayPwd", StubServer::Reply::json({{"retvalue", 0}, {"msg", "提现密码修改成功"}}));
     open(true, "重置提现密码");
