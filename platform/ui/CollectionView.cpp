@@ -102,9 +102,7 @@ void CollectionView::reloadData() {
     auto keep = sharedAs<CollectionView>();
     selected_.reset();
     pressed_.reset();
-    auto cells = std::move(visible_);
-    visible_.clear();
-    for (auto& [ip, cell] : cells) enqueue(cell);
+    for (auto& cell : visible_.takeAll()) enqueue(cell);
     layoutValid_ = false;
     ensureLayout();
     if (!isDragging()) {
@@ -133,20 +131,12 @@ void CollectionView::layoutVisible() {
     for (int s = 0; s < static_cast<int>(frames_.size()); ++s)
         for (int i = 0; i < static_cast<int>(frames_[s].size()); ++i)
             if (frames_[s][i].intersects(visible)) wanted.insert({s, i});
-    for (auto it = visible_.begin(); it != visible_.end();) {
-        if (wanted.count(it->first)) {
-            it->second->setFrame(frames_[it->first.section][it->first.row]);
-            ++it;
-            continue;
-        }
-        auto cell = it->second;
-        it = visible_.erase(it);
-        enqueue(cell);
-    }
+    for (auto& cell : visible_.takeAllBut(wanted)) enqueue(cell);
+    for (auto& [ip, cell] : visible_) cell->setFrame(frames_[ip.section][ip.row]);
     auto source = dataSource();
     auto delegate = collectionDelegate();
     for (const IndexPath& ip : wanted) {
-        if (visible_.count(ip) || !source) continue;
+        if (visible_.contains(ip) || !source) continue;
         auto cell = source->cellForItemAtIndexPath(*this, ip);
         if (!cell || !layoutValid_ || !validIndexPath(ip)) continue;
         cell->setFrame(frames_[ip.section][ip.row]);
@@ -155,32 +145,25 @@ void CollectionView::layoutVisible() {
             cell->removeFromSuperview();
             insertSubview(cell, 0);
         }
-        visible_[ip] = cell;
+        visible_.insert(ip, cell);
         if (delegate) delegate->willDisplayCell(*this, cell, ip);
     }
 }
 
 std::shared_ptr<CollectionViewCell> CollectionView::cellForItemAtIndexPath(const IndexPath& ip) const {
-    auto it = visible_.find(ip);
-    return it == visible_.end() ? nullptr : it->second;
+    return visible_.find(ip);
 }
 
 std::vector<std::shared_ptr<CollectionViewCell>> CollectionView::visibleCells() const {
-    std::vector<std::shared_ptr<CollectionViewCell>> cells;
-    for (auto& [ip, cell] : visible_) cells.push_back(cell);
-    return cells;
+    return visible_.cells();
 }
 
 std::vector<IndexPath> CollectionView::indexPathsForVisibleItems() const {
-    std::vector<IndexPath> paths;
-    for (auto& [ip, cell] : visible_) paths.push_back(ip);
-    return paths;
+    return visible_.indexPaths();
 }
 
 std::optional<IndexPath> CollectionView::indexPathForCell(const CollectionViewCell* cell) const {
-    for (auto& [ip, c] : visible_)
-        if (c.get() == cell) return ip;
-    return std::nullopt;
+    return visible_.indexPathOf(cell);
 }
 
 std::optional<IndexPath> CollectionView::indexPathForItemAtPoint(Point p) {

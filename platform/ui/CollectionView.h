@@ -5,6 +5,7 @@
 #include "platform/ui/IndexPath.h"
 #include "platform/ui/ReusePool.h"
 #include "platform/ui/ScrollView.h"
+#include "platform/ui/VisibleCells.h"
 
 #include <functional>
 #include <map>
@@ -81,7 +82,7 @@ private:
     std::weak_ptr<CollectionViewDelegate> collectionDelegate_;
     bool allowsSelection_ = true;
     ReusePool<CollectionViewCell> cells_;
-    std::map<IndexPath, std::shared_ptr<CollectionViewCell>> visible_;
+    VisibleCells<CollectionViewCell> visible_;
     std::vector<std::vector<Rect>> frames_;
     Size laidOutFor_{-1, -1};
     bool layoutValid_ = false;

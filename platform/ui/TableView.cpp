@@ -107,9 +107,7 @@ void TableView::enqueue(const std::shared_ptr<TableViewCell>& cell) {
 }
 
 void TableView::clearVisible() {
-    auto cells = std::move(visible_);
-    visible_.clear();
-    for (auto& [ip, cell] : cells) enqueue(cell);
+    for (auto& cell : visible_.takeAll()) enqueue(cell);
     for (auto& [s, v] : headerViews_) v->removeFromSuperview();
     for (auto& [s, v] : footerViews_) v->removeFromSuperview();
     headerViews_.clear();
@@ -263,21 +261,12 @@ void TableView::layoutVisible() {
             if (g.rowHeight[r] > 0 && g.rowTop[r] + g.rowHeight[r] > visible.minY()) wanted.insert({s, r});
         }
     }
-    for (auto it = visible_.begin(); it != visible_.end();) {
-        if (wanted.count(it->first)) {
-            ++it;
-            continue;
-        }
-        auto cell = it->second;
-        it = visible_.erase(it);
-        enqueue(cell);
-    }
+    for (auto& cell : visible_.takeAllBut(wanted)) enqueue(cell);
     auto source = dataSource();
     auto delegate = tableDelegate();
     for (const IndexPath& ip : wanted) {
-        auto found = visible_.find(ip);
-        if (found != visible_.end()) {
-            configureCell(found->second, ip);
+        if (auto shown = visible_.find(ip)) {
+            configureCell(shown, ip);
             continue;
         }
         if (!source) break;
@@ -288,7 +277,7 @@ void TableView::layoutVisible() {
             cell->removeFromSuperview();
             insertSubview(cell, 0);
         }
-        visible_[ip] = cell;
+        visible_.insert(ip, cell);
         if (delegate) delegate->willDisplayCell(*this, cell, ip);
     }
     layoutSectionViews(visible);
@@ -336,26 +325,19 @@ void TableView::layoutSectionViews(const Rect& visible) {
 // --- queries
 
 std::shared_ptr<TableViewCell> TableView::cellForRowAtIndexPath(const IndexPath& ip) const {
-    auto it = visible_.find(ip);
-    return it == visible_.end() ? nullptr : it->second;
+    return visible_.find(ip);
 }
 
 std::vector<std::shared_ptr<TableViewCell>> TableView::visibleCells() const {
-    std::vector<std::shared_ptr<TableViewCell>> cells;
-    for (auto& [ip, cell] : visible_) cells.push_back(cell);
-    return cells;
+    return visible_.cells();
 }
 
 std::vector<IndexPath> TableView::indexPathsForVisibleRows() const {
-    std::vector<IndexPath> paths;
-    for (auto& [ip, cell] : visible_) paths.push_back(ip);
-    return paths;
+    return visible_.indexPaths();
 }
 
 std::optional<IndexPath> TableView::indexPathForCell(const TableViewCell* cell) const {
-    for (auto& [ip, c] : visible_)
-        if (c.get() == cell) return ip;
-    return std::nullopt;
+    return visible_.indexPathOf(cell);
 }
 
 std::shared_ptr<View> TableView::headerViewForSection(int section) const {

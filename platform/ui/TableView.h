@@ -4,6 +4,7 @@
 #include "platform/ui/ScrollView.h"
 #include "platform/ui/TableViewDataSource.h"
 #include "platform/ui/TableViewDelegate.h"
+#include "platform/ui/VisibleCells.h"
 
 #include <functional>
 #include <map>
@@ -132,7 +133,7 @@ private:
     std::shared_ptr<View> tableFooterView_;
 
     ReusePool<TableViewCell> cells_;
-    std::map<IndexPath, std::shared_ptr<TableViewCell>> visible_;
+    VisibleCells<TableViewCell> visible_;
     std::map<int, std::shared_ptr<View>> headerViews_;
     std::map<int, std::shared_ptr<View>> footerViews_;
     std::vector<SectionGeometry> sections_;
