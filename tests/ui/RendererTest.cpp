@@ -9,6 +9,7 @@
 #include "platform/ui/Screen.h"
 #include "platform/ui/Surface.h"
 #include "platform/ui/TextField.h"
+#include "tests/support/RootWindow.h"
 
 #include <gtest/gtest.h>
 
@@ -18,12 +19,6 @@
 using namespace ui;
 
 namespace {
-
-class RootWindow : public View {
-public:
-    using View::View;
-    bool isWindow() const override { return true; }
-};
 
 const Color red = Color::rgba(1, 0, 0);
 const Color blue = Color::rgba(0, 0, 1);

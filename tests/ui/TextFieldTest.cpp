@@ -5,6 +5,7 @@
 #include "platform/base/Str.h"
 #include "platform/ui/Keyboard.h"
 #include "platform/ui/Screen.h"
+#include "tests/support/RootWindow.h"
 
 #include <gtest/gtest.h>
 
@@ -14,12 +15,6 @@
 using namespace ui;
 
 namespace {
-
-class RootWindow : public View {
-public:
-    using View::View;
-    bool isWindow() const override { return true; }
-};
 
 // Limits the field to 11 UTF-16 units by the change's position, as the login screen does.
 struct LimitDelegate : TextFieldDelegate {

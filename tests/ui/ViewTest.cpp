@@ -3,6 +3,7 @@
 #include "platform/base/Clock.h"
 #include "platform/base/RunLoop.h"
 #include "platform/ui/Layer.h"
+#include "tests/support/RootWindow.h"
 
 #include <gtest/gtest.h>
 
@@ -13,12 +14,6 @@
 using namespace ui;
 
 namespace {
-
-class RootWindow : public View {
-public:
-    using View::View;
-    bool isWindow() const override { return true; }
-};
 
 class HookView : public View {
 public:
