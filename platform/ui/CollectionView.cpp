@@ -105,10 +105,7 @@ void CollectionView::reloadData() {
     for (auto& cell : visible_.takeAll()) enqueue(cell);
     layoutValid_ = false;
     ensureLayout();
-    if (!isDragging()) {
-        Point clamped = clampedOffset(contentOffset());
-        if (!(clamped == contentOffset())) setContentOffset(clamped);
-    }
+    if (!isDragging()) clampContentOffset();
     layoutVisible();
 }
 

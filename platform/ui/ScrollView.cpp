@@ -138,6 +138,11 @@ Point ScrollView::clampedOffset(Point p) const {
     return {std::clamp(p.x, lo.x, hi.x), std::clamp(p.y, lo.y, hi.y)};
 }
 
+void ScrollView::clampContentOffset() {
+    Point clamped = clampedOffset(contentOffset());
+    if (!(clamped == contentOffset())) setContentOffset(clamped);
+}
+
 Point ScrollView::rubberBanded(Point p) const {
     Point lo = minContentOffset(), hi = maxContentOffset();
     auto band = [this](double v, double min, double max) {

@@ -122,6 +122,8 @@ protected:
     virtual void handleTapEnded(Point point) { (void)point; }
     virtual void handleTapCancelled() {}
     Point clampedOffset(Point offset) const;
+    // Shorter content must not leave the view scrolled past its end.
+    void clampContentOffset();
 
 private:
     Point ownVector(Point screenDelta) const;

@@ -100,7 +100,7 @@ void SlidingTabBar::layoutItems() {
     }
     setContentSize({x, height});
     moveSlider(false);
-    if (!(clampedOffset(contentOffset()) == contentOffset())) setContentOffset(clampedOffset(contentOffset()));
+    clampContentOffset();
 }
 
 void SlidingTabBar::layoutSubviews() {

@@ -216,11 +216,7 @@ void TableView::reloadData() {
     clearVisible();
     geometryValid_ = false;
     ensureGeometry();
-    // A shorter list must not leave the view scrolled past its end.
-    if (!isDragging()) {
-        Point clamped = clampedOffset(contentOffset());
-        if (!(clamped == contentOffset())) setContentOffset(clamped);
-    }
+    if (!isDragging()) clampContentOffset();
     layoutVisible();
 }
 
