@@ -92,23 +92,23 @@ void describeInto(std::string& out, const Json& v, int depth) {
 }
 
 template <class... T>
-std::string cformat(const std::string& spec, T... values) {
-    int n = std::snprintf(nullptr, 0, spec.c_str(), values...);
+std::string cformat(const std::string& directive, T... values) {
+    int n = std::snprintf(nullptr, 0, directive.c_str(), values...);
     if (n <= 0) return {};
     std::string out(static_cast<size_t>(n) + 1, '\0');
-    std::snprintf(out.data(), out.size(), spec.c_str(), values...);
+    std::snprintf(out.data(), out.size(), directive.c_str(), values...);
     out.resize(static_cast<size_t>(n));
     return out;
 }
 
-struct Spec {
+struct Directive {
     std::string flags;
     int width = -1;
     int precision = -1;
     std::string length;
     char conversion = 0;
 
-    std::string cSpec(const char* lengthForC, char conv) const {
+    std::string cDirective(const char* lengthForC, char conv) const {
         std::string s = "%" + flags;
         if (width >= 0) s += std::to_string(std::min(width, kMaxFieldWidth));
         if (precision >= 0) s += "." + std::to_string(std::min(precision, kMaxFieldWidth));
@@ -116,13 +116,13 @@ struct Spec {
     }
 };
 
-std::string padded(const std::string& text, const Spec& spec) {
-    if (spec.width <= 0) return text;
-    size_t width = static_cast<size_t>(std::min(spec.width, kMaxFieldWidth));
+std::string padded(const std::string& text, const Directive& directive) {
+    if (directive.width <= 0) return text;
+    size_t width = static_cast<size_t>(std::min(directive.width, kMaxFieldWidth));
     size_t len = Str::utf16Length(text);
     if (len >= width) return text;
     std::string fill(width - len, ' ');
-    return spec.flags.find('-') != std::string::npos ? text + fill : fill + text;
+    return directive.flags.find('-') != std::string::npos ? text + fill : fill + text;
 }
 
 }  // namespace
@@ -159,9 +159,9 @@ std::string formatWithArgs(std::string_view fmt, const std::vector<FormatArg>& a
             continue;
         }
         size_t start = i++;
-        Spec spec;
+        Directive directive;
         while (i < fmt.size() && std::string_view("-+ #0'").find(fmt[i]) != std::string_view::npos) {
-            if (fmt[i] != '\'') spec.flags += fmt[i];
+            if (fmt[i] != '\'') directive.flags += fmt[i];
             ++i;
         }
         auto readNumber = [&](int& target) {
@@ -181,31 +181,31 @@ std::string formatWithArgs(std::string_view fmt, const std::vector<FormatArg>& a
             }
             if (any) target = static_cast<int>(v);
         };
-        readNumber(spec.width);
+        readNumber(directive.width);
         if (i < fmt.size() && fmt[i] == '.') {
             ++i;
-            spec.precision = 0;
-            readNumber(spec.precision);
+            directive.precision = 0;
+            readNumber(directive.precision);
         }
-        while (i < fmt.size() && std::string_view("hlqzjtL").find(fmt[i]) != std::string_view::npos) spec.length += fmt[i++];
+        while (i < fmt.size() && std::string_view("hlqzjtL").find(fmt[i]) != std::string_view::npos) directive.length += fmt[i++];
         if (i >= fmt.size()) {
             out.append(fmt.substr(start));  // a format cut short prints as written
             break;
         }
-        spec.conversion = fmt[i++];
-        switch (spec.conversion) {
+        directive.conversion = fmt[i++];
+        switch (directive.conversion) {
             case '%': out += '%'; break;
             case '@': {
                 const FormatArg* a = take();
                 if (!a) break;
                 out += padded(a->isFloat() ? Str::shortest(static_cast<float>(a->value().get<double>()))
                                            : describe(a->value()),
-                              spec);
+                              directive);
                 break;
             }
             case 'd': case 'i': {
                 const FormatArg* a = take();
-                if (a) out += cformat(spec.cSpec("ll", 'd'), toInteger(a->value()));
+                if (a) out += cformat(directive.cDirective("ll", 'd'), toInteger(a->value()));
                 break;
             }
             case 'u': case 'x': case 'X': case 'o': {
@@ -214,25 +214,25 @@ std::string formatWithArgs(std::string_view fmt, const std::vector<FormatArg>& a
                 const Json& v = a->value();
                 unsigned long long u = v.is_number_unsigned() ? v.get<unsigned long long>()
                                                               : static_cast<unsigned long long>(toInteger(v));
-                if (spec.length.empty() || spec.length == "h" || spec.length == "hh") u &= 0xFFFFFFFFull;
-                out += cformat(spec.cSpec("ll", spec.conversion), u);
+                if (directive.length.empty() || directive.length == "h" || directive.length == "hh") u &= 0xFFFFFFFFull;
+                out += cformat(directive.cDirective("ll", directive.conversion), u);
                 break;
             }
             case 'f': case 'F': case 'e': case 'E': case 'g': case 'G': case 'a': case 'A': {
                 const FormatArg* a = take();
-                if (a) out += cformat(spec.cSpec("", spec.conversion), toDouble(a->value()));
+                if (a) out += cformat(directive.cDirective("", directive.conversion), toDouble(a->value()));
                 break;
             }
             case 's': case 'S': {
                 const FormatArg* a = take();
                 if (!a) break;
                 std::string text = a->value().is_string() ? a->value().get<std::string>() : describe(a->value());
-                if (spec.precision >= 0 && static_cast<size_t>(spec.precision) < text.size()) {
-                    size_t cut = static_cast<size_t>(spec.precision);
+                if (directive.precision >= 0 && static_cast<size_t>(directive.precision) < text.size()) {
+                    size_t cut = static_cast<size_t>(directive.precision);
                     while (cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80) --cut;  // whole characters
                     text.resize(cut);
                 }
-                out += padded(text, spec);
+                out += padded(text, directive);
                 break;
             }
             case 'c': case 'C': {
@@ -250,7 +250,7 @@ std::string formatWithArgs(std::string_view fmt, const std::vector<FormatArg>& a
                 else
                     ch += static_cast<char>(0xF0 | (cp >> 18)), ch += static_cast<char>(0x80 | ((cp >> 12) & 0x3F)),
                         ch += static_cast<char>(0x80 | ((cp >> 6) & 0x3F)), ch += static_cast<char>(0x80 | (cp & 0x3F));
-                out += padded(ch, spec);
+                out += padded(ch, directive);
                 break;
             }
             case 'p': {

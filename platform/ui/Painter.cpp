@@ -194,23 +194,23 @@ void Painter::drawTemplateImage(const Image& image, const Rect& rect, ContentMod
 }
 
 void Painter::drawText(const std::string& text, const Rect& rect, const TextStyle& style) {
-    TextEngine::Spec spec;
-    spec.text = text;
-    spec.font = style.font;
-    spec.numberOfLines = std::max(style.numberOfLines, 0);
-    spec.alignment = style.alignment;
-    spec.lineBreakMode = style.lineBreakMode;
-    TextEngine::shared().drawInRect(cr_, spec, rect, style.color);
+    TextEngine::TextRequest request;
+    request.text = text;
+    request.font = style.font;
+    request.numberOfLines = std::max(style.numberOfLines, 0);
+    request.alignment = style.alignment;
+    request.lineBreakMode = style.lineBreakMode;
+    TextEngine::shared().drawInRect(cr_, request, rect, style.color);
 }
 
 void Painter::drawAttributedText(const AttributedString& text, const Rect& rect, const TextStyle& style) {
-    TextEngine::Spec spec;
-    spec.attributed = &text;
-    spec.font = style.font;
-    spec.numberOfLines = std::max(style.numberOfLines, 0);
-    spec.alignment = style.alignment;
-    spec.lineBreakMode = style.lineBreakMode;
-    TextEngine::shared().drawInRect(cr_, spec, rect, style.color);
+    TextEngine::TextRequest request;
+    request.attributed = &text;
+    request.font = style.font;
+    request.numberOfLines = std::max(style.numberOfLines, 0);
+    request.alignment = style.alignment;
+    request.lineBreakMode = style.lineBreakMode;
+    TextEngine::shared().drawInRect(cr_, request, rect, style.color);
 }
 
 void Painter::beginAlphaGroup() { cairo_push_group(cr_); }

@@ -120,11 +120,11 @@ PangoEllipsizeMode ellipsizeMode(LineBreakMode mode) {
 }
 
 // Widths past any screen (callers pass the largest float for "unbounded") mean no wrapping.
-bool wraps(const TextEngine::Spec& spec) { return spec.width >= 0 && spec.width < 1e6; }
+bool wraps(const TextEngine::TextRequest& request) { return request.width >= 0 && request.width < 1e6; }
 
 // One clipped line is laid out unbounded and aligned by hand, since a Pango width would wrap it.
-bool clipsOneLine(const TextEngine::Spec& spec) {
-    return spec.numberOfLines == 1 && !truncates(spec.lineBreakMode);
+bool clipsOneLine(const TextEngine::TextRequest& request) {
+    return request.numberOfLines == 1 && !truncates(request.lineBreakMode);
 }
 
 double alignmentFactor(TextAlignment alignment) {
@@ -137,28 +137,28 @@ double alignmentFactor(TextAlignment alignment) {
 
 }  // namespace
 
-PangoLayout* TextEngine::createLayout(PangoContext* context, const Spec& spec, std::string& storage) const {
+PangoLayout* TextEngine::createLayout(PangoContext* context, const TextRequest& request, std::string& storage) const {
     PangoLayout* layout = pango_layout_new(context);
-    storage = validText(spec.attributed ? spec.attributed->string() : spec.text);
+    storage = validText(request.attributed ? request.attributed->string() : request.text);
     pango_layout_set_text(layout, storage.data(), static_cast<int>(storage.size()));
-    PangoFontDescription* desc = createDescription(spec.font);
+    PangoFontDescription* desc = createDescription(request.font);
     pango_layout_set_font_description(layout, desc);
     pango_font_description_free(desc);
-    if (spec.attributed && !spec.attributed->runs().empty()) {
-        PangoAttrList* attrs = attributes(*spec.attributed, storage);
+    if (request.attributed && !request.attributed->runs().empty()) {
+        PangoAttrList* attrs = attributes(*request.attributed, storage);
         pango_layout_set_attributes(layout, attrs);
         pango_attr_list_unref(attrs);
     }
-    bool ellipsizes = truncates(spec.lineBreakMode);
-    if (wraps(spec) && !clipsOneLine(spec)) {
-        pango_layout_set_width(layout, toPango(spec.width));
-        pango_layout_set_wrap(layout, spec.lineBreakMode == LineBreakMode::charWrap ? PANGO_WRAP_CHAR : PANGO_WRAP_WORD_CHAR);
-        if (ellipsizes && spec.numberOfLines == 1) {
+    bool ellipsizes = truncates(request.lineBreakMode);
+    if (wraps(request) && !clipsOneLine(request)) {
+        pango_layout_set_width(layout, toPango(request.width));
+        pango_layout_set_wrap(layout, request.lineBreakMode == LineBreakMode::charWrap ? PANGO_WRAP_CHAR : PANGO_WRAP_WORD_CHAR);
+        if (ellipsizes && request.numberOfLines == 1) {
             pango_layout_set_height(layout, 0);  // exactly one line for the whole text
-            pango_layout_set_ellipsize(layout, ellipsizeMode(spec.lineBreakMode));
-        } else if (ellipsizes && spec.numberOfLines > 1 && pango_layout_get_line_count(layout) > spec.numberOfLines) {
+            pango_layout_set_ellipsize(layout, ellipsizeMode(request.lineBreakMode));
+        } else if (ellipsizes && request.numberOfLines > 1 && pango_layout_get_line_count(layout) > request.numberOfLines) {
             // A negative height would count lines per paragraph; the limit is for the whole text.
-            PangoLayoutLine* last = pango_layout_get_line_readonly(layout, spec.numberOfLines - 1);
+            PangoLayoutLine* last = pango_layout_get_line_readonly(layout, request.numberOfLines - 1);
             PangoLayoutIter* iter = pango_layout_get_iter(layout);
             int bottom = 0;
             do {
@@ -171,18 +171,18 @@ PangoLayout* TextEngine::createLayout(PangoContext* context, const Spec& spec, s
             } while (pango_layout_iter_next_line(iter));
             pango_layout_iter_free(iter);
             pango_layout_set_height(layout, bottom);
-            pango_layout_set_ellipsize(layout, ellipsizeMode(spec.lineBreakMode));
+            pango_layout_set_ellipsize(layout, ellipsizeMode(request.lineBreakMode));
         }
-        if (ellipsizes && spec.maxHeight >= 0 && spec.numberOfLines != 1) {
+        if (ellipsizes && request.maxHeight >= 0 && request.numberOfLines != 1) {
             PangoRectangle logical;
             pango_layout_get_extents(layout, nullptr, &logical);
-            if (pango_layout_get_line_count(layout) > 1 && fromPango(logical.height) > spec.maxHeight + 0.01) {
-                pango_layout_set_height(layout, toPango(spec.maxHeight));
-                pango_layout_set_ellipsize(layout, ellipsizeMode(spec.lineBreakMode));
+            if (pango_layout_get_line_count(layout) > 1 && fromPango(logical.height) > request.maxHeight + 0.01) {
+                pango_layout_set_height(layout, toPango(request.maxHeight));
+                pango_layout_set_ellipsize(layout, ellipsizeMode(request.lineBreakMode));
             }
         }
     }
-    switch (spec.alignment) {
+    switch (request.alignment) {
         case TextAlignment::center: pango_layout_set_alignment(layout, PANGO_ALIGN_CENTER); break;
         case TextAlignment::right: pango_layout_set_alignment(layout, PANGO_ALIGN_RIGHT); break;
         case TextAlignment::justified: pango_layout_set_justify(layout, TRUE); break;
@@ -191,17 +191,17 @@ PangoLayout* TextEngine::createLayout(PangoContext* context, const Spec& spec, s
     return layout;
 }
 
-PangoRectangle TextEngine::shownExtents(PangoLayout* layout, const Spec& spec) {
+PangoRectangle TextEngine::shownExtents(PangoLayout* layout, const TextRequest& request) {
     PangoRectangle logical;
     pango_layout_get_extents(layout, nullptr, &logical);
     // Lines past the limit (count or height) are cut whole; a truncated layout is already within it.
-    int limit = spec.numberOfLines > 0 ? spec.numberOfLines : pango_layout_get_line_count(layout);
+    int limit = request.numberOfLines > 0 ? request.numberOfLines : pango_layout_get_line_count(layout);
     PangoLayoutIter* iter = pango_layout_get_iter(layout);
     int index = 0, bottom = logical.y, right = logical.x, left = logical.x + logical.width;
     do {
         PangoRectangle line;
         pango_layout_iter_get_line_extents(iter, nullptr, &line);
-        bool fits = spec.maxHeight < 0 || fromPango(line.y + line.height - logical.y) <= spec.maxHeight + 0.01;
+        bool fits = request.maxHeight < 0 || fromPango(line.y + line.height - logical.y) <= request.maxHeight + 0.01;
         if (index > 0 && (index >= limit || !fits)) break;
         bottom = line.y + line.height;
         left = std::min(left, line.x), right = std::max(right, line.x + line.width);
@@ -211,23 +211,23 @@ PangoRectangle TextEngine::shownExtents(PangoLayout* layout, const Spec& spec) {
     return {std::min(left, right), logical.y, std::max(right - left, 0), bottom - logical.y};
 }
 
-Size TextEngine::measure(const Spec& spec) {
-    const std::string& text = spec.attributed ? spec.attributed->string() : spec.text;
+Size TextEngine::measure(const TextRequest& request) {
+    const std::string& text = request.attributed ? request.attributed->string() : request.text;
     if (text.empty()) return {0, 0};
     std::lock_guard lock(mutex_);
     std::string storage;
-    PangoLayout* layout = createLayout(measureContext_, spec, storage);
-    PangoRectangle shown = shownExtents(layout, spec);
+    PangoLayout* layout = createLayout(measureContext_, request, storage);
+    PangoRectangle shown = shownExtents(layout, request);
     g_object_unref(layout);
     double width = fromPango(shown.width);
-    if (clipsOneLine(spec) && wraps(spec)) width = std::min(width, spec.width);
+    if (clipsOneLine(request) && wraps(request)) width = std::min(width, request.width);
     return {width, fromPango(shown.height)};
 }
 
-void TextEngine::drawInRect(cairo_t* cr, const Spec& spec, const Rect& rect, const Color& color) {
-    const std::string& text = spec.attributed ? spec.attributed->string() : spec.text;
+void TextEngine::drawInRect(cairo_t* cr, const TextRequest& request, const Rect& rect, const Color& color) {
+    const std::string& text = request.attributed ? request.attributed->string() : request.text;
     if (text.empty() || !cr) return;
-    Spec laid = spec;
+    TextRequest laid = request;
     laid.width = std::max(rect.width(), 0.0);
     if (laid.maxHeight < 0) laid.maxHeight = std::max(rect.height(), 0.0);
     std::lock_guard lock(mutex_);

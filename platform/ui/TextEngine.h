@@ -21,7 +21,7 @@ public:
     static constexpr const char* faceFamily = "WenQuanYi Micro Hei";
 
     // What to lay out. `attributed`, when set, replaces `text` and styles its runs over `font`.
-    struct Spec {
+    struct TextRequest {
         std::string text;
         const AttributedString* attributed = nullptr;
         Font font;
@@ -38,10 +38,10 @@ public:
     TextEngine& operator=(const TextEngine&) = delete;
 
     // The logical size of the laid-out text; (0, 0) for empty text.
-    Size measure(const Spec& spec);
+    Size measure(const TextRequest& request);
     // Draws the text into `rect` on `cr` as a label does: lines aligned in the rect's width,
     // the block centred vertically. `color` is the colour of the text outside coloured runs.
-    void drawInRect(cairo_t* cr, const Spec& spec, const Rect& rect, const Color& color);
+    void drawInRect(cairo_t* cr, const TextRequest& request, const Rect& rect, const Color& color);
 
     // Every family maps to the configured face; the size is absolute, so a point is one unit at scale 1.
     // Free with pango_font_description_free.
@@ -55,9 +55,9 @@ private:
     TextEngine();
     ~TextEngine() = default;  // lives for the process
     void configure(PangoContext* context) const;
-    PangoLayout* createLayout(PangoContext* context, const Spec& spec, std::string& storage) const;
+    PangoLayout* createLayout(PangoContext* context, const TextRequest& request, std::string& storage) const;
     // The logical extents of the lines that show (all, or the first ones under a line limit).
-    static PangoRectangle shownExtents(PangoLayout* layout, const Spec& spec);
+    static PangoRectangle shownExtents(PangoLayout* layout, const TextRequest& request);
     static PangoAttrList* attributes(const AttributedString& text, const std::string& valid);
 
     std::mutex mutex_;
