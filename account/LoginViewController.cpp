@@ -236,9 +236,7 @@ void LoginViewController::loginClick() {
 }
 
 void LoginViewController::loginAnswered(const base::Json& answer) {
-    bool failed = true;
-    CustomError::NSDictionary(answer, view(), [&failed](bool error, bool) { failed = error; });
-    if (failed) return;
+    if (CustomError::check(answer, view()).error) return;
 
     auto model = LoginModel::fromJson(answer);
     if (!model) model = std::make_shared<LoginModel>();

@@ -146,9 +146,7 @@ void MapViewController::sendItude(const std::string& latitude, const std::string
     auto self = sharedAs<MapViewController>();
     std::string url = base::Bundle::joinURL(base::Bundle::main().stringForKey("BackendBaseURL"), "api/Itude");
     Tool::POST(url, view(), fields, [self](const base::Json& answer) {
-        bool failed = true;
-        CustomError::NSDictionary(answer, self->viewIfLoaded(), [&failed](bool error, bool) { failed = error; });
-        if (failed) return;
+        if (CustomError::check(answer, self->viewIfLoaded()).error) return;
         showSuccess(kSucceededText);
         self->dismissViewController(true);
     }, standardFailure());

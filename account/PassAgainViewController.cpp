@@ -239,20 +239,16 @@ void PassAgainViewController::getCode() {
 }
 
 void PassAgainViewController::smsAnswered(const base::Json& answer) {
-    bool failed = false, expired = false;
     auto screen = view();
-    CustomError::NSDictionary(answer, screen, [&](bool error, bool loginExpired) {
-        failed = error;
-        expired = loginExpired;
-    });
-    if (expired) {
+    auto reply = CustomError::check(answer, screen);
+    if (reply.loginExpired) {
         ExpiredLoginAlert::show(screen, [] { LoginAgain::present(); });
         if (countDownCode_) countDownCode_->setEnabled(true);
         return;
     }
     // Counting down after an error too keeps the merchant from hammering the SMS gateway.
     if (countDownCode_) countDownCode_->startCountDown(kCountDownSeconds);
-    if (failed) return;  // the reply check has shown the error; it is no success
+    if (reply.error) return;  // the reply check has shown the error; it is no success
     auto model = SetPModel::fromJson(answer);
     showSuccess(model ? model->s_msg.value_or("") : std::string(), screen);
 }
@@ -297,17 +293,13 @@ void PassAgainViewController::setBtnClick() {
 
 void PassAgainViewController::resetAnswered(const base::Json& answer) {
     auto self = sharedAs<PassAgainViewController>();  // the steps below may pop this screen
-    bool failed = false, expired = false;
     auto screen = view();
-    CustomError::NSDictionary(answer, screen, [&](bool error, bool loginExpired) {
-        failed = error;
-        expired = loginExpired;
-    });
-    if (expired) {
+    auto reply = CustomError::check(answer, screen);
+    if (reply.loginExpired) {
         ExpiredLoginAlert::show(screen, [] { LoginAgain::present(); });
         return;
     }
-    if (failed) return;
+    if (reply.error) return;
     if (isTiXian_) {
         std::weak_ptr<PassAgainViewController> weakSelf = self;
         ui::StyledAlert::show(screen, ui::StyledAlertStyle::success, "提现密码修改成功", "", "取消", kAlertButton,

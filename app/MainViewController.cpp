@@ -222,17 +222,12 @@ void MainViewController::upload(const std::shared_ptr<ui::Image>& image) {
 }
 
 void MainViewController::uploaded(const base::Json& answer, const std::shared_ptr<ui::Image>& image) {
-    bool failed = true;
-    bool expired = false;
-    CustomError::NSDictionary(answer, viewIfLoaded(), [&](bool error, bool loginExpired) {
-        failed = error;
-        expired = loginExpired;
-    });
-    if (expired) {
+    auto reply = CustomError::check(answer, viewIfLoaded());
+    if (reply.loginExpired) {
         LoginAgain::present();
         return;
     }
-    if (failed) return;
+    if (reply.error) return;
 
     const base::Json* name = answer.is_object() && answer.contains("picname") ? &answer["picname"] : nullptr;
     std::string picname = name && name->is_string() ? name->get<std::string>()

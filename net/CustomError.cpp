@@ -50,3 +50,9 @@ void CustomError::NSDictionary(const base::Json& answer, const std::shared_ptr<u
         report(true, false);
     }
 }
+
+CustomError::Outcome CustomError::check(const base::Json& answer, const std::shared_ptr<ui::View>& view) {
+    Outcome outcome;
+    NSDictionary(answer, view, [&outcome](bool error, bool loginExpired) { outcome = {error, loginExpired}; });
+    return outcome;
+}

@@ -19,6 +19,13 @@ public:
     static void NSDictionary(const base::Json& answer, const std::shared_ptr<ui::View>& view,
                              const Completion& completionBlock);
 
+    struct Outcome {
+        bool error = false;
+        bool loginExpired = false;
+    };
+    // The same check for callers that branch on the two flags right after it.
+    static Outcome check(const base::Json& answer, const std::shared_ptr<ui::View>& view);
+
     static bool isNoDataMessage(const std::string& message);
     static bool isLoginExpiredMessage(const std::string& message);
 };

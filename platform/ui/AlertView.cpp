@@ -34,7 +34,7 @@ std::shared_ptr<AlertView> AlertView::create(const std::string& title, const std
     return alert;
 }
 
-AlertView::AlertView() : View(Rect()) {
+AlertView::AlertView() : CoverView(Rect()) {
     setOpaque(false);
     setAutoresizingMask(autoresizingFlexibleWidth | autoresizingFlexibleHeight);
     titleLabel_ = Label::create();

@@ -2,7 +2,7 @@
 #include "platform/ui/AlertViewDelegate.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Label.h"
-#include "platform/ui/View.h"
+#include "platform/ui/CoverView.h"
 
 #include <memory>
 #include <string>
@@ -13,7 +13,7 @@ namespace ui {
 // The system alert: a title, a message and buttons, shown over the frontmost window. A tap
 // closes it and tells the delegate the button's index (cancel 0, then the others in order;
 // without a cancel button the others start at 0). Apps tell alerts apart by their tag.
-class AlertView : public View {
+class AlertView : public CoverView {
 public:
     static std::shared_ptr<AlertView> create(const std::string& title, const std::string& message,
                                              std::weak_ptr<AlertViewDelegate> delegate,
@@ -48,10 +48,6 @@ public:
     Rect cardFrame() const { return card_; }
     void layoutSubviews() override;
     void draw(Painter& painter, const Rect& rect) override;
-    void touchesBegan(const Touches&) override {}
-    void touchesMoved(const Touches&) override {}
-    void touchesEnded(const Touches&) override {}
-    void touchesCancelled(const Touches&) override {}
 
 private:
     std::shared_ptr<Label> titleLabel_;

@@ -43,7 +43,7 @@ public:
 
 std::shared_ptr<ProgressOverlay> ProgressOverlay::create(Rect frame) { return std::make_shared<ProgressOverlay>(frame); }
 
-ProgressOverlay::ProgressOverlay(Rect frame) : View(frame) {
+ProgressOverlay::ProgressOverlay(Rect frame) : CoverView(frame) {
     setOpaque(false);
     setAutoresizingMask(autoresizingFlexibleWidth | autoresizingFlexibleHeight);
     label_ = Label::create();

@@ -1,7 +1,7 @@
 #pragma once
 #include "platform/base/Timer.h"
 #include "platform/ui/Label.h"
-#include "platform/ui/View.h"
+#include "platform/ui/CoverView.h"
 
 #include <memory>
 #include <string>
@@ -14,7 +14,7 @@ enum class MessageIcon { success, error };
 
 // The progress and message overlay: covers a view (taking its touches) with a dark rounded
 // box in the middle holding a spinner or an icon, a label and a details label.
-class ProgressOverlay : public View {
+class ProgressOverlay : public CoverView {
 public:
     static constexpr double messageDuration = 0.7;
 
@@ -57,11 +57,6 @@ public:
     Rect boxFrame() const { return box_; }
     void layoutSubviews() override;
     void draw(Painter& painter, const Rect& rect) override;
-    // Swallows touches: the covered view cannot be used while the overlay stands.
-    void touchesBegan(const Touches&) override {}
-    void touchesMoved(const Touches&) override {}
-    void touchesEnded(const Touches&) override {}
-    void touchesCancelled(const Touches&) override {}
 
 private:
     void rebuild();

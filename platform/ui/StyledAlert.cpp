@@ -48,7 +48,7 @@ std::shared_ptr<StyledAlert> StyledAlert::show(const std::shared_ptr<View>& view
 
 StyledAlert::StyledAlert(StyledAlertStyle style, const std::string& title, const std::string& detail,
                          const std::string& cancelTitle, const std::string& confirmTitle)
-    : View(Rect()), style_(style) {
+    : CoverView(Rect()), style_(style) {
     setOpaque(false);
     setAutoresizingMask(autoresizingFlexibleWidth | autoresizingFlexibleHeight);
     StatusIconKind kind = style == StyledAlertStyle::success ? StatusIconKind::success

@@ -2,7 +2,7 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/StatusIcon.h"
-#include "platform/ui/View.h"
+#include "platform/ui/CoverView.h"
 
 #include <functional>
 #include <memory>
@@ -16,7 +16,7 @@ enum class StyledAlertStyle { success, error, warning };
 // The styled alert: over a view (dimming it), a card with a round style icon, a title, a
 // detail text, an optional cancel button and the confirm button. A tap closes it and tells
 // the handler which button it was: 0 cancel, 1 confirm.
-class StyledAlert : public View {
+class StyledAlert : public CoverView {
 public:
     using Handler = std::function<void(int buttonIndex)>;
     static constexpr int cancelIndex = 0;
@@ -51,10 +51,6 @@ public:
     Rect cardFrame() const { return card_; }
     void layoutSubviews() override;
     void draw(Painter& painter, const Rect& rect) override;
-    void touchesBegan(const Touches&) override {}
-    void touchesMoved(const Touches&) override {}
-    void touchesEnded(const Touches&) override {}
-    void touchesCancelled(const Touches&) override {}
 
 private:
     std::shared_ptr<Button> makeButton(const std::string& title, int index);
