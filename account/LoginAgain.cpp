@@ -1,20 +1,14 @@
 #include "account/LoginAgain.h"
+#include "app/AppWindow.h"
 
 #include "account/LoginViewController.h"
-#include "app/AppDelegate.h"
 #include "platform/base/Log.h"
-#include "platform/ui/Application.h"
 #include "platform/ui/Window.h"
 
 namespace {
 
-std::shared_ptr<ui::Window> appWindow() {
-    if (auto delegate = AppDelegate::current(); delegate && delegate->window()) return delegate->window();
-    return ui::Application::shared().keyWindow();
-}
-
 std::shared_ptr<LoginViewController> presentLogin(LoginViewController::BoolBlock returnIsLogin) {
-    auto window = appWindow();
+    auto window = AppWindow::current();
     auto host = window ? window->topViewController() : nullptr;
     if (!host) {
         base::Log::write("log in again: no window to present on");

@@ -4,23 +4,20 @@
 #include "account/MapViewController.h"
 #include "account/PassAgainViewController.h"
 #include "account/RegisteViewController.h"
-#include "account/StoredPassword.h"
-#include "app/AppDelegate.h"
-#include "app/MainViewController.h"
+#include "app/Router.h"
 #include "app/MemoryWarning.h"
 #include "app/Theme.h"
 #include "net/CustomError.h"
-#include "net/DicModel.h"
+#include "net/Address.h"
 #include "net/Overlay.h"
-#include "net/RequestSigner.h"
+#include "net/Session.h"
+#include "net/SignedForm.h"
 #include "net/SecureHelper.h"
 #include "net/StandardFailure.h"
 #include "net/Tool.h"
-#include "platform/base/Bundle.h"
 #include "platform/base/Format.h"
 #include "platform/base/Log.h"
 #include "platform/base/Str.h"
-#include "platform/base/UserDefaults.h"
 #include "platform/services/PushClient.h"
 #include "platform/ui/AlertView.h"
 #include "platform/ui/Application.h"
@@ -40,16 +37,6 @@ constexpr const char* kNoPosition = "0.000000";
 
 bool onlyAccountCharacters(const std::string& text) {
     return text.find_first_not_of(kAccountCharacters) == std::string::npos;
-}
-
-// Stores a text setting; no text removes the key.
-void storeText(const std::string& key, const std::optional<std::string>& value) {
-    auto& defaults = base::UserDefaults::standard();
-    if (value && !value->empty())
-        defaults.setString(key, *value);
-    else
-        defaults.removeObjectForKey(key);
-    defaults.synchronize();
 }
 
 std::shared_ptr<ui::TextField> makeField(const ui::Rect& frame, const std::string& placeholder) {
@@ -98,7 +85,7 @@ void LoginViewController::bottomView() {
     userIcon->setImage(ui::Image::named("icon_01_user"));
     panel->addSubview(userIcon);
     userTextF_ = makeField(ui::Rect(40, 5, pw - 105, 25), "手机号");
-    userTextF_->setText(base::UserDefaults::standard().stringForKey("userName"));
+    userTextF_->setText(Session::userName.value());
     userTextF_->setDelegate(self);
     panel->addSubview(userTextF_);
 
@@ -110,7 +97,7 @@ void LoginViewController::bottomView() {
     passwordIcon->setImage(ui::Image::named("icon_02_password"));
     panel->addSubview(passwordIcon);
     miMaTextF_ = makeField(ui::Rect(40, 60, pw - 105, 25), "密码");
-    miMaTextF_->setText(mimaNill_ ? std::string() : StoredPassword::get());
+    miMaTextF_->setText(mimaNill_ ? std::string() : Session::password());
     miMaTextF_->setSecureTextEntry(true);
     miMaTextF_->setDelegate(self);
     panel->addSubview(miMaTextF_);
@@ -223,14 +210,12 @@ void LoginViewController::loginClick() {
         showError(kWrongNumberText, screen);
         return;
     }
-    std::string cipher = SecureHelper::encryptWithContext(password);
-    std::string key = RequestSigner::userKey(account);
-    std::string canonical = base::stringWithFormat("account=%@&password=%@&key=%@", account, cipher, key);
-    DicModel::NSString(canonical, [this](const std::string& sign) { signStr_ = sign; });
-
-    base::Json fields = {{"account", account}, {"password", cipher}, {"sign", signStr_}};
+    auto form = SignedForm::forNumber(account)
+                    .field("account", account)
+                    .field("password", SecureHelper::encryptWithContext(password));
+    signStr_ = form.sign();
     auto self = sharedAs<LoginViewController>();
-    Tool::POST(base::Bundle::joinURL(base::Bundle::main().stringForKey("BackendBaseURL"), "api/Login"), screen, fields,
+    Tool::POST(Address::backend("api/Login"), screen, form.form(),
                [self](const base::Json& answer) { self->loginAnswered(answer); }, standardFailure());
     screen->endEditing(true);
 }
@@ -241,25 +226,21 @@ void LoginViewController::loginAnswered(const base::Json& answer) {
     auto model = LoginModel::fromJson(answer);
     if (!model) model = std::make_shared<LoginModel>();
     auto self = sharedAs<LoginViewController>();  // the steps below may replace or dismiss this screen
-    auto& defaults = base::UserDefaults::standard();
     const std::string account = userTextF_->text();
 
-    storeText("token", model->L_token);
-    storeText("userName", account);
-    StoredPassword::set(miMaTextF_->text());
-    defaults.removeObjectForKey(StoredPassword::kKey);  // never in the plain settings file
-    defaults.synchronize();
-    storeText("qrcode", model->L_qrcode);
-    defaults.setInteger("shopId", model->L_shopid);
-    defaults.synchronize();
-    storeText("shopphone", model->L_shopphone);
-    storeText("goldsalesman", model->L_goldsalesman);
-    storeText("goldsalesmanphone", model->L_goldsalesmanphone);
-    storeText("shopbio", model->L_shopbio);
-    storeText("shopaddress", model->L_shopaddress);
-    storeText("contactsname", model->L_contactsname);
-    storeText("shopname", model->L_shopname);
-    storeText("picture", model->L_picture);
+    Session::token.storeOrRemove(model->L_token);
+    Session::userName.storeOrRemove(account);
+    Session::setPassword(miMaTextF_->text());  // never in the plain settings file
+    Session::qrcode.storeOrRemove(model->L_qrcode);
+    Session::shopId.set(model->L_shopid);
+    Session::shopphone.storeOrRemove(model->L_shopphone);
+    Session::goldsalesman.storeOrRemove(model->L_goldsalesman);
+    Session::goldsalesmanphone.storeOrRemove(model->L_goldsalesmanphone);
+    Session::shopbio.storeOrRemove(model->L_shopbio);
+    Session::shopaddress.storeOrRemove(model->L_shopaddress);
+    Session::contactsname.storeOrRemove(model->L_contactsname);
+    Session::shopname.storeOrRemove(model->L_shopname);
+    Session::picture.storeOrRemove(model->L_picture);
     saveUserName();
 
     services::PushClient::shared().setAlias(account, &LoginViewController::tagsAliasCallback);
@@ -285,9 +266,7 @@ void LoginViewController::loginAnswered(const base::Json& answer) {
 }
 
 void LoginViewController::saveUserName() {
-    auto& defaults = base::UserDefaults::standard();
-    defaults.setString("userName", userTextF_ ? userTextF_->text() : std::string());
-    defaults.synchronize();
+    Session::userName.set(userTextF_ ? userTextF_->text() : std::string());
 }
 
 void LoginViewController::tagsAliasCallback(int code, const std::vector<std::string>& tags, const std::string& alias) {
@@ -306,7 +285,7 @@ void LoginViewController::fogetMiMa() {
             s->miMaTextF_->setText("");
             s->change();
         }
-        StoredPassword::remove();
+        Session::removePassword();
     });
     navigation->pushViewController(reset, true);
 }
@@ -324,10 +303,5 @@ void LoginViewController::openLocationMap() {
 }
 
 void LoginViewController::showHome(const std::string& picture, const std::string& shopName) {
-    auto home = MainViewController::create();
-    home->setPicture(picture);
-    home->setShopName(shopName);
-    auto delegate = AppDelegate::current();
-    auto window = delegate && delegate->window() ? delegate->window() : ui::Application::shared().keyWindow();
-    if (window) window->setRootViewController(ui::NavigationController::create(home));
+    Router::shared().showHome(picture, shopName);
 }

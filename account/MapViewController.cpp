@@ -1,16 +1,16 @@
 #include "account/MapViewController.h"
+#include "net/Address.h"
+#include "net/Session.h"
 
-#include "account/MapChangeModel.h"
-#include "account/MapCloud.h"
+#include "app/MapChangeModel.h"
+#include "app/MapCloud.h"
 #include "app/MemoryWarning.h"
 #include "net/CustomError.h"
 #include "net/Overlay.h"
 #include "net/StandardFailure.h"
 #include "net/Tool.h"
-#include "platform/base/Bundle.h"
 #include "platform/base/Log.h"
 #include "platform/base/Str.h"
-#include "platform/base/UserDefaults.h"
 #include "platform/services/LocationService.h"
 #include "platform/services/MapView.h"
 #include "platform/ui/Application.h"
@@ -118,7 +118,7 @@ void MapViewController::confirm() {
 }
 
 void MapViewController::updateMapCloud(const std::string& latitude, const std::string& longitude) {
-    std::string qrcode = base::UserDefaults::standard().stringForKey("qrcode");
+    std::string qrcode = Session::qrcode.value();
     if (qrcode.empty()) {
         base::Log::write("map-cloud update skipped: no shop code stored");
         return;
@@ -137,15 +137,14 @@ void MapViewController::updateMapCloud(const std::string& latitude, const std::s
 }
 
 void MapViewController::sendItude(const std::string& latitude, const std::string& longitude) {
-    base::Json shopId = base::UserDefaults::standard().objectForKey("shopId");
-    if (!shopId.is_number()) {
+    auto shopId = Session::shopId.value();
+    if (!shopId) {
         base::Log::write("api/Itude skipped: no shop id stored");
         return;
     }
-    base::Json fields = {{"shopid", shopId}, {"longitude", longitude}, {"latitude", latitude}};
+    base::Json fields = {{"shopid", *shopId}, {"longitude", longitude}, {"latitude", latitude}};
     auto self = sharedAs<MapViewController>();
-    std::string url = base::Bundle::joinURL(base::Bundle::main().stringForKey("BackendBaseURL"), "api/Itude");
-    Tool::POST(url, view(), fields, [self](const base::Json& answer) {
+    Tool::POST(Address::backend("api/Itude"), view(), fields, [self](const base::Json& answer) {
         if (CustomError::check(answer, self->viewIfLoaded()).error) return;
         showSuccess(kSucceededText);
         self->dismissViewController(true);

@@ -1,22 +1,21 @@
 #include "account/PassAgainViewController.h"
+#include "app/Router.h"
+#include "net/Address.h"
+#include "net/Session.h"
+#include "net/SignedForm.h"
 
-#include "account/LoginAgain.h"
 #include "account/PassTableViewCell.h"
 #include "account/SetPModel.h"
 #include "app/MemoryWarning.h"
 #include "app/StandardNavigationBar.h"
 #include "net/CustomError.h"
-#include "net/DicModel.h"
 #include "net/ExpiredLoginAlert.h"
 #include "net/Overlay.h"
-#include "net/RequestSigner.h"
 #include "net/SecureHelper.h"
 #include "net/StandardFailure.h"
 #include "net/Tool.h"
-#include "platform/base/Bundle.h"
 #include "platform/base/Format.h"
 #include "platform/base/Str.h"
-#include "platform/base/UserDefaults.h"
 #include "platform/ui/CountdownButton.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Label.h"
@@ -44,10 +43,6 @@ std::string textOf(const std::shared_ptr<ui::TextField>& field) { return field ?
 void setTouchable(ui::View& view, bool on) {
     view.setUserInteractionEnabled(on);
     view.setAlpha(on ? 1.0 : kDisabledAlpha);
-}
-
-std::string backendURL(const char* path) {
-    return base::Bundle::joinURL(base::Bundle::main().stringForKey("BackendBaseURL"), path);
 }
 
 }  // namespace
@@ -223,13 +218,11 @@ void PassAgainViewController::getCode() {
         showError(kWrongNumberText, view());
         return;
     }
-    std::string canonical = base::stringWithFormat("phone=%@&key=%@", phone, RequestSigner::userKey(phone));
-    DicModel::NSString(canonical, [this](const std::string& sign) { signStr_ = sign; });
-
-    base::Json fields = {{"phone", phone}, {"sign", signStr_}};
+    auto form = SignedForm::forNumber(phone).field("phone", phone);
+    signStr_ = form.sign();
     auto self = sharedAs<PassAgainViewController>();
     auto failure = standardFailure();
-    Tool::POST(backendURL("api/SendSMS"), view(), fields,
+    Tool::POST(Address::backend("api/SendSMS"), view(), form.form(),
                [self](const base::Json& answer) { self->smsAnswered(answer); },
                [self, failure](const AppError& error) {
                    failure(error);
@@ -242,7 +235,7 @@ void PassAgainViewController::smsAnswered(const base::Json& answer) {
     auto screen = view();
     auto reply = CustomError::check(answer, screen);
     if (reply.loginExpired) {
-        ExpiredLoginAlert::show(screen, [] { LoginAgain::present(); });
+        ExpiredLoginAlert::show(screen, [] { Router::shared().loginAgain(); });
         if (countDownCode_) countDownCode_->setEnabled(true);
         return;
     }
@@ -259,11 +252,7 @@ void PassAgainViewController::warn(const std::string& text) {
 
 std::string PassAgainViewController::shopId() const {
     if (!isTiXian_) return "0";
-    base::Json stored = base::UserDefaults::standard().objectForKey("shopId");
-    if (stored.is_number_integer()) return std::to_string(stored.get<long long>());
-    if (stored.is_number()) return base::Str::shortest(stored.get<double>());
-    if (stored.is_string()) return stored.get<std::string>();
-    return "0";
+    return Session::shopId.text("0");
 }
 
 void PassAgainViewController::setBtnClick() {
@@ -278,16 +267,15 @@ void PassAgainViewController::setBtnClick() {
         return warn("密码的长度为6位");
     }
     const std::string shopid = shopId();
-    const std::string cipher = SecureHelper::encryptWithContext(password);
-    std::string canonical = base::stringWithFormat("password=%@&phone=%@&random=%@&shopid=%@&key=%@", cipher, phone,
-                                                   code, shopid, RequestSigner::userKey(phone));
-    DicModel::NSString(canonical, [this](const std::string& sign) { signStr_ = sign; });
-    resetURL_ = backendURL(isTiXian_ ? "api/UpdatePayPwd" : "api/UpdatePwd");
-
-    base::Json fields = {{"phone", phone}, {"random", code}, {"password", cipher}, {"shopid", shopid},
-                         {"sign", signStr_}};
+    auto form = SignedForm::forNumber(phone)
+                    .field("password", SecureHelper::encryptWithContext(password))
+                    .field("phone", phone)
+                    .field("random", code)
+                    .field("shopid", shopid);
+    signStr_ = form.sign();
+    resetURL_ = Address::backend(isTiXian_ ? "api/UpdatePayPwd" : "api/UpdatePwd");
     auto self = sharedAs<PassAgainViewController>();
-    Tool::POST(resetURL_, screen, fields, [self](const base::Json& answer) { self->resetAnswered(answer); },
+    Tool::POST(resetURL_, screen, form.form(), [self](const base::Json& answer) { self->resetAnswered(answer); },
                standardFailure());
 }
 
@@ -296,7 +284,7 @@ void PassAgainViewController::resetAnswered(const base::Json& answer) {
     auto screen = view();
     auto reply = CustomError::check(answer, screen);
     if (reply.loginExpired) {
-        ExpiredLoginAlert::show(screen, [] { LoginAgain::present(); });
+        ExpiredLoginAlert::show(screen, [] { Router::shared().loginAgain(); });
         return;
     }
     if (reply.error) return;
@@ -310,11 +298,9 @@ void PassAgainViewController::resetAnswered(const base::Json& answer) {
         return;
     }
     if (returnBoolBlock_) returnBoolBlock_(true);
-    LoginAgain::present();
+    Router::shared().loginAgain();
     showSuccess("密码重置成功,请重新登录");
-    auto& defaults = base::UserDefaults::standard();
-    defaults.setString("userName", textOf(phoneNum_));
-    defaults.synchronize();
+    Session::userName.set(textOf(phoneNum_));
 }
 
 void PassAgainViewController::didReceiveMemoryWarning() {

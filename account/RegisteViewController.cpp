@@ -1,6 +1,8 @@
 #include "account/RegisteViewController.h"
+#include "net/Address.h"
+#include "net/SignedForm.h"
 
-#include "account/MapCloud.h"
+#include "app/MapCloud.h"
 #include "account/RegisterModel.h"
 #include "account/ThanksViewController.h"
 #include "app/MemoryWarning.h"
@@ -8,15 +10,12 @@
 #include "app/Theme.h"
 #include "app/UIColorHexString.h"
 #include "app/WebViewController.h"
-#include "net/DicModel.h"
 #include "net/ErrorModel.h"
 #include "net/LoginCustomModel.h"
 #include "net/Overlay.h"
-#include "net/RequestSigner.h"
 #include "net/SecureHelper.h"
 #include "net/StandardFailure.h"
 #include "net/Tool.h"
-#include "platform/base/Bundle.h"
 #include "platform/base/Format.h"
 #include "platform/base/Log.h"
 #include "platform/base/Str.h"
@@ -224,7 +223,7 @@ void RegisteViewController::agreementBtnClick() {
     auto navigation = navigationController();
     if (!navigation) return;
     auto web = WebViewController::create();
-    web->setUrl(base::Bundle::joinURL(base::Bundle::main().stringForKey("BackendBaseURL"), "api/KXShopNews/11"));
+    web->setUrl(Address::backend("api/KXShopNews/11"));
     web->setTitleLabText("Morvela协议");
     navigation->pushViewController(web, true);
 }
@@ -247,25 +246,19 @@ void RegisteViewController::registerBtnClick() {
 
 void RegisteViewController::request() {
     const std::string login = textOf(shopTeF_);
-    const std::string key = RequestSigner::userKey(login);
-    const std::string cipher = SecureHelper::encryptWithContext(textOf(LoginMiTeF_));
-    const std::string contacts = textOf(personCharTeF_);
-    const std::string promoter = textOf(promoterTextF_);
-    const std::string address = textOf(addressTeF_);
-    const std::string shopName = textOf(shopNameTeF_);
-    const std::string shopPhone = textOf(personCharNumTef_);
-    std::string canonical = base::stringWithFormat(
-        "companyname=%@&contactsname=%@&contactsphone=%@&password=%@&paypass=%@&promoter=%@&shopaddress=%@&"
-        "shopname=%@&shopphone=%@&key=%@",
-        std::string(), contacts, login, cipher, std::string(), promoter, address, shopName, shopPhone, key);
-    DicModel::NSString(canonical, [this](const std::string& sign) { signStr_ = sign; });
-
-    base::Json fields = {{"companyname", ""},        {"contactsname", contacts}, {"contactsphone", login},
-                         {"password", cipher},       {"promoter", promoter},     {"shopaddress", address},
-                         {"shopname", shopName},     {"shopphone", shopPhone},   {"paypass", ""},
-                         {"sign", signStr_}};
+    auto form = SignedForm::forNumber(login)
+                    .field("companyname", "")
+                    .field("contactsname", textOf(personCharTeF_))
+                    .field("contactsphone", login)
+                    .field("password", SecureHelper::encryptWithContext(textOf(LoginMiTeF_)))
+                    .field("paypass", "")
+                    .field("promoter", textOf(promoterTextF_))
+                    .field("shopaddress", textOf(addressTeF_))
+                    .field("shopname", textOf(shopNameTeF_))
+                    .field("shopphone", textOf(personCharNumTef_));
+    signStr_ = form.sign();
     auto self = sharedAs<RegisteViewController>();
-    Tool::POST(base::Bundle::joinURL(base::Bundle::main().stringForKey("BackendBaseURL"), "api/Add"), view(), fields,
+    Tool::POST(Address::backend("api/Add"), view(), form.form(),
                [self](const base::Json& answer) { self->answered(answer); }, standardFailure());
 }
 

@@ -1,10 +1,11 @@
 #include "account/SettingViewController.h"
+#include "net/Address.h"
+#include "net/Session.h"
+#include "app/Router.h"
+#include "app/AppWindow.h"
 
-#include "account/LoginAgain.h"
 #include "account/LoginViewController.h"
 #include "account/MapViewController.h"
-#include "account/StoredPassword.h"
-#include "app/AppDelegate.h"
 #include "app/MemoryWarning.h"
 #include "app/StandardNavigationBar.h"
 #include "app/WebViewController.h"
@@ -14,7 +15,6 @@
 #include "platform/base/Bundle.h"
 #include "platform/base/Format.h"
 #include "platform/base/Log.h"
-#include "platform/base/UserDefaults.h"
 #include "platform/services/ImageLoader.h"
 #include "platform/services/PushClient.h"
 #include "platform/ui/Application.h"
@@ -31,18 +31,13 @@
 
 namespace {
 
-std::shared_ptr<ui::Window> appWindow() {
-    if (auto delegate = AppDelegate::current(); delegate && delegate->window()) return delegate->window();
-    return ui::Application::shared().keyWindow();
-}
-
 }  // namespace
 
 std::shared_ptr<SettingViewController> SettingViewController::create() {
     return std::make_shared<SettingViewController>();
 }
 
-void SettingViewController::tuiChu() { LoginAgain::present(); }
+void SettingViewController::tuiChu() { Router::shared().loginAgain(); }
 
 std::string SettingViewController::cacheText() {
     double megabytes = static_cast<double>(services::ImageLoader::shared().diskCacheSize()) / 1024 / 1024;
@@ -144,7 +139,7 @@ void SettingViewController::didSelectRow(ui::TableView& tableView, const ui::Ind
         case rulesRow: {
             auto web = WebViewController::create();
             web->setTitleLabText("分成规则");
-            web->setUrl(base::Bundle::joinURL(base::Bundle::main().stringForKey("BackendBaseURL"), "api/KXShopNews/13"));
+            web->setUrl(Address::backend("api/KXShopNews/13"));
             if (auto navigation = navigationController()) navigation->pushViewController(web, true);
             break;
         }
@@ -179,21 +174,16 @@ void SettingViewController::goBackLogin() {
 
 void SettingViewController::logout() {
     auto self = sharedAs<SettingViewController>();  // the blocks keep this screen until the answer
-    std::string url = base::Bundle::joinURL(base::Bundle::main().stringForKey("BackendBaseURL"), "api/RomverToken");
-    base::Json fields = {{"token", base::UserDefaults::standard().stringForKey("token")}};
-    Tool::POST(url, view(), fields, [self](const base::Json&) {
+    base::Json fields = {{"token", Session::token.value()}};
+    Tool::POST(Address::backend("api/RomverToken"), view(), fields, [self](const base::Json&) {
         showSuccess(kLogoutSucceededText);
-        auto& defaults = base::UserDefaults::standard();
-        defaults.removeObjectForKey("token");
-        defaults.removeObjectForKey("shopId");
-        defaults.synchronize();
-        StoredPassword::remove();
-        defaults.removeObjectForKey(StoredPassword::kKey);  // a plain copy from an older version
-        defaults.synchronize();
+        Session::token.remove();
+        Session::shopId.remove();
+        Session::removePassword();
         services::PushClient::shared().setAlias("");
     }, standardFailure());
 
     auto login = LoginViewController::create();
     login->setMimaNill(true);
-    if (auto window = appWindow()) window->setRootViewController(ui::NavigationController::create(login));
+    if (auto window = AppWindow::current()) window->setRootViewController(ui::NavigationController::create(login));
 }

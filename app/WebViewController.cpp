@@ -1,8 +1,8 @@
 #include "app/WebViewController.h"
+#include "net/Address.h"
 
 #include "app/MemoryWarning.h"
 #include "app/StandardNavigationBar.h"
-#include "platform/base/Bundle.h"
 #include "platform/base/DispatchQueue.h"
 #include "platform/base/Format.h"
 #include "platform/base/Log.h"
@@ -82,7 +82,7 @@ void WebViewController::rightBarButtonShare() {
     if (fetchingShareImage_) return;
     fetchingShareImage_ = true;
     std::string imageURL =
-        base::Bundle::joinURL(base::Bundle::main().stringForKey("BackOfficeBaseURL"), kShareImagePath);
+        Address::backOffice(kShareImagePath);
     std::weak_ptr<WebViewController> weakSelf = sharedAs<WebViewController>();
     // Off the main thread, with a limit, so the screen never freezes on a slow image server.
     base::DispatchQueue::global().async([weakSelf, imageURL] {

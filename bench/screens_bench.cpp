@@ -1,6 +1,6 @@
 #include "account/LoginViewController.h"
 #include "account/SettingViewController.h"
-#include "app/MainViewController.h"
+#include "shell/MainViewController.h"
 
 #include "platform/base/Bundle.h"
 #include "platform/base/Clock.h"

@@ -1,9 +1,9 @@
 #include "net/Tool.h"
+#include "net/Session.h"
 
 #include "platform/base/DispatchQueue.h"
 #include "platform/base/Log.h"
 #include "platform/base/RunLoop.h"
-#include "platform/base/UserDefaults.h"
 #include "platform/services/HttpClient.h"
 #include "platform/services/Reachability.h"
 #include "platform/ui/Image.h"
@@ -118,10 +118,9 @@ void Tool::uploadImageWithImage(const std::shared_ptr<ui::Image>& image, const s
     auto call = makeCall(view, std::move(success), std::move(failure));
     if (!begin(call)) return;
 
-    auto& defaults = base::UserDefaults::standard();
-    std::string shopId = std::to_string(defaults.integerForKey("shopId"));
-    std::string token = defaults.stringForKey("token");
-    std::string qrcode = defaults.stringForKey("qrcode");
+    std::string shopId = Session::shopId.text("0");
+    std::string token = Session::token.value();
+    std::string qrcode = Session::qrcode.value();
     std::vector<uint8_t> jpeg = image ? image->jpegData(0.5) : std::vector<uint8_t>{};
 
     base::Json fields = {{"token", token}, {"shopcode", qrcode}};

@@ -1,6 +1,6 @@
 #include "sim/SimPhone.h"
 
-#include "app/AppDelegate.h"
+#include "shell/AppDelegate.h"
 #include "backend/Backend.h"
 #include "platform/base/Bundle.h"
 #include "platform/base/Clock.h"

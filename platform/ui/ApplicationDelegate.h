@@ -2,9 +2,12 @@
 #include "platform/base/Json.h"
 
 #include <functional>
+#include <memory>
 #include <string>
 
 namespace ui {
+
+class Window;
 
 enum class BackgroundFetchResult { newData, noData, failed };
 
@@ -12,6 +15,9 @@ enum class BackgroundFetchResult { newData, noData, failed };
 class ApplicationDelegate {
 public:
     virtual ~ApplicationDelegate() = default;
+
+    // The app's main window, once the app has made it.
+    virtual std::shared_ptr<Window> window() const { return nullptr; }
 
     // options: launch options (e.g. "remoteNotification" with the payload that started it).
     virtual bool didFinishLaunching(const base::Json& options) {

@@ -1,6 +1,6 @@
 #include "account/LoginViewController.h"
-#include "app/AppDelegate.h"
-#include "app/GuidePageViewController.h"
+#include "shell/AppDelegate.h"
+#include "shell/GuidePageViewController.h"
 #include "app/WebViewController.h"
 #include "platform/base/Bundle.h"
 #include "platform/base/UserDefaults.h"

@@ -1,7 +1,7 @@
 #include "account/LoginAgain.h"
 #include "account/LoginViewController.h"
-#include "account/StoredPassword.h"
-#include "app/AppDelegate.h"
+#include "net/Session.h"
+#include "shell/AppDelegate.h"
 #include "platform/base/Keychain.h"
 #include "platform/base/Str.h"
 #include "platform/base/UserDefaults.h"
@@ -95,7 +95,7 @@ protected:
 
 TEST_F(LoginTest, ViewsShowTheStoredAccountAndPasswordUnlessMimaNill) {
     base::UserDefaults::standard().setString("userName", kAccount);
-    StoredPassword::set("111111");
+    Session::setPassword("111111");
     showLogin();
     EXPECT_EQ(login->userTextF()->text(), kAccount);
     EXPECT_EQ(login->miMaTextF()->text(), "111111");
@@ -204,7 +204,7 @@ TEST_F(LoginTest, WrongNumbersNeverReachTheServer) {
         SCOPED_TRACE(c.name);
         ui::Application::shared().reset();
         base::UserDefaults::standard().setString("userName", c.stored);
-        StoredPassword::set(kPassword);
+        Session::setPassword(kPassword);
         showLogin();
         EXPECT_EQ(login->userTextF()->text(), c.stored);
         login->loginClick();
@@ -247,7 +247,7 @@ TEST_F(LoginTest, SuccessStoresTheShopAndKeepsThePasswordInTheKeychain) {
     EXPECT_TRUE(defaults.objectForKey("shopbio").is_null());
     EXPECT_TRUE(defaults.objectForKey("mima").is_null());
     EXPECT_EQ(base::Keychain::shared().get("mima").value_or(""), kPassword);
-    EXPECT_EQ(StoredPassword::get(), kPassword);
+    EXPECT_EQ(Session::password(), kPassword);
 
     std::string file = settingsFile();
     EXPECT_NE(file.find("16777217"), std::string::npos);

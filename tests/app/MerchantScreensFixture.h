@@ -1,5 +1,5 @@
 #pragma once
-#include "account/StoredPassword.h"
+#include "net/Session.h"
 #include "platform/base/UserDefaults.h"
 #include "platform/services/CameraAuthorization.h"
 #include "platform/services/ImageLoader.h"
@@ -34,7 +34,7 @@ protected:
         d.setString("picture", "shop.png");
         d.setString("shopphone", "02788886666");
         d.synchronize();
-        StoredPassword::set(kPassword);
+        Session::setPassword(kPassword);
 
         photosDir = data().path() / "Photos";
         std::filesystem::create_directory(photosDir);

@@ -1,6 +1,6 @@
 #include "account/LoginViewController.h"
 #include "account/PassAgainViewController.h"
-#include "account/StoredPassword.h"
+#include "net/Session.h"
 #include "platform/base/Str.h"
 #include "platform/base/UserDefaults.h"
 #include "platform/ui/CountdownButton.h"
@@ -374,7 +374,7 @@ TEST_F(PassAgainTest, LoginModeSuccessFromTheLoginScreen) {
 
     // The block the login screen gave: its password field and the stored password are gone.
     EXPECT_EQ(login->miMaTextF()->text(), "");
-    EXPECT_EQ(StoredPassword::get(), "");
+    EXPECT_EQ(Session::password(), "");
     EXPECT_FALSE(login->loginBtn()->isUserInteractionEnabled());
     // The log-in-again action presents a modal login over the stack, which keeps the reset screen.
     auto relogin = std::dynamic_pointer_cast<LoginViewController>(window()->topViewController());

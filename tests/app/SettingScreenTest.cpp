@@ -96,7 +96,7 @@ TEST_F(SettingScreenTest, LogoutAnswersDecideWhatIsForgottenButLoginShowsAnyway)
         SCOPED_TRACE(c.name);
         base::UserDefaults::standard().setString("token", "tok-42");
         base::UserDefaults::standard().setInteger("shopId", kShopId);
-        StoredPassword::set(kPassword);
+        Session::setPassword(kPassword);
         services::PushClient::shared().setAlias(kAccount);
         server().clearRequests();
         server().on("POST", kLogout, c.reply);
@@ -118,7 +118,7 @@ TEST_F(SettingScreenTest, LogoutAnswersDecideWhatIsForgottenButLoginShowsAnyway)
         auto& d = base::UserDefaults::standard();
         EXPECT_EQ(d.objectForKey("token").is_null(), c.forgets);
         EXPECT_EQ(d.objectForKey("shopId").is_null(), c.forgets);
-        EXPECT_EQ(StoredPassword::get().empty(), c.forgets);
+        EXPECT_EQ(Session::password().empty(), c.forgets);
         EXPECT_EQ(services::PushClient::shared().alias(), c.forgets ? "" : kAccount);
         for (const char* kept : {"userName", "qrcode", "shopname", "picture", "shopphone"})
             EXPECT_FALSE(d.objectForKey(kept).is_null()) << kept;

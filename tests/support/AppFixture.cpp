@@ -1,5 +1,8 @@
 #include "tests/support/AppFixture.h"
 
+#include "app/Router.h"
+#include "shell/ShellRoutes.h"
+
 #include "platform/base/Bundle.h"
 #include "platform/base/RunLoop.h"
 #include "platform/services/CameraAuthorization.h"
@@ -31,6 +34,7 @@ void resetPhone() {
     services::PhotoLibrary::setFolder({});
     services::PhotoLibrary::setCameraImage({});
     services::CameraAuthorization::setStatus(services::CameraAuthorization::Status::notDetermined);
+    Router::shared().reset();
 }
 
 }  // namespace
@@ -44,6 +48,8 @@ AppFixture::AppFixture() {
     bundle.setOverride("ReachabilityHost", "127.0.0.1");
     automation_ = std::make_unique<ui::Automation>();
     phone_ = std::make_unique<services::PhoneAutomation>(*automation_);
+    // Screens made without a launch still open the screens of other folders.
+    ShellRoutes::install();
 }
 
 AppFixture::~AppFixture() {

@@ -37,7 +37,7 @@ public:
     // The running app's delegate, when it is this class.
     static std::shared_ptr<AppDelegate> current();
 
-    const std::shared_ptr<ui::Window>& window() const { return window_; }
+    std::shared_ptr<ui::Window> window() const override { return window_; }
     void setWindow(std::shared_ptr<ui::Window> window) { window_ = std::move(window); }
     // True while the start-up login screen of a cold start still waits for a sign-in.
     bool isLogin() const { return isLogin_; }

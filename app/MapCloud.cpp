@@ -1,4 +1,5 @@
-#include "account/MapCloud.h"
+#include "app/MapCloud.h"
+#include "net/Address.h"
 
 #include "platform/base/Bundle.h"
 
@@ -19,6 +20,6 @@ void MapCloud::update(const base::Json& fields, Tool::Success success, Tool::Fai
 }
 
 void MapCloud::send(const char* path, const base::Json& fields, Tool::Success success, Tool::Failure failure) {
-    std::string url = base::Bundle::joinURL(base::Bundle::main().stringForKey("MapCloudBaseURL"), path);
+    std::string url = Address::mapCloud(path);
     Tool::POST(url, nullptr, frame(fields), std::move(success), std::move(failure));
 }

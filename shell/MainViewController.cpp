@@ -1,19 +1,19 @@
-#include "app/MainViewController.h"
+#include "shell/MainViewController.h"
+#include "net/Address.h"
+#include "net/Session.h"
 
 #include "account/LoginAgain.h"
-#include "account/MapCloud.h"
+#include "app/MapCloud.h"
 #include "account/SettingViewController.h"
-#include "app/MainCollectionViewCell.h"
-#include "app/MainModel.h"
+#include "shell/MainCollectionViewCell.h"
+#include "shell/MainModel.h"
 #include "app/MemoryWarning.h"
 #include "net/CustomError.h"
 #include "net/Overlay.h"
 #include "net/StandardFailure.h"
 #include "net/Tool.h"
-#include "platform/base/Bundle.h"
 #include "platform/base/Format.h"
 #include "platform/base/Log.h"
-#include "platform/base/UserDefaults.h"
 #include "platform/services/CameraAuthorization.h"
 #include "platform/services/HttpClient.h"
 #include "platform/services/ImageLoader.h"
@@ -46,7 +46,7 @@ std::shared_ptr<MainViewController> MainViewController::create() { return std::m
 std::string MainViewController::pictureURL(const std::string& picture) {
     // The name comes from the back end: encoded, it stays one path segment of the address.
     std::string name = picture == "." || picture == ".." ? std::string() : services::HttpClient::percentEncode(picture);
-    return base::stringWithFormat("%@/Image/shoppic/%@", base::Bundle::main().stringForKey("BackendBaseURL"), name);
+    return Address::backend("Image/shoppic/" + name);
 }
 
 void MainViewController::viewDidLoad() {
@@ -114,7 +114,7 @@ void MainViewController::viewWillAppear(bool animated) {
     ui::Application::shared().setStatusBarStyle(ui::StatusBarStyle::defaultStyle);
     if (auto navigation = navigationController()) navigation->setNavigationBarHidden(true, animated);
     // The stored name, so a name changed in the shop profile shows on return.
-    if (topLab_) topLab_->setText(base::UserDefaults::standard().stringForKey("shopname"));
+    if (topLab_) topLab_->setText(Session::shopname.value());
 }
 
 void MainViewController::viewDidDisappear(bool animated) {
@@ -215,7 +215,7 @@ void MainViewController::didFinishPickingMediaWithInfo(services::ImagePickerCont
 
 void MainViewController::upload(const std::shared_ptr<ui::Image>& image) {
     auto self = sharedAs<MainViewController>();
-    std::string url = base::Bundle::joinURL(base::Bundle::main().stringForKey("BackendBaseURL"), "api/UpdateKXShoppic");
+    std::string url = Address::backend("api/UpdateKXShoppic");
     Tool::uploadImageWithImage(image, url, view(), [self, image](const base::Json& answer) {
         self->uploaded(answer, image);
     }, standardFailure());
@@ -244,7 +244,7 @@ void MainViewController::uploaded(const base::Json& answer, const std::shared_pt
     button->imageView()->setContentMode(ui::ContentMode::scaleAspectFill);
     button->imageView()->setClipsToBounds(true);
 
-    std::string qrcode = base::UserDefaults::standard().stringForKey("qrcode");
+    std::string qrcode = Session::qrcode.value();
     if (picname.empty() || qrcode.empty()) {
         base::Log::format("map-cloud update skipped: picname %@, shop code %@", picname.empty() ? "missing" : "present",
                           qrcode.empty() ? "missing" : "present");

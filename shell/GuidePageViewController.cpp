@@ -1,10 +1,10 @@
-#include "app/GuidePageViewController.h"
+#include "shell/GuidePageViewController.h"
+#include "net/Session.h"
 
 #include "account/LoginViewController.h"
 #include "app/MemoryWarning.h"
 #include "platform/base/Bundle.h"
 #include "platform/base/Format.h"
-#include "platform/base/UserDefaults.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/ImageView.h"
@@ -83,9 +83,7 @@ void GuidePageViewController::setImageView() {
 
 void GuidePageViewController::actionClick() {
     auto keep = sharedAs<GuidePageViewController>();  // replacing the root releases this screen
-    auto& defaults = base::UserDefaults::standard();
-    defaults.setString("oldversion", base::Bundle::main().stringForKey("CFBundleShortVersionString"));
-    defaults.synchronize();
+    Session::oldversion.set(base::Bundle::main().stringForKey("CFBundleShortVersionString"));
 
     auto login = LoginViewController::create();
     login->view()->setBackgroundColor(ui::Color::whiteColor());

@@ -1,8 +1,11 @@
-#include "app/AppDelegate.h"
+#include "shell/AppDelegate.h"
+
+#include "shell/ShellRoutes.h"
+#include "net/Session.h"
 
 #include "account/LoginViewController.h"
-#include "app/GuidePageViewController.h"
-#include "app/QELJPushHelper.h"
+#include "shell/GuidePageViewController.h"
+#include "shell/QELJPushHelper.h"
 #include "app/WebViewController.h"
 #include "net/OrderModel.h"
 #include "net/Overlay.h"
@@ -11,7 +14,6 @@
 #include "platform/base/Format.h"
 #include "platform/base/Log.h"
 #include "platform/base/Model.h"
-#include "platform/base/UserDefaults.h"
 #include "platform/services/HttpClient.h"
 #include "platform/services/ImageLoader.h"
 #include "platform/services/MapManager.h"
@@ -49,6 +51,7 @@ std::shared_ptr<AppDelegate> AppDelegate::current() {
 }
 
 bool AppDelegate::didFinishLaunching(const base::Json& options) {
+    ShellRoutes::install();
     manager_ = std::make_shared<services::MapManager>();
     if (!manager_->start(bundleString("MapServiceKey"))) base::Log::write("manager start failed!");
 
@@ -56,11 +59,9 @@ bool AppDelegate::didFinishLaunching(const base::Json& options) {
     isLogin_ = true;
 
     // A detail screen opened from a notification in an earlier run must not steer this one.
-    auto& defaults = base::UserDefaults::standard();
-    defaults.setString("push", "");
-    defaults.synchronize();
+    Session::push.set("");
 
-    auto stored = defaults.optionalStringForKey("oldversion");
+    auto stored = Session::oldversion.optionalValue();
     if (stored && *stored == appVersion()) {
         auto login = LoginViewController::create();
         login->view()->setBackgroundColor(ui::Color::whiteColor());

@@ -1,4 +1,4 @@
-#include "app/QELJPushHelper.h"
+#include "shell/QELJPushHelper.h"
 
 #include "platform/base/Bundle.h"
 #include "platform/services/PushClient.h"

@@ -1,4 +1,4 @@
-#include "account/MapChangeModel.h"
+#include "app/MapChangeModel.h"
 
 const base::KeyMap<MapChangeModel>& MapChangeModel::keyMap() {
     static const base::KeyMap<MapChangeModel> map{{"message", &MapChangeModel::M_message},

@@ -1,4 +1,4 @@
-#include "app/MainCollectionViewCell.h"
+#include "shell/MainCollectionViewCell.h"
 
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
