@@ -44,4 +44,20 @@ std::shared_ptr<ui::ViewController> Router::orderDetail(const std::string& order
     return orderDetail_(orderId);
 }
 
+std::shared_ptr<ui::ViewController> Router::shopProfile() const {
+    if (!shopProfile_) {
+        unrouted("shop profile");
+        return nullptr;
+    }
+    return shopProfile_();
+}
+
+std::shared_ptr<ui::ViewController> Router::promotion() const {
+    if (!promotion_) {
+        unrouted("promotion");
+        return nullptr;
+    }
+    return promotion_();
+}
+
 void Router::reset() { *this = Router(); }

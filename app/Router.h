@@ -17,6 +17,7 @@ public:
     using ModalRelogin = std::function<void(std::function<void()> reload)>;
     using PasswordReset = std::function<std::shared_ptr<ui::ViewController>(bool payPassword, const std::string& title)>;
     using OrderDetail = std::function<std::shared_ptr<ui::ViewController>(const std::string& orderId)>;
+    using Screen = std::function<std::shared_ptr<ui::ViewController>()>;
 
     static Router& shared();
 
@@ -25,6 +26,8 @@ public:
     void setModalRelogin(ModalRelogin route) { modalRelogin_ = std::move(route); }
     void setPasswordReset(PasswordReset route) { passwordReset_ = std::move(route); }
     void setOrderDetail(OrderDetail route) { orderDetail_ = std::move(route); }
+    void setShopProfile(Screen route) { shopProfile_ = std::move(route); }
+    void setPromotion(Screen route) { promotion_ = std::move(route); }
 
     // After a sign-in: the home screen becomes the window's root.
     void showHome(const std::string& picture, const std::string& shopName) const;
@@ -36,6 +39,9 @@ public:
     std::shared_ptr<ui::ViewController> passwordReset(bool payPassword, const std::string& title) const;
     // The detail screen of one order.
     std::shared_ptr<ui::ViewController> orderDetail(const std::string& orderId) const;
+    // The settings' rows into the shop: the profile editor and the promotion pages.
+    std::shared_ptr<ui::ViewController> shopProfile() const;
+    std::shared_ptr<ui::ViewController> promotion() const;
 
     // Forgets every route (tests start clean).
     void reset();
@@ -46,4 +52,6 @@ private:
     ModalRelogin modalRelogin_;
     PasswordReset passwordReset_;
     OrderDetail orderDetail_;
+    Screen shopProfile_;
+    Screen promotion_;
 };
