@@ -1,6 +1,7 @@
 #include "net/DicModel.h"
 #include "net/NSStringMD5.h"
 #include "net/RequestSigner.h"
+#include "net/SignedForm.h"
 
 #include "platform/base/Bundle.h"
 
@@ -67,6 +68,22 @@ TEST_F(SigningTest, CanonicalStringIsSortedRawPairsThenKey) {
     EXPECT_EQ(RequestSigner::sign(profile, key), "275a6c82aeaa9af63ef081cdfa21e4d4");
 
     EXPECT_EQ(RequestSigner::canonical({}, key), "key=" + key);
+}
+
+TEST_F(SigningTest, SignedFormSignsWhatItSendsAndOnlyThat) {
+    auto form = SignedForm("K")
+                    .field("phone", "13800000000")
+                    .field("amount", "1.50")
+                    .field("name", "张 三&")
+                    .unsignedField("token", "t0k")
+                    .unsignedField("startIndex", 21);
+    EXPECT_EQ(form.canonical(), "amount=1.50&name=张 三&&phone=13800000000&key=K");
+    EXPECT_EQ(form.sign(), NSStringMD5::MD5(form.canonical()));
+    base::Json expected = {{"phone", "13800000000"}, {"amount", "1.50"}, {"name", "张 三&"},
+                           {"token", "t0k"},         {"startIndex", 21}, {"sign", form.sign()}};
+    EXPECT_EQ(form.form(), expected);
+    EXPECT_EQ(SignedForm::forNumber("13800000000").field("phone", "13800000000").sign(),
+              RequestSigner::sign({{"phone", "13800000000"}}, RequestSigner::userKey("13800000000")));
 }
 
 }  // namespace
