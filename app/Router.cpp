@@ -1,6 +1,7 @@
 #include "app/Router.h"
 
 #include "platform/base/Log.h"
+#include "platform/base/ResetRegistry.h"
 
 namespace {
 
@@ -61,3 +62,10 @@ std::shared_ptr<ui::ViewController> Router::promotion() const {
 }
 
 void Router::reset() { *this = Router(); }
+
+namespace {
+
+[[maybe_unused]] const bool registeredReset =
+    base::ResetRegistry::add("Router", base::ResetRegistry::Layer::app, [] { Router::shared().reset(); });
+
+}  // namespace

@@ -84,22 +84,30 @@ void WebViewController::rightBarButtonShare() {
     std::string imageURL =
         Address::backOffice(kShareImagePath);
     std::weak_ptr<WebViewController> weakSelf = sharedAs<WebViewController>();
-    // Off the main thread, with a limit, so the screen never freezes on a slow image server.
-    base::DispatchQueue::global().async([weakSelf, imageURL] {
-        services::HttpOptions options;
-        options.timeout = kShareImageTimeout;
-        options.connectTimeout = kShareImageTimeout;
-        auto response = services::HttpClient::shared().getSync(imageURL, options);
-        base::DispatchQueue::main().async([weakSelf, response] {
-            auto self = weakSelf.lock();
-            if (!self) return;
-            self->fetchingShareImage_ = false;
-            std::shared_ptr<ui::Image> image;
-            if (response.ok()) image = ui::Image::fromData(std::vector<uint8_t>(response.body.begin(), response.body.end()));
-            if (!image) base::Log::write("share image unavailable: " + response.error.description());
-            self->showShareSheet(image);
-        });
-    });
+    // With a limit, so the share sheet never waits long on a slow image server.
+    services::HttpOptions options;
+    options.timeout = kShareImageTimeout;
+    options.connectTimeout = kShareImageTimeout;
+    services::HttpClient::shared().get(
+        imageURL,
+        [weakSelf](const services::HttpResponse& response) {
+            if (weakSelf.expired()) return;
+            // Decoded off the main thread too.
+            base::DispatchQueue::global().async([weakSelf, response] {
+                std::shared_ptr<ui::Image> image;
+                const std::string& body = response.body;
+                if (response.ok()) image = ui::Image::fromData(std::vector<uint8_t>(body.begin(), body.end()));
+                std::string problem = response.ok() ? "not a picture" : response.error.description();
+                base::DispatchQueue::main().async([weakSelf, image, problem] {
+                    auto self = weakSelf.lock();
+                    if (!self) return;
+                    self->fetchingShareImage_ = false;
+                    if (!image) base::Log::write("share image unavailable: " + problem);
+                    self->showShareSheet(image);
+                });
+            });
+        },
+        options);
 }
 
 void WebViewController::showShareSheet(const std::shared_ptr<ui::Image>& image) {

@@ -9,7 +9,6 @@
 #include "platform/base/Log.h"
 #include "platform/base/RunLoop.h"
 #include "platform/base/UserDefaults.h"
-#include "platform/services/ChatApp.h"
 #include "platform/services/HttpClient.h"
 #include "platform/services/LocationSimulator.h"
 #include "platform/services/PhoneAutomation.h"
@@ -18,7 +17,8 @@
 #include "platform/ui/Application.h"
 #include "platform/ui/Automation.h"
 #include "platform/ui/Screen.h"
-#include "sim/PhoneApps.h"
+#include "sim/apps/ChatApp.h"
+#include "sim/apps/PhoneApps.h"
 
 #include <filesystem>
 #include <system_error>
@@ -113,13 +113,13 @@ void SimPhone::applySensors() {
 void SimPhone::registerCommands() {
     using Arguments = ui::Automation::Arguments;
     automation_->registerCommand("chat", [](const Arguments& a) {
-        using Outcome = services::ChatApp::Outcome;
-        auto& chat = services::ChatApp::shared();
+        using Outcome = ChatApp::Outcome;
+        auto& chat = ChatApp::shared();
         if (a.size() == 1 && a[0] == "success") chat.setOutcome(Outcome::success);
         else if (a.size() == 1 && a[0] == "cancel") chat.setOutcome(Outcome::cancel);
         else if (!a.empty() && a.size() <= 2 && a[0] == "fail") chat.setOutcome(Outcome::fail, a.size() == 2 ? a[1] : "");
         else return CommandResult::failure("usage: chat success|cancel|fail [ERROR]");
-        return CommandResult::success(std::string("the chat app answers ") + services::ChatApp::outcomeName(chat.outcome()));
+        return CommandResult::success(std::string("the chat app answers ") + ChatApp::outcomeName(chat.outcome()));
     });
     ui::Automation* automation = automation_.get();
     automation_->registerCommand("help", [automation](const Arguments& a) {

@@ -1,5 +1,6 @@
 #include "platform/services/CameraAuthorization.h"
 
+#include "platform/base/ResetRegistry.h"
 #include "platform/base/RunLoop.h"
 
 #include <atomic>
@@ -25,3 +26,12 @@ void CameraAuthorization::requestAccess(std::function<void(bool granted)> comple
 }
 
 }  // namespace services
+
+namespace {
+
+[[maybe_unused]] const bool registeredReset =
+    base::ResetRegistry::add("services::CameraAuthorization", base::ResetRegistry::Layer::services, [] {
+        services::CameraAuthorization::setStatus(services::CameraAuthorization::Status::notDetermined);
+    });
+
+}  // namespace

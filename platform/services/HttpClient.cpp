@@ -3,6 +3,7 @@
 #include "platform/base/Bundle.h"
 #include "platform/base/Format.h"
 #include "platform/base/Log.h"
+#include "platform/base/ResetRegistry.h"
 #include "platform/base/RunLoop.h"
 #include "platform/services/Reachability.h"
 
@@ -501,3 +502,12 @@ FormFields HttpClient::formFields(const base::Json& object) {
 }
 
 }  // namespace services
+
+namespace {
+
+[[maybe_unused]] const bool registeredReset =
+    base::ResetRegistry::add("services::HttpClient", base::ResetRegistry::Layer::services, [] {
+        services::HttpClient::shared().cancelAll();
+    });
+
+}  // namespace

@@ -1,14 +1,18 @@
 #include "platform/services/ImageLoader.h"
 
 #include "platform/base/AtomicFile.h"
+#include "platform/base/DispatchQueue.h"
 #include "platform/base/Json.h"
 #include "platform/base/Log.h"
+#include "platform/base/ResetRegistry.h"
+#include "platform/base/RunLoop.h"
 #include "platform/services/DataFolder.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/ImageView.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cctype>
 #include <cstdio>
 #include <fstream>
@@ -50,14 +54,52 @@ std::shared_ptr<ui::Image> decode(const std::string& bytes) {
     return ui::Image::fromData(std::vector<uint8_t>(bytes.begin(), bytes.end()));
 }
 
+std::shared_ptr<ui::Image> readCacheFile(const std::filesystem::path& dir, const std::string& key) {
+    if (dir.empty()) return nullptr;
+    std::filesystem::path file = dir / ImageLoader::fileNameFor(key);
+    auto contents = base::AtomicFile::read(file);
+    if (!contents) return nullptr;
+    std::string header = fileContents(key, "");
+    if (contents->compare(0, header.size(), header) != 0) return nullptr;
+    auto image = decode(contents->substr(header.size()));
+    if (!image) {
+        // A damaged file would only fail again: drop it so the next load downloads afresh.
+        std::error_code failure;
+        std::filesystem::remove(file, failure);
+    }
+    return image;
+}
+
 }  // namespace
+
+struct ImageLoader::Shared {
+    // Moved on by clearDisk (main thread); a store started before it must not outlive it.
+    std::atomic<std::uint64_t> diskGeneration{0};
+    // Results posted (or about to be) and not yet run or dropped by the loop.
+    std::atomic<int> pendingResults{0};
+
+    void store(const std::filesystem::path& dir, std::uint64_t generation, const std::string& key,
+               const std::string& bytes) {
+        if (dir.empty() || generation != diskGeneration) return;
+        std::error_code failure;
+        std::filesystem::create_directories(dir, failure);
+        std::filesystem::path file = dir / fileNameFor(key);
+        if (!base::AtomicFile::write(file, fileContents(key, bytes))) {
+            base::Log::write("image cache: could not write " + file.string());
+        }
+        // Written before the clear began: the clear removes it. Cleared meanwhile: remove it here.
+        if (generation != diskGeneration) std::filesystem::remove(file, failure);
+    }
+};
 
 ImageLoader& ImageLoader::shared() {
     static ImageLoader loader;
     return loader;
 }
 
-ImageLoader::ImageLoader(size_t memoryCapacityBytes) : memoryCapacity_(memoryCapacityBytes) {}
+ImageLoader::ImageLoader(size_t memoryCapacityBytes)
+    : shared_(std::make_shared<Shared>()), self_(std::make_shared<ImageLoader*>(this)),
+      memoryCapacity_(memoryCapacityBytes) {}
 
 std::string ImageLoader::fileNameFor(const std::string& key) {
     char text[33];
@@ -117,7 +159,9 @@ void ImageLoader::cancelFor(const void* view) {
     if (download == downloads_.end()) return;
     auto& waiters = download->second.waiters;
     std::erase_if(waiters, [view](const Waiter& w) { return w.target == view; });
-    if (waiters.empty()) {
+    // A read or decode already running finishes anyway and fills the caches; a new request for
+    // the address joins it rather than downloading again.
+    if (waiters.empty() && download->second.request) {
         client_.cancel(download->second.request);
         downloads_.erase(download);
     }
@@ -128,7 +172,7 @@ void ImageLoader::load(const void* target, std::weak_ptr<const void> owner, cons
     // A reused view wants only its latest address.
     if (target) cancelFor(target);
     // Answers the run loop dropped unrun (a reset) leave downloads nobody will finish.
-    if (!downloads_.empty() && client_.inFlightCount() == 0) downloads_.clear();
+    if (!downloads_.empty() && client_.inFlightCount() == 0 && shared_->pendingResults == 0) downloads_.clear();
 
     auto deliver = [&](const std::shared_ptr<ui::Image>& image, const HttpError& error) {
         if (image && apply) apply(image);
@@ -142,11 +186,6 @@ void ImageLoader::load(const void* target, std::weak_ptr<const void> owner, cons
         deliver(image, {});
         return;
     }
-    if (auto image = imageFromDiskCache(url)) {
-        remember(url, image);
-        deliver(image, {});
-        return;
-    }
 
     std::uint64_t ticket = nextTicket_++;
     if (target) wanted_[target] = Wanted{std::move(owner), url, ticket};
@@ -157,11 +196,64 @@ void ImageLoader::load(const void* target, std::weak_ptr<const void> owner, cons
         return;
     }
     Download& download = downloads_[url];
+    download.id = nextDownload_++;
     download.waiters.push_back(std::move(waiter));
-    // The id is known only after get() returns; the answer always comes later, on the loop.
-    auto id = std::make_shared<HttpClient::RequestId>(0);
-    *id = client_.get(url, [this, url, id](const HttpResponse& response) { finished(url, *id, response); });
-    download.request = *id;
+    readFromDisk(url, download.id);
+}
+
+void ImageLoader::inBackground(std::function<Result()> work, std::function<void(const Result&)> done) {
+    // Counts the result until its posted task has run or the loop dropped it unrun.
+    std::shared_ptr<Shared> shared = shared_;
+    shared->pendingResults++;
+    std::shared_ptr<void> pending(nullptr, [shared](void*) { shared->pendingResults--; });
+    std::weak_ptr<ImageLoader*> weakSelf = self_;
+    base::DispatchQueue::global().async([pending, weakSelf, work = std::move(work), done = std::move(done)] {
+        Result image = work();
+        base::RunLoop::main().post([pending, weakSelf, done, image] {
+            if (weakSelf.lock()) done(image);
+        });
+    });
+}
+
+ImageLoader::Download* ImageLoader::downloadFor(const std::string& url, std::uint64_t id) {
+    auto found = downloads_.find(url);
+    return found != downloads_.end() && found->second.id == id ? &found->second : nullptr;
+}
+
+void ImageLoader::readFromDisk(const std::string& url, std::uint64_t id) {
+    std::filesystem::path dir = diskDirectory();
+    if (dir.empty()) {
+        startDownload(url, id);
+        return;
+    }
+    inBackground([dir, url] { return readCacheFile(dir, url); },
+                 [this, url, id](const Result& image) { diskRead(url, id, image); });
+}
+
+void ImageLoader::diskRead(const std::string& url, std::uint64_t id, const Result& image) {
+    Download* download = downloadFor(url, id);
+    if (!download) return;  // cancelled
+    if (image) {
+        remember(url, image);
+        std::vector<Waiter> waiters = std::move(download->waiters);
+        downloads_.erase(url);
+        complete(std::move(waiters), image, {});
+        return;
+    }
+    if (download->waiters.empty()) {
+        downloads_.erase(url);  // nobody waits any more: no download
+        return;
+    }
+    startDownload(url, id);
+}
+
+void ImageLoader::startDownload(const std::string& url, std::uint64_t id) {
+    // The request id is known only after get() returns; the answer always comes later, on the loop.
+    auto request = std::make_shared<HttpClient::RequestId>(0);
+    *request = client_.get(url, [this, url, request](const HttpResponse& response) {
+        finished(url, *request, response);
+    });
+    if (Download* download = downloadFor(url, id)) download->request = *request;
 }
 
 bool ImageLoader::stillWanted(const Waiter& waiter) const {
@@ -171,24 +263,48 @@ bool ImageLoader::stillWanted(const Waiter& waiter) const {
 }
 
 void ImageLoader::finished(const std::string& url, HttpClient::RequestId request, const HttpResponse& response) {
-    auto download = downloads_.find(url);
-    if (download == downloads_.end() || download->second.request != request) return;
-    std::vector<Waiter> waiters = std::move(download->second.waiters);
-    downloads_.erase(download);
-
-    std::shared_ptr<ui::Image> image;
-    HttpError error = response.error;
-    if (!error) {
-        image = decode(response.body);
-        if (image) {
-            remember(url, image);
-            storeOnDisk(url, response.body);
-        } else {
-            error = {HttpErrorKind::Other, "the answer is not a picture"};
-        }
+    auto found = downloads_.find(url);
+    if (found == downloads_.end() || found->second.request != request) return;
+    Download& download = found->second;
+    if (response.error) {
+        base::Log::write("image load failed: " + response.error.description() + " (" + url + ")");
+        std::vector<Waiter> waiters = std::move(download.waiters);
+        downloads_.erase(found);
+        complete(std::move(waiters), nullptr, response.error);
+        return;
     }
-    if (error) base::Log::write("image load failed: " + error.description() + " (" + url + ")");
+    download.request = 0;  // decoding: no longer cancellable
+    std::uint64_t id = download.id;
+    std::filesystem::path dir = diskDirectory();
+    std::shared_ptr<Shared> shared = shared_;
+    std::uint64_t generation = shared->diskGeneration;
+    auto bytes = std::make_shared<std::string>(response.body);
+    // Stored before the picture is handed out, so the disk cache's size is right once it shows.
+    inBackground(
+        [shared, dir, generation, url, bytes] {
+            Result image = decode(*bytes);
+            if (image) shared->store(dir, generation, url, *bytes);
+            return image;
+        },
+        [this, url, id](const Result& image) { decoded(url, id, image); });
+}
 
+void ImageLoader::decoded(const std::string& url, std::uint64_t id, const Result& image) {
+    Download* download = downloadFor(url, id);
+    if (!download) return;  // cancelled
+    std::vector<Waiter> waiters = std::move(download->waiters);
+    downloads_.erase(url);
+    HttpError error;
+    if (image) {
+        remember(url, image);
+    } else {
+        error = {HttpErrorKind::Other, "the answer is not a picture"};
+        base::Log::write("image load failed: " + error.description() + " (" + url + ")");
+    }
+    complete(std::move(waiters), image, error);
+}
+
+void ImageLoader::complete(std::vector<Waiter> waiters, const Result& image, const HttpError& error) {
     // Callbacks may ask for new pictures: take each waiter's right before calling it.
     for (auto& waiter : waiters) {
         if (!stillWanted(waiter)) continue;
@@ -217,16 +333,6 @@ void ImageLoader::remember(const std::string& key, const std::shared_ptr<ui::Ima
     }
 }
 
-void ImageLoader::storeOnDisk(const std::string& key, const std::string& bytes) {
-    std::filesystem::path dir = diskDirectory();
-    if (dir.empty()) return;
-    std::error_code failure;
-    std::filesystem::create_directories(dir, failure);
-    if (!base::AtomicFile::write(dir / fileNameFor(key), fileContents(key, bytes))) {
-        base::Log::write("image cache: could not write " + (dir / fileNameFor(key)).string());
-    }
-}
-
 std::shared_ptr<ui::Image> ImageLoader::imageFromMemoryCache(const std::string& key) const {
     std::lock_guard lock(mutex_);
     auto found = memoryIndex_.find(key);
@@ -247,20 +353,7 @@ bool ImageLoader::diskImageExists(const std::string& key) const {
 }
 
 std::shared_ptr<ui::Image> ImageLoader::imageFromDiskCache(const std::string& key) {
-    std::filesystem::path dir = diskDirectory();
-    if (dir.empty()) return nullptr;
-    std::filesystem::path file = dir / fileNameFor(key);
-    auto contents = base::AtomicFile::read(file);
-    if (!contents) return nullptr;
-    std::string header = fileContents(key, "");
-    if (contents->compare(0, header.size(), header) != 0) return nullptr;
-    auto image = decode(contents->substr(header.size()));
-    if (!image) {
-        // A damaged file would only fail again: drop it so the next load downloads afresh.
-        std::error_code failure;
-        std::filesystem::remove(file, failure);
-    }
-    return image;
+    return readCacheFile(diskDirectory(), key);
 }
 
 std::uint64_t ImageLoader::diskCacheSize() const {
@@ -291,6 +384,7 @@ void ImageLoader::clearMemory() {
 
 void ImageLoader::clearDisk() {
     std::filesystem::path dir = diskDirectory();
+    shared_->diskGeneration++;
     std::error_code failure;
     if (dir.empty() || !std::filesystem::is_directory(dir, failure)) return;
     for (const auto& entry : std::filesystem::directory_iterator(dir, failure)) {
@@ -304,6 +398,23 @@ void ImageLoader::cancelAll() {
     wanted_.clear();
 }
 
+void ImageLoader::reset() {
+    cancelAll();
+    clearMemory();
+    std::lock_guard lock(mutex_);
+    directory_.clear();
+    directorySet_ = false;
+}
+
 size_t ImageLoader::activeDownloads() const { return downloads_.size(); }
 
 }  // namespace services
+
+namespace {
+
+[[maybe_unused]] const bool registeredReset =
+    base::ResetRegistry::add("services::ImageLoader", base::ResetRegistry::Layer::services, [] {
+        services::ImageLoader::shared().reset();
+    });
+
+}  // namespace

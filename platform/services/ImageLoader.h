@@ -27,8 +27,14 @@ namespace services {
 // The cache key of a picture is its address.
 //
 // A view shows the placeholder at once and, later, the picture of the address it asked for
-// last: an answer for an address the view no longer wants (a reused cell) is dropped.
-// Main thread only; completions run on the main thread, at once when the picture is cached.
+// last: an answer for an address the view no longer wants (a reused cell) is dropped. One
+// address is read, downloaded and decoded once however many views wait for it.
+//
+// Threads: called on the main thread; completions run there, at once when the picture is in
+// memory, else on a later turn of the loop. Reading the disk cache, decoding and storing (with
+// fsync) run on base::DispatchQueue::global(), so the main thread never waits for them; that
+// work counts as the run loop's outside work, so a manual-clock test or `idle` waits for it.
+// A result for a loader that is gone, or for a load that cancelAll() stopped, is dropped.
 class ImageLoader {
 public:
     // image is null exactly when error is set.
@@ -56,6 +62,7 @@ public:
     // Forgets what the view asked for: a pending answer no longer reaches it.
     void cancelFor(const void* view);
 
+    // These two read the disk on the calling thread: not for the main thread.
     bool diskImageExists(const std::string& key) const;
     std::shared_ptr<ui::Image> imageFromDiskCache(const std::string& key);
     std::shared_ptr<ui::Image> imageFromMemoryCache(const std::string& key) const;
@@ -63,9 +70,13 @@ public:
     std::uint64_t diskCacheSize() const;
     size_t memoryCacheSize() const;
     void clearMemory();
+    // A store still on its way when the disk is cleared is dropped.
     void clearDisk();
-    // Stops every download; their completions never run.
+    // Stops every download, disk read and decode; their completions never run.
     void cancelAll();
+    // cancelAll, an empty memory and the data folder's disk cache again (tests).
+    void reset();
+    // Addresses being read, downloaded or decoded.
     size_t activeDownloads() const;
 
     // The disk file name for a key: a hash, never text taken from the address.
@@ -78,10 +89,16 @@ private:
         std::function<void(const std::shared_ptr<ui::Image>&)> apply;
         Completion completion;
     };
+    // One address on its way: read from disk, then downloaded, then decoded; `request` is set
+    // only while the download runs.
     struct Download {
+        std::uint64_t id = 0;
         HttpClient::RequestId request = 0;
         std::vector<Waiter> waiters;
     };
+    // What the background tasks share with the loader; outlives it while they run.
+    struct Shared;
+    using Result = std::shared_ptr<ui::Image>;
     struct Wanted {
         std::weak_ptr<const void> owner;
         std::string url;
@@ -95,12 +112,21 @@ private:
 
     void load(const void* target, std::weak_ptr<const void> owner, const std::string& url,
               std::function<void(const std::shared_ptr<ui::Image>&)> apply, Completion completion);
+    void readFromDisk(const std::string& url, std::uint64_t id);
+    void diskRead(const std::string& url, std::uint64_t id, const Result& image);
+    void startDownload(const std::string& url, std::uint64_t id);
     void finished(const std::string& url, HttpClient::RequestId request, const HttpResponse& response);
+    void decoded(const std::string& url, std::uint64_t id, const Result& image);
+    void complete(std::vector<Waiter> waiters, const Result& image, const HttpError& error);
+    Download* downloadFor(const std::string& url, std::uint64_t id);
+    // Runs `work` on the global queue and `done` with its result back on the main loop.
+    void inBackground(std::function<Result()> work, std::function<void(const Result&)> done);
     bool stillWanted(const Waiter& waiter) const;
     void remember(const std::string& key, const std::shared_ptr<ui::Image>& image);
-    void storeOnDisk(const std::string& key, const std::string& bytes);
     std::filesystem::path directoryLocked() const;
 
+    std::shared_ptr<Shared> shared_;
+    std::shared_ptr<ImageLoader*> self_;  // background results come back through a weak copy
     HttpClient client_;
     mutable std::mutex mutex_;
     size_t memoryCapacity_;
@@ -113,6 +139,7 @@ private:
     std::map<std::string, Download> downloads_;
     std::unordered_map<const void*, Wanted> wanted_;
     std::uint64_t nextTicket_ = 1;
+    std::uint64_t nextDownload_ = 1;
 };
 
 }  // namespace services

@@ -1,5 +1,6 @@
 #include "platform/services/LocationSimulator.h"
 
+#include "platform/base/ResetRegistry.h"
 #include "platform/services/LocationService.h"
 
 #include <charconv>
@@ -70,3 +71,12 @@ std::optional<Coordinate> LocationSimulator::parse(const std::string& text) {
 }
 
 }  // namespace services
+
+namespace {
+
+[[maybe_unused]] const bool registeredReset =
+    base::ResetRegistry::add("services::LocationSimulator", base::ResetRegistry::Layer::services, [] {
+        services::LocationSimulator::clearLocation();
+    });
+
+}  // namespace

@@ -1,5 +1,7 @@
 #include "platform/services/PhotoLibrary.h"
 
+#include "platform/base/ResetRegistry.h"
+
 #include <algorithm>
 #include <mutex>
 #include <system_error>
@@ -68,3 +70,13 @@ bool PhotoLibrary::hasCamera() {
 }
 
 }  // namespace services
+
+namespace {
+
+[[maybe_unused]] const bool registeredReset =
+    base::ResetRegistry::add("services::PhotoLibrary", base::ResetRegistry::Layer::services, [] {
+        services::PhotoLibrary::setFolder({});
+        services::PhotoLibrary::setCameraImage({});
+    });
+
+}  // namespace

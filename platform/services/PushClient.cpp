@@ -5,6 +5,7 @@
 #include "platform/base/DispatchQueue.h"
 #include "platform/base/Log.h"
 #include "platform/base/NotificationCenter.h"
+#include "platform/base/ResetRegistry.h"
 #include "platform/base/RunLoop.h"
 #include "platform/services/DataFolder.h"
 #include "platform/services/NotificationBanner.h"
@@ -184,3 +185,12 @@ void PushClient::reset() {
 }
 
 }  // namespace services
+
+namespace {
+
+[[maybe_unused]] const bool registeredReset =
+    base::ResetRegistry::add("services::PushClient", base::ResetRegistry::Layer::services, [] {
+        services::PushClient::shared().reset();
+    });
+
+}  // namespace

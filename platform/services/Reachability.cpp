@@ -1,6 +1,9 @@
 #include "platform/services/Reachability.h"
 
 #include "platform/base/Bundle.h"
+#include "platform/base/Clock.h"
+#include "platform/base/DispatchQueue.h"
+#include "platform/base/ResetRegistry.h"
 
 #include <arpa/inet.h>
 #include <netdb.h>
@@ -15,13 +18,36 @@
 namespace services {
 
 std::atomic<bool> Reachability::networkEnabled_{true};
+std::atomic<unsigned> Reachability::switchedOn_{0};
+
+namespace {
+
+bool isNumeric(const std::string& host) {
+    unsigned char address[sizeof(in6_addr)];
+    return inet_pton(AF_INET, host.c_str(), address) == 1 || inet_pton(AF_INET6, host.c_str(), address) == 1;
+}
+
+}  // namespace
+
+// Shared with the lookups, which may finish after a short-lived monitor is gone.
+struct Reachability::State {
+    mutable std::mutex mutex;
+    std::string host;  // what `status` is about
+    Status status = Status::unknown;
+    bool looking = false;
+    double checkedAt = 0;  // Clock time the last lookup started
+    unsigned switchedOn = 0;
+};
 
 Reachability& Reachability::shared() {
     static Reachability reachability;
     return reachability;
 }
 
-Reachability::Reachability(std::string host) : host_(std::move(host)), fromBundle_(false) {}
+Reachability::Reachability() : state_(std::make_shared<State>()) {}
+
+Reachability::Reachability(std::string host)
+    : host_(std::move(host)), fromBundle_(false), state_(std::make_shared<State>()) {}
 
 std::string Reachability::host() const {
     return fromBundle_ ? base::Bundle::main().stringForKey("ReachabilityHost") : host_;
@@ -29,19 +55,58 @@ std::string Reachability::host() const {
 
 bool Reachability::isReachable() const {
     if (!isNetworkEnabled()) return false;
-    return resolves(host());
+    std::string name = host();
+    if (name.empty()) return false;
+    if (isNumeric(name)) return true;
+    refreshIfStale(name);
+    std::lock_guard lock(state_->mutex);
+    return state_->status != Status::unreachable;
 }
 
-void Reachability::setNetworkEnabled(bool enabled) { networkEnabled_ = enabled; }
+Reachability::Status Reachability::status() const {
+    std::string name = host();
+    if (name.empty()) return Status::unreachable;
+    if (isNumeric(name)) return Status::reachable;
+    std::lock_guard lock(state_->mutex);
+    return state_->host == name ? state_->status : Status::unknown;
+}
+
+void Reachability::refreshIfStale(const std::string& name) const {
+    double now = base::Clock::shared().now();
+    unsigned switched = switchedOn_.load();
+    {
+        std::lock_guard lock(state_->mutex);
+        if (state_->host != name) {
+            state_->host = name;
+            state_->status = Status::unknown;
+            state_->looking = false;
+        }
+        bool stale = state_->status == Status::unknown || now - state_->checkedAt >= refreshInterval ||
+                     state_->switchedOn != switched;
+        if (state_->looking || !stale) return;
+        state_->looking = true;
+        state_->checkedAt = now;
+        state_->switchedOn = switched;
+    }
+    base::DispatchQueue::global().async([state = state_, name] {
+        bool found = resolves(name);
+        std::lock_guard lock(state->mutex);
+        if (state->host != name) return;  // the host changed meanwhile; its own lookup answers
+        state->looking = false;
+        state->status = found ? Status::reachable : Status::unreachable;
+    });
+}
+
+void Reachability::setNetworkEnabled(bool enabled) {
+    if (enabled && !networkEnabled_.exchange(true)) switchedOn_++;
+    networkEnabled_ = enabled;
+}
 
 bool Reachability::isNetworkEnabled() { return networkEnabled_.load(); }
 
 bool Reachability::resolves(const std::string& host, double limitSeconds) {
     if (host.empty()) return false;
-    unsigned char address[sizeof(in6_addr)];
-    if (inet_pton(AF_INET, host.c_str(), address) == 1 || inet_pton(AF_INET6, host.c_str(), address) == 1) {
-        return true;
-    }
+    if (isNumeric(host)) return true;
     // getaddrinfo has no time limit of its own: look up on a helper thread and stop waiting
     // when the limit passes (the helper finishes on its own and drops its result).
     struct Lookup {
@@ -69,3 +134,12 @@ bool Reachability::resolves(const std::string& host, double limitSeconds) {
 }
 
 }  // namespace services
+
+namespace {
+
+[[maybe_unused]] const bool registeredReset =
+    base::ResetRegistry::add("services::Reachability", base::ResetRegistry::Layer::services, [] {
+        services::Reachability::setNetworkEnabled(true);
+    });
+
+}  // namespace

@@ -6,15 +6,20 @@
 #include "platform/services/ShareState.h"
 #include "platform/ui/View.h"
 
+#include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 namespace services {
 
 // The social sharing client. The app registers its key and targets once; a share goes
-// through the share sheet to the chat app (ChatApp), whose answer comes back as the state.
+// through the share sheet to the phone's chat app, reached through the application's URL
+// handling (a "weixin:" request URL), whose answer comes back on the app's own scheme (the
+// WeChat app id) and is reported as the state.
 class ShareClient {
 public:
     static ShareClient& shared();
@@ -47,18 +52,47 @@ public:
     // A share to one target without the sheet (what a sheet button starts).
     void share(SharePlatform platform, const ShareParameters& parameters, Completion completion);
 
-    // Unregistered, nothing connected (tests).
+    // The chat app's answer, opened on the app's own scheme; false when the URL is not one.
+    bool handleOpenURL(const std::string& url);
+
+    // Unregistered, nothing connected, no share waiting (tests).
     void reset();
 
+    // What travels to the chat app: the share as ShareParameters::describe writes it, for a
+    // target, and where to answer.
+    struct ShareRequest {
+        std::string returnScheme;
+        std::uint64_t id = 0;
+        int target = 0;
+        base::Json share;
+    };
+    static std::string requestURL(const ShareRequest& request);
+    // Nothing when `url` is not a share request.
+    static std::optional<ShareRequest> parseRequestURL(const std::string& url);
+    // `outcome` is "success", "fail" or "cancel".
+    static std::string answerURL(const std::string& returnScheme, std::uint64_t id, const std::string& outcome,
+                                 const std::string& error);
+
 private:
+    struct Waiting {
+        SharePlatform platform;
+        base::Json entity;
+        Completion completion;
+    };
+
     ShareClient() = default;
     std::string problemWith(SharePlatform platform) const;
+    std::string returnScheme() const;
+    void report(ShareState state, SharePlatform platform, const base::Json& entity, const std::string& error,
+                const Completion& completion, bool later);
 
     bool registered_ = false;
     std::vector<SharePlatform> active_;
     bool weChatConnected_ = false;
     std::string weChatAppId_;
     bool weChatHasSecret_ = false;
+    std::map<std::uint64_t, Waiting> waiting_;
+    std::uint64_t nextShare_ = 1;
 };
 
 }  // namespace services

@@ -2,6 +2,7 @@
 
 #include "platform/base/Bundle.h"
 #include "platform/base/Log.h"
+#include "platform/base/ResetRegistry.h"
 #include "platform/services/CrashReporter.h"
 #include "platform/services/DataFolder.h"
 
@@ -78,3 +79,12 @@ void StatisticsClient::reset() {
 }
 
 }  // namespace services
+
+namespace {
+
+[[maybe_unused]] const bool registeredReset =
+    base::ResetRegistry::add("services::StatisticsClient", base::ResetRegistry::Layer::services, [] {
+        services::StatisticsClient::shared().reset();
+    });
+
+}  // namespace

@@ -4,6 +4,7 @@
 #include "platform/base/Clock.h"
 #include "platform/base/Json.h"
 #include "platform/base/Log.h"
+#include "platform/base/ResetRegistry.h"
 #include "platform/base/Str.h"
 #include "platform/services/DataFolder.h"
 
@@ -240,3 +241,12 @@ void URLCache::trimDiskLocked(const std::filesystem::path& dir) {
 }
 
 }  // namespace services
+
+namespace {
+
+[[maybe_unused]] const bool registeredReset =
+    base::ResetRegistry::add("services::URLCache", base::ResetRegistry::Layer::services, [] {
+        services::URLCache::shared().removeAllCachedResponses();
+    });
+
+}  // namespace

@@ -1,6 +1,7 @@
 #include "platform/ui/Application.h"
 
 #include "platform/base/Log.h"
+#include "platform/base/ResetRegistry.h"
 #include "platform/ui/View.h"
 #include "platform/ui/ViewController.h"
 #include "platform/ui/Window.h"
@@ -176,3 +177,12 @@ void Application::reset() {
 }
 
 }  // namespace ui
+
+namespace {
+
+[[maybe_unused]] const bool registeredReset =
+    base::ResetRegistry::add("ui::Application", base::ResetRegistry::Layer::ui, [] {
+        ui::Application::shared().reset();
+    });
+
+}  // namespace

@@ -47,7 +47,7 @@ std::shared_ptr<CollectionViewCell> CollectionView::dequeueReusableCell(const st
 }
 
 void CollectionView::enqueue(const std::shared_ptr<CollectionViewCell>& cell) {
-    cell->setHighlighted(false);
+    selection_.hide(*cell);
     cell->removeFromSuperview();
     cells_.enqueue(cell);
 }
@@ -100,8 +100,7 @@ Rect CollectionView::frameForItem(const IndexPath& ip) {
 
 void CollectionView::reloadData() {
     auto keep = sharedAs<CollectionView>();
-    selected_.reset();
-    pressed_.reset();
+    selection_.clear();
     for (auto& cell : visible_.takeAll()) enqueue(cell);
     layoutValid_ = false;
     ensureLayout();
@@ -137,7 +136,7 @@ void CollectionView::layoutVisible() {
         auto cell = source->cellForItemAtIndexPath(*this, ip);
         if (!cell || !layoutValid_ || !validIndexPath(ip)) continue;
         cell->setFrame(frames_[ip.section][ip.row]);
-        cell->setSelected(selected_ && *selected_ == ip);
+        selection_.show(*cell, ip);
         if (cell->superview().get() != this) {
             cell->removeFromSuperview();
             insertSubview(cell, 0);
@@ -172,47 +171,24 @@ std::optional<IndexPath> CollectionView::indexPathForItemAtPoint(Point p) {
 }
 
 void CollectionView::selectItem(const IndexPath& ip) {
-    if (!validIndexPath(ip)) return;
-    if (selected_)
-        if (auto old = cellForItemAtIndexPath(*selected_)) old->setSelected(false);
-    selected_ = ip;
-    if (auto cell = cellForItemAtIndexPath(ip)) cell->setSelected(true);
+    if (validIndexPath(ip)) selection_.select(ip);
 }
 
-void CollectionView::deselectItem(const IndexPath& ip) {
-    if (selected_ && *selected_ == ip) selected_.reset();
-    if (auto cell = cellForItemAtIndexPath(ip)) cell->setSelected(false);
-}
+void CollectionView::deselectItem(const IndexPath& ip) { selection_.deselect(ip); }
 
 void CollectionView::handleTapBegan(Point point) {
-    pressed_.reset();
-    if (!allowsSelection_) return;
-    pressed_ = indexPathForItemAtPoint(point);
-    if (pressed_)
-        if (auto cell = cellForItemAtIndexPath(*pressed_)) cell->setHighlighted(true);
+    selection_.pressBegan(allowsSelection_ ? indexPathForItemAtPoint(point) : std::nullopt);
 }
 
-void CollectionView::handleTapCancelled() {
-    if (!pressed_) return;
-    if (auto cell = cellForItemAtIndexPath(*pressed_)) cell->setHighlighted(false);
-    pressed_.reset();
-}
+void CollectionView::handleTapCancelled() { selection_.pressCancelled(); }
 
 void CollectionView::handleTapEnded(Point point) {
     auto keep = sharedAs<CollectionView>();
-    auto pressed = pressed_;
-    handleTapCancelled();
-    if (!allowsSelection_ || !pressed) return;
-    auto ip = indexPathForItemAtPoint(point);
-    if (!ip || *ip != *pressed) return;
     auto delegate = collectionDelegate();
-    if (selected_ && *selected_ != *ip) {
-        IndexPath old = *selected_;
-        deselectItem(old);
-        if (delegate) delegate->didDeselectItemAtIndexPath(*this, old);
-    }
-    selectItem(*ip);
-    if (delegate) delegate->didSelectItemAtIndexPath(*this, *ip);
+    selection_.pressEnded(
+        allowsSelection_ ? indexPathForItemAtPoint(point) : std::nullopt,
+        [&](const IndexPath& ip) { if (delegate) delegate->didDeselectItemAtIndexPath(*this, ip); },
+        [&](const IndexPath& ip) { if (delegate) delegate->didSelectItemAtIndexPath(*this, ip); });
 }
 
 }  // namespace ui

@@ -1,4 +1,5 @@
 #pragma once
+#include "platform/ui/CellSelection.h"
 #include "platform/ui/CollectionViewDataSource.h"
 #include "platform/ui/CollectionViewDelegate.h"
 #include "platform/ui/CollectionViewFlowLayout.h"
@@ -62,7 +63,7 @@ public:
 
     void selectItem(const IndexPath& indexPath);
     void deselectItem(const IndexPath& indexPath);
-    std::optional<IndexPath> selectedItem() const { return selected_; }
+    std::optional<IndexPath> selectedItem() const { return selection_.selected(); }
 
 protected:
     void contentOffsetDidChange() override;
@@ -87,8 +88,7 @@ private:
     Size laidOutFor_{-1, -1};
     bool layoutValid_ = false;
     bool inLayout_ = false;
-    std::optional<IndexPath> selected_;
-    std::optional<IndexPath> pressed_;
+    CellSelection<CollectionViewCell> selection_{visible_};
 };
 
 }  // namespace ui

@@ -1,6 +1,7 @@
 #include "platform/ui/Keyboard.h"
 
 #include "platform/base/NotificationCenter.h"
+#include "platform/base/ResetRegistry.h"
 #include "platform/base/RunLoop.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/TextField.h"
@@ -104,3 +105,10 @@ void Keyboard::reset() {
 }
 
 }  // namespace ui
+
+namespace {
+
+[[maybe_unused]] const bool registeredReset =
+    base::ResetRegistry::add("ui::Keyboard", base::ResetRegistry::Layer::ui, [] { ui::Keyboard::shared().reset(); });
+
+}  // namespace

@@ -1,5 +1,6 @@
 #include "platform/ui/KeyboardManager.h"
 
+#include "platform/base/ResetRegistry.h"
 #include "platform/ui/Keyboard.h"
 #include "platform/ui/TapGestureRecognizer.h"
 #include "platform/ui/TextField.h"
@@ -131,3 +132,12 @@ void KeyboardManager::reset() {
 }
 
 }  // namespace ui
+
+namespace {
+
+[[maybe_unused]] const bool registeredReset =
+    base::ResetRegistry::add("ui::KeyboardManager", base::ResetRegistry::Layer::ui, [] {
+        ui::KeyboardManager::shared().reset();
+    });
+
+}  // namespace

@@ -1,5 +1,7 @@
 #include "platform/ui/Screen.h"
 
+#include "platform/base/ResetRegistry.h"
+
 namespace ui {
 
 Screen& Screen::main() {
@@ -13,3 +15,10 @@ void Screen::reset() {
 }
 
 }  // namespace ui
+
+namespace {
+
+[[maybe_unused]] const bool registeredReset =
+    base::ResetRegistry::add("ui::Screen", base::ResetRegistry::Layer::ui, [] { ui::Screen::main().reset(); });
+
+}  // namespace

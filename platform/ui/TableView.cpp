@@ -101,7 +101,7 @@ std::shared_ptr<TableViewCell> TableView::dequeueReusableCell(const std::string&
 }
 
 void TableView::enqueue(const std::shared_ptr<TableViewCell>& cell) {
-    if (pressed_ && cell->isHighlighted()) cell->setHighlighted(false);
+    selection_.hide(*cell);
     cell->removeFromSuperview();
     cells_.enqueue(cell);
 }
@@ -211,8 +211,7 @@ std::optional<IndexPath> TableView::indexPathForRowAtPoint(Point p) {
 
 void TableView::reloadData() {
     auto keep = sharedAs<TableView>();
-    selected_.reset();
-    pressed_.reset();
+    selection_.clear();
     clearVisible();
     geometryValid_ = false;
     ensureGeometry();
@@ -226,8 +225,7 @@ void TableView::configureCell(const std::shared_ptr<TableViewCell>& cell, const 
     const SectionGeometry& g = sections_[ip.section];
     cell->setFrame(Rect(0, g.rowTop[ip.row], bounds().width(), g.rowHeight[ip.row]));
     cell->setSeparator(separatorStyle_ == TableViewCellSeparatorStyle::singleLine, separatorColor_, separatorInset_);
-    bool selected = selected_ && *selected_ == ip;
-    if (cell->isSelected() != selected) cell->setSelected(selected);
+    selection_.show(*cell, ip);
     cell->layoutIfNeeded();
 }
 
@@ -345,17 +343,12 @@ std::shared_ptr<View> TableView::headerViewForSection(int section) const {
 
 void TableView::selectRow(const IndexPath& ip, bool animated, TableViewScrollPosition position) {
     if (!validIndexPath(ip)) return;
-    if (selected_ && *selected_ != ip) {
-        if (auto old = cellForRowAtIndexPath(*selected_)) old->setSelected(false, animated);
-    }
-    selected_ = ip;
-    if (auto cell = cellForRowAtIndexPath(ip)) cell->setSelected(true, animated);
+    selection_.select(ip, animated);
     if (position != TableViewScrollPosition::none) scrollToRow(ip, position, animated);
 }
 
 void TableView::deselectRow(const IndexPath& ip, bool animated) {
-    if (selected_ && *selected_ == ip) selected_.reset();
-    if (auto cell = cellForRowAtIndexPath(ip)) cell->setSelected(false, animated);
+    selection_.deselect(ip, animated);
 }
 
 void TableView::scrollToRow(const IndexPath& ip, TableViewScrollPosition position, bool animated) {
@@ -379,36 +372,18 @@ void TableView::scrollToRow(const IndexPath& ip, TableViewScrollPosition positio
 // --- taps
 
 void TableView::handleTapBegan(Point point) {
-    pressed_.reset();
-    if (!allowsSelection_) return;
-    auto ip = indexPathForRowAtPoint(point);
-    if (!ip) return;
-    pressed_ = ip;
-    auto cell = cellForRowAtIndexPath(*ip);
-    if (cell && cell->selectionStyle() != TableViewCellSelectionStyle::none) cell->setHighlighted(true);
+    selection_.pressBegan(allowsSelection_ ? indexPathForRowAtPoint(point) : std::nullopt);
 }
 
-void TableView::handleTapCancelled() {
-    if (!pressed_) return;
-    if (auto cell = cellForRowAtIndexPath(*pressed_)) cell->setHighlighted(false);
-    pressed_.reset();
-}
+void TableView::handleTapCancelled() { selection_.pressCancelled(); }
 
 void TableView::handleTapEnded(Point point) {
     auto keep = sharedAs<TableView>();
-    auto pressed = pressed_;
-    handleTapCancelled();
-    if (!allowsSelection_ || !pressed) return;
-    auto ip = indexPathForRowAtPoint(point);
-    if (!ip || *ip != *pressed) return;
     auto delegate = tableDelegate();
-    if (selected_ && *selected_ != *ip) {
-        IndexPath old = *selected_;
-        deselectRow(old, false);
-        if (delegate) delegate->didDeselectRow(*this, old);
-    }
-    selectRow(*ip, false);
-    if (delegate) delegate->didSelectRow(*this, *ip);
+    selection_.pressEnded(
+        allowsSelection_ ? indexPathForRowAtPoint(point) : std::nullopt,
+        [&](const IndexPath& ip) { if (delegate) delegate->didDeselectRow(*this, ip); },
+        [&](const IndexPath& ip) { if (delegate) delegate->didSelectRow(*this, ip); });
 }
 
 }  // namespace ui

@@ -1,4 +1,5 @@
 #pragma once
+#include "platform/ui/CellSelection.h"
 #include "platform/ui/IndexPath.h"
 #include "platform/ui/ReusePool.h"
 #include "platform/ui/ScrollView.h"
@@ -82,7 +83,7 @@ public:
     void selectRow(const IndexPath& indexPath, bool animated,
                    TableViewScrollPosition position = TableViewScrollPosition::none);
     void deselectRow(const IndexPath& indexPath, bool animated);
-    std::optional<IndexPath> indexPathForSelectedRow() const { return selected_; }
+    std::optional<IndexPath> indexPathForSelectedRow() const { return selection_.selected(); }
     void scrollToRow(const IndexPath& indexPath, TableViewScrollPosition position, bool animated);
 
     // In the table's own (content) coordinates.
@@ -140,8 +141,7 @@ private:
     double contentHeight_ = 0;
     bool geometryValid_ = false;
     bool inLayout_ = false;
-    std::optional<IndexPath> selected_;
-    std::optional<IndexPath> pressed_;
+    CellSelection<TableViewCell> selection_{visible_};
 };
 
 }  // namespace ui

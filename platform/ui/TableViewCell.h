@@ -36,6 +36,8 @@ public:
     TableViewCellAccessoryType accessoryType() const { return accessoryType_; }
     void setAccessoryType(TableViewCellAccessoryType type);
     TableViewCellSelectionStyle selectionStyle() const { return selectionStyle_; }
+    // Whether a press highlights the cell.
+    bool showsPresses() const { return selectionStyle_ != TableViewCellSelectionStyle::none; }
     void setSelectionStyle(TableViewCellSelectionStyle style);
 
     bool isSelected() const { return selected_; }

@@ -1,6 +1,7 @@
 #include "platform/ui/View.h"
 
 #include "platform/base/Clock.h"
+#include "platform/base/ResetRegistry.h"
 #include "platform/base/RunLoop.h"
 #include "platform/ui/GestureRecognizer.h"
 #include "platform/ui/Layer.h"
@@ -537,3 +538,12 @@ uint64_t View::treeGeneration() { return generation.load(); }
 void View::markTreeChanged() { generation.fetch_add(1); }
 
 }  // namespace ui
+
+namespace {
+
+[[maybe_unused]] const bool registeredReset =
+    base::ResetRegistry::add("ui::View animations", base::ResetRegistry::Layer::ui, [] {
+        ui::View::setAnimationsEnabled(true);
+    });
+
+}  // namespace

@@ -34,13 +34,6 @@ base::Json storeAnswer(const std::string& version, const std::string& notes = "ä
 // Starts the app as the phone does, against the stub server's store lookup.
 class AppLaunchTest : public AppFixture {
 protected:
-    ~AppLaunchTest() override {
-        services::StatisticsClient::shared().reset();
-        services::ShareClient::shared().reset();
-        services::PushClient::shared().reset();
-        ui::KeyboardManager::shared().reset();
-    }
-
     void answerStore(const base::Json& answer) { server().on("GET", "/cn/lookup", StubServer::Reply::json(answer)); }
 
     std::shared_ptr<AppDelegate> start(const std::optional<std::string>& oldVersion) {

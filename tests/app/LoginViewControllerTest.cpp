@@ -39,13 +39,6 @@ base::Json answerWith(const base::Json& msg) { return {{"retvalue", 0}, {"token"
 
 class LoginTest : public AppFixture {
 protected:
-    ~LoginTest() override {
-        services::PushClient::shared().reset();
-        services::StatisticsClient::shared().reset();
-        services::ShareClient::shared().reset();
-        ui::KeyboardManager::shared().reset();
-    }
-
     void answerLogin(const base::Json& answer) { server().on("POST", "/api/Login", StubServer::Reply::json(answer)); }
 
     void showLogin(bool mimaNill = false) {

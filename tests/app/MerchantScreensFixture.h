@@ -40,18 +40,7 @@ protected:
         std::filesystem::create_directory(photosDir);
         writeFile(photosDir / "new.png", ui::Image::solid({60, 40}, 0xFF2266AA)->pngData());
         services::PhotoLibrary::setFolder(photosDir);
-        services::PhotoLibrary::setCameraImage({});
         services::CameraAuthorization::setStatus(services::CameraAuthorization::Status::authorized);
-        services::ImageLoader::shared().clearMemory();
-        services::ImageLoader::shared().clearDisk();
-    }
-
-    ~MerchantScreensFixture() override {
-        services::ImageLoader::shared().cancelAll();
-        services::ImageLoader::shared().clearMemory();
-        services::PhotoLibrary::setFolder({});
-        services::PhotoLibrary::setCameraImage({});
-        services::CameraAuthorization::setStatus(services::CameraAuthorization::Status::notDetermined);
     }
 
     static void writeFile(const std::filesystem::path& path, const std::vector<uint8_t>& bytes) {

@@ -1,5 +1,4 @@
 #include "app/WebViewController.h"
-#include "platform/services/ChatApp.h"
 #include "platform/services/ShareClient.h"
 #include "platform/services/URLCache.h"
 #include "platform/services/WebView.h"
@@ -9,7 +8,9 @@
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/ProgressOverlay.h"
 #include "platform/ui/ViewController.h"
+#include "sim/apps/ChatApp.h"
 #include "tests/support/AppFixture.h"
+#include "tests/support/TestPhoneApps.h"
 
 #include <algorithm>
 #include <string>
@@ -17,7 +18,6 @@
 
 namespace {
 
-using services::ChatApp;
 using services::SharePlatform;
 
 std::string page(const std::string& body) {
@@ -28,10 +28,7 @@ std::string page(const std::string& body) {
 class WebViewControllerTest : public AppFixture {
 protected:
     void SetUp() override {
-        services::URLCache::shared().removeAllCachedResponses();
-        ChatApp::shared().reset();
         auto& client = services::ShareClient::shared();
-        client.reset();
         client.registerApp(
             "7b2e91fc058d3", {SharePlatform::WeChatSession, SharePlatform::WeChatTimeline},
             [&client](SharePlatform) { client.connectWeChat(); },
@@ -47,11 +44,6 @@ protected:
                                             200, "text/html"));
         root = ui::ViewController::create();
         nav = showInNavigation(root);
-    }
-    void TearDown() override {
-        services::ShareClient::shared().reset();
-        ChatApp::shared().reset();
-        services::URLCache::shared().removeAllCachedResponses();
     }
 
     std::shared_ptr<WebViewController> open(const std::string& path, const std::string& title, bool share = false) {
@@ -82,6 +74,7 @@ protected:
         return std::find(lines.begin(), lines.end(), line) != lines.end();
     }
 
+    TestPhoneApps apps{data().path(), PhoneApps::chat};
     std::shared_ptr<ui::ViewController> root;
     std::shared_ptr<ui::NavigationController> nav;
 };

@@ -71,14 +71,18 @@ TEST_F(ImageLoaderTest, ShowsThePlaceholderThenThePictureAndServesRepeatsFromThe
     EXPECT_EQ(second.calls, 1);
     EXPECT_EQ(other->image(), first.image);
 
-    // Disk: after the memory is gone, still no request.
+    // Disk: after the memory is gone, still no request; read on the global queue, so later.
     loader.clearMemory();
     EXPECT_EQ(loader.memoryCacheSize(), 0u);
     EXPECT_TRUE(loader.diskImageExists(server.url("a.png")));
     Result third;
     loader.setImage(other, server.url("a.png"), placeholder, record(third));
+    EXPECT_EQ(third.calls, 0);
+    EXPECT_EQ(other->image(), placeholder);
+    settle([&] { return third.calls > 0; });
     EXPECT_EQ(third.calls, 1);
     ASSERT_TRUE(third.image);
+    EXPECT_EQ(other->image(), third.image);
     EXPECT_EQ(third.image->pixelWidth(), 10);
     EXPECT_EQ(server.requestCount(), 1u);
 }
@@ -281,6 +285,58 @@ TEST_F(ImageLoaderTest, ADamagedCacheFileIsAMissAndIsReplaced) {
     EXPECT_TRUE(again.image);
     EXPECT_EQ(server.requestsTo("/a.png").size(), 2u);
     EXPECT_TRUE(loader.imageFromDiskCache(server.url("a.png")));
+}
+
+TEST_F(ImageLoaderTest, DiskReadsKeepTheGuaranteesOfDownloads) {
+    Result warm;
+    loader.loadImage(server.url("a.png"), record(warm));
+    settle([&] { return warm.calls > 0; });
+    loader.clearMemory();
+
+    // While the disk read runs: a second view joins it, a reused view moves on to another
+    // address, and nothing is downloaded again.
+    auto reused = ui::ImageView::create();
+    auto other = ui::ImageView::create();
+    Result stale, joined, latest;
+    loader.setImage(reused, server.url("a.png"), placeholder, record(stale));
+    loader.setImage(other, server.url("a.png"), placeholder, record(joined));
+    EXPECT_EQ(loader.activeDownloads(), 1u);
+    loader.setImage(reused, server.url("b.png"), placeholder, record(latest));
+    settle([&] { return joined.calls && latest.calls; });
+    base::RunLoop::main().runFor(1);
+    EXPECT_EQ(stale.calls, 0);
+    ASSERT_TRUE(reused->image());
+    EXPECT_EQ(reused->image()->pixelWidth(), 30);
+    EXPECT_EQ(other->image()->pixelWidth(), 10);
+    EXPECT_EQ(server.requestsTo("/a.png").size(), 1u);
+    EXPECT_EQ(loader.activeDownloads(), 0u);
+}
+
+TEST_F(ImageLoaderTest, BackgroundWorkHoldsTheClockAndCancelledWorkNeverAnswers) {
+    Result out;
+    loader.loadImage(server.url("a.png"), record(out));
+    // The disk read, the download and the decode each count as outside work in turn, so a
+    // manual-clock run waits for the answer instead of timing out ahead of it.
+    EXPECT_GT(base::RunLoop::main().externalWorkCount(), 0);
+    settle([&] { return out.calls > 0; });
+    EXPECT_TRUE(loader.diskImageExists(server.url("a.png")));
+
+    loader.clearMemory();
+    Result cancelled;
+    loader.loadImage(server.url("a.png"), record(cancelled));
+    loader.cancelAll();
+    EXPECT_EQ(loader.activeDownloads(), 0u);
+    base::RunLoop::main().runFor(1);
+    EXPECT_EQ(cancelled.calls, 0);
+
+    // A loader that goes away while its decode runs is not called back.
+    Result orphan;
+    {
+        ImageLoader shortLived(1024 * 1024);
+        shortLived.loadImage(server.url("b.png"), record(orphan));
+    }
+    base::RunLoop::main().runFor(1);
+    EXPECT_EQ(orphan.calls, 0);
 }
 
 }  // namespace

@@ -1,5 +1,8 @@
 #include "platform/base/Bundle.h"
+#include "platform/base/Clock.h"
+#include "platform/base/RunLoop.h"
 #include "platform/services/Reachability.h"
+#include "tests/support/TestDataFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -14,6 +17,14 @@ protected:
         Reachability::setNetworkEnabled(true);
         base::Bundle::main().clearOverrides();
     }
+    // The answer once the lookup the first question started has come back.
+    static bool settled(const Reachability& monitor) {
+        monitor.isReachable();
+        base::RunLoop::main().runUntil([&] { return monitor.status() != Reachability::Status::unknown; }, 10);
+        return monitor.isReachable();
+    }
+
+    TestDataFolder data;  // the manual clock, a clean loop
 };
 
 TEST_F(ReachabilityTest, HostMustResolveAndTheNetworkSwitchMustBeOn) {
@@ -31,16 +42,39 @@ TEST_F(ReachabilityTest, HostMustResolveAndTheNetworkSwitchMustBeOn) {
         {"", true, false},
     };
     for (const auto& c : cases) {
+        SCOPED_TRACE(c.host + (c.networkOn ? " on" : " off"));
+        Reachability::setNetworkEnabled(true);
+        Reachability monitor(c.host);
+        settled(monitor);
         Reachability::setNetworkEnabled(c.networkOn);
-        EXPECT_EQ(Reachability(c.host).isReachable(), c.reachable) << c.host << " network " << c.networkOn;
+        EXPECT_EQ(monitor.isReachable(), c.reachable);
     }
+}
+
+TEST_F(ReachabilityTest, ANameIsLookedUpOffTheCallingThreadAndKeptCurrent) {
+    Reachability monitor("no-such-host.invalid");
+    // The first question does not wait for the lookup: the request gets to try.
+    EXPECT_TRUE(monitor.isReachable());
+    EXPECT_GT(base::RunLoop::main().externalWorkCount(), 0);  // `idle` waits for the lookup
+    EXPECT_FALSE(settled(monitor));
+    EXPECT_EQ(monitor.status(), Reachability::Status::unreachable);
+
+    // Known answers stay until they are old; then the next question looks again.
+    EXPECT_FALSE(monitor.isReachable());
+    EXPECT_EQ(base::RunLoop::main().externalWorkCount(), 0);
+    base::Clock::shared().advance(Reachability::refreshInterval);
+    EXPECT_FALSE(monitor.isReachable());
+    EXPECT_GT(base::RunLoop::main().externalWorkCount(), 0);
+    base::RunLoop::main().runUntil([] { return base::RunLoop::main().externalWorkCount() == 0; }, 10);
 }
 
 TEST_F(ReachabilityTest, SharedMonitorProbesTheBundleHost) {
     base::Bundle::main().setOverride("ReachabilityHost", "127.0.0.1");
     EXPECT_TRUE(Reachability::shared().isReachable());
     base::Bundle::main().setOverride("ReachabilityHost", "no-such-host.invalid");
-    EXPECT_FALSE(Reachability::shared().isReachable());
+    EXPECT_FALSE(settled(Reachability::shared()));
+    base::Bundle::main().setOverride("ReachabilityHost", "localhost");
+    EXPECT_TRUE(settled(Reachability::shared()));
 }
 
 }  // namespace

@@ -1,18 +1,19 @@
 #include "platform/base/AtomicFile.h"
+#include "platform/base/ResetRegistry.h"
 #include "platform/base/RunLoop.h"
-#include "platform/services/ChatApp.h"
 #include "platform/services/ShareClient.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/TouchDispatcher.h"
 #include "platform/ui/ViewController.h"
 #include "platform/ui/Window.h"
+#include "sim/apps/ChatApp.h"
 #include "tests/support/TestDataFolder.h"
+#include "tests/support/TestPhoneApps.h"
 
 #include <gtest/gtest.h>
 
 #include <sstream>
 
-using services::ChatApp;
 using services::ShareClient;
 using services::ShareParameters;
 using services::SharePlatform;
@@ -39,17 +40,16 @@ struct Report {
 class ShareClientTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        client.reset();
-        chat.reset();
+        base::ResetRegistry::resetAll();
+        apps = std::make_unique<TestPhoneApps>(data.path(), PhoneApps::chat);
         window = ui::Window::create();
         screen = ui::ViewController::create();
         window->setRootViewController(screen);
         window->makeKeyAndVisible();
     }
     void TearDown() override {
-        client.reset();
-        chat.reset();
-        ui::Application::shared().reset();
+        apps.reset();
+        base::ResetRegistry::resetAll();
     }
 
     // As the app delegate registers at launch.
@@ -94,6 +94,7 @@ protected:
     TestDataFolder data;
     ShareClient& client = ShareClient::shared();
     ChatApp& chat = ChatApp::shared();
+    std::unique_ptr<TestPhoneApps> apps;
     std::shared_ptr<ui::Window> window;
     std::shared_ptr<ui::ViewController> screen;
     std::vector<Report> reports;
@@ -226,6 +227,48 @@ TEST_F(ShareClientTest, ContentTheChatAppCannotSendFails) {
         EXPECT_EQ(reports[1].state, ShareState::fail);
         EXPECT_FALSE(reports[1].error.empty());
     }
+}
+
+TEST_F(ShareClientTest, TheChatAppIsReachedOnlyThroughURLs) {
+    registerLikeTheApp();
+    auto& app = ui::Application::shared();
+    show();
+    tap("微信好友");
+    ASSERT_FALSE(app.openedURLs().empty());
+    std::string request = app.openedURLs().back();
+    EXPECT_EQ(request.rfind("weixin://app/wxe07b4c92a1f63d58/sendreq/?", 0), 0u) << request;
+    base::RunLoop::main().runPending();
+    EXPECT_EQ(app.openedURLs().back().rfind("wxe07b4c92a1f63d58://sendresp?", 0), 0u) << app.openedURLs().back();
+
+    // An answer nobody waits for, or one replayed, changes nothing.
+    size_t before = reports.size();
+    EXPECT_FALSE(client.handleOpenURL(app.openedURLs().back()));
+    EXPECT_FALSE(client.handleOpenURL("wxe07b4c92a1f63d58://sendresp?id=999&outcome=success"));
+    EXPECT_EQ(reports.size(), before);
+
+    // Requests the chat app cannot read are not shares: it prints them like any other URL.
+    for (const std::string bad : {"weixin://app/", "weixin://app/wx1/sendreq/?id=x&target=22",
+                                  "weixin://app/1wx/sendreq/?id=1&target=22", "weixin://app/wx1/other/?id=1&target=22",
+                                  "weixin://app/wx1/sendreq/?id=99999999999999999999&target=22"}) {
+        SCOPED_TRACE(bad);
+        EXPECT_FALSE(ShareClient::parseRequestURL(bad));
+        EXPECT_TRUE(app.openURL(bad));
+    }
+    EXPECT_EQ(apps->printed().size(), 5u);
+    // A readable request whose share is garbage fails without being kept.
+    size_t kept = chat.shares().size();
+    EXPECT_TRUE(app.openURL("weixin://app/wx1/sendreq/?id=1&target=22&share=%7Bbroken"));
+    EXPECT_EQ(chat.shares().size(), kept);
+
+    // Without the chat app on the phone a share fails on the next turn.
+    apps.reset();
+    reports.clear();
+    show();
+    tap("微信好友");
+    base::RunLoop::main().runPending();
+    ASSERT_EQ(reports.size(), 2u);
+    EXPECT_EQ(reports[1].state, ShareState::fail);
+    EXPECT_EQ(reports[1].error, "没有安装微信");
 }
 
 }  // namespace

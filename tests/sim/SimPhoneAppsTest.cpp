@@ -1,4 +1,4 @@
-#include "sim/PhoneApps.h"
+#include "sim/apps/PhoneApps.h"
 #include "sim/SimOptions.h"
 #include "sim/SimPhone.h"
 

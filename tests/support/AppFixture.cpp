@@ -1,46 +1,22 @@
 #include "tests/support/AppFixture.h"
 
-#include "app/Router.h"
 #include "shell/ShellRoutes.h"
 
 #include "platform/base/Bundle.h"
+#include "platform/base/ResetRegistry.h"
 #include "platform/base/RunLoop.h"
-#include "platform/services/CameraAuthorization.h"
 #include "platform/services/HttpClient.h"
-#include "platform/services/LocationSimulator.h"
 #include "platform/services/PhoneAutomation.h"
-#include "platform/services/PhotoLibrary.h"
-#include "platform/services/PushClient.h"
-#include "platform/services/Reachability.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/ApplicationDelegate.h"
-#include "platform/ui/Keyboard.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/View.h"
 #include "platform/ui/ViewController.h"
 #include "platform/ui/Window.h"
 
-namespace {
-
-void resetPhone() {
-    ui::Keyboard::shared().reset();
-    ui::Application::shared().reset();
-    ui::Screen::main().reset();
-    ui::View::setAnimationsEnabled(true);
-    services::Reachability::setNetworkEnabled(true);
-    services::LocationSimulator::clearLocation();
-    services::PushClient::shared().reset();
-    services::PhotoLibrary::setFolder({});
-    services::PhotoLibrary::setCameraImage({});
-    services::CameraAuthorization::setStatus(services::CameraAuthorization::Status::notDetermined);
-    Router::shared().reset();
-}
-
-}  // namespace
-
 AppFixture::AppFixture() {
-    resetPhone();
+    base::ResetRegistry::resetAll();
     auto& bundle = base::Bundle::main();
     for (const char* key : {"BackendBaseURL", "BackOfficeBaseURL", "MapCloudBaseURL", "StoreLookupBaseURL",
                             "StorePageBaseURL"})
@@ -58,7 +34,7 @@ AppFixture::~AppFixture() {
     if (window_) window_->endEditing(true);
     base::RunLoop::main().reset();
     window_.reset();
-    resetPhone();
+    base::ResetRegistry::resetAll();
 }
 
 void AppFixture::useScreen(ui::Size size) { ui::Screen::main().setSize(size); }

@@ -1,16 +1,14 @@
 #pragma once
 #include "platform/base/Json.h"
-#include "platform/services/ShareParameters.h"
-#include "platform/services/SharePlatform.h"
 
 #include <filesystem>
 #include <string>
 #include <vector>
 
-namespace services {
-
-// The chat app the sharing client hands shares to. It keeps every share it was handed, in
-// memory and as one JSON line in <data>/Shares.jsonl, and answers with the outcome the
+// The phone's chat app. The merchant app reaches it only through URLs: the sharing client
+// opens a share request (services::ShareClient::requestURL) and the chat app answers on a later
+// turn of the loop by opening the app's own scheme with the outcome. It keeps every share it was
+// handed, in memory and as one JSON line in <data>/Shares.jsonl, and answers with the outcome the
 // simulator or a test chose: sent, failed (with an error text) or cancelled by the user.
 class ChatApp {
 public:
@@ -27,11 +25,14 @@ public:
     void setOutcome(Outcome outcome, const std::string& error = {});
     Outcome outcome() const { return outcome_; }
 
-    // A share arriving from the sharing client. Content the app cannot send (a web page
-    // without a link, nothing at all) fails whatever the outcome setting.
-    Result receive(SharePlatform platform, const ShareParameters::Content& content);
+    // A "weixin:" URL: answers false when it is not a share request.
+    bool openURL(const std::string& url);
+    // A share as services::ShareParameters::describe writes it, for a target (SharePlatform's
+    // number). Content the app cannot send (a web page without a link, nothing at all) fails
+    // whatever the outcome setting.
+    Result receive(int target, const base::Json& share);
 
-    // One per share received: {"target", "title", "text", "url", "type", "image", "outcome", "error"?}.
+    // One per share received: {"title", "text", "url", "type", "image", "target", "outcome", "error"?}.
     const std::vector<base::Json>& shares() const { return shares_; }
     // <data>/Shares.jsonl; empty when the data folder is not known.
     static std::filesystem::path logPath();
@@ -50,5 +51,3 @@ private:
     std::string error_;
     std::vector<base::Json> shares_;
 };
-
-}  // namespace services
