@@ -18,6 +18,7 @@
 #include "net/Tool.h"
 #include "platform/base/Format.h"
 #include "platform/base/Log.h"
+#include "platform/base/RunLoop.h"
 #include "platform/base/Str.h"
 #include "platform/services/LocationService.h"
 #include "platform/ui/Button.h"
@@ -290,10 +291,21 @@ void RegisteViewController::thanksShown(const std::string& qrcode, const std::st
     }
     pendingPoint_ = PendingPoint{qrcode, shopName, address};
     // A point at 0,0 would put the shop in the ocean: wait for a real position.
-    if (hasFix_)
-        sendMapCloudCreate();
-    else
-        keepAlive_ = sharedAs<RegisteViewController>();
+    if (hasFix_) return sendMapCloudCreate();
+    keepAlive_ = sharedAs<RegisteViewController>();
+    // Without a fix in time the point is given up, so the wait cannot keep the screen forever.
+    std::weak_ptr<RegisteViewController> weakSelf = keepAlive_;
+    base::RunLoop::main().postDelayed(kFixWaitSeconds, [weakSelf] {
+        if (auto s = weakSelf.lock()) s->giveUpMapPoint();
+    });
+}
+
+void RegisteViewController::giveUpMapPoint() {
+    if (!pendingPoint_) return;
+    base::Log::write("map-cloud create skipped: no location fix in time");
+    pendingPoint_.reset();
+    if (locService_) locService_->stop();
+    keepAlive_.reset();
 }
 
 void RegisteViewController::sendMapCloudCreate() {

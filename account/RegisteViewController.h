@@ -26,6 +26,8 @@ public:
     static constexpr const char* kPhonePattern = R"(^((13[0-9])|(15[^4,\D])|(18[0,0-9]))\d{8}$)";
     static constexpr size_t kPhoneLength = 11;
     static constexpr size_t kPasswordLength = 6;
+    // How long the map point waits for the first location fix, as long as the location service would.
+    static constexpr double kFixWaitSeconds = 60;
 
     static std::shared_ptr<RegisteViewController> create();
     ~RegisteViewController() override;
@@ -78,6 +80,7 @@ private:
     void answered(const base::Json& answer);
     void thanksShown(const std::string& qrcode, const std::string& shopName, const std::string& address);
     void sendMapCloudCreate();
+    void giveUpMapPoint();
     void warn(const std::string& text);
 
     std::weak_ptr<ui::View> view1_, view2_, view3_, view4_;

@@ -174,8 +174,14 @@ void SettingViewController::goBackLogin() {
 
 void SettingViewController::logout() {
     auto self = sharedAs<SettingViewController>();  // the blocks keep this screen until the answer
-    base::Json fields = {{"token", Session::token.value()}};
-    Tool::POST(Address::backend("api/RomverToken"), view(), fields, [self](const base::Json&) {
+    const std::string token = Session::token.value();
+    base::Json fields = {{"token", token}};
+    Tool::POST(Address::backend("api/RomverToken"), view(), fields, [self, token](const base::Json&) {
+        // A slow answer may come after the merchant has signed in again: that session stays.
+        if (Session::token.value() != token) {
+            base::Log::write("logout answer after a new sign-in: the new session is kept");
+            return;
+        }
         showSuccess(kLogoutSucceededText);
         Session::token.remove();
         Session::shopId.remove();

@@ -308,6 +308,27 @@ TEST_F(RegisteTest, AWaitingMapPointSurvivesLeavingTheScreen) {
     EXPECT_TRUE(gone.expired());  // released once the point is sent
 }
 
+TEST_F(RegisteTest, AMapPointWithoutAFixInTimeIsGivenUp) {
+    answerAdd(kRegistered);
+    server().on("POST", "/geodata/v3/poi/create", StubServer::Reply::json({{"status", 0}, {"message", "成功"}}));
+    open();
+    setForm(Form{});
+    tickAgreement();
+    tapRegister();
+    ASSERT_TRUE(Succeeded(idle()));
+    ASSERT_TRUE(Succeeded(tap("返回")));
+    ASSERT_TRUE(Succeeded(back()));
+    ASSERT_TRUE(Succeeded(idle()));
+    std::weak_ptr<RegisteViewController> gone = registe;
+    registe.reset();
+
+    ASSERT_TRUE(Succeeded(wait(RegisteViewController::kFixWaitSeconds + 1)));
+    EXPECT_TRUE(gone.expired()) << "the wait must not keep the screen for ever";
+    ASSERT_TRUE(Succeeded(location(22.5, 113.75)));
+    ASSERT_TRUE(Succeeded(idle()));
+    EXPECT_TRUE(server().requestsTo("/geodata/v3/poi/create").empty());
+}
+
 TEST_F(RegisteTest, FailedEnvelopeShowsItsMessageOnly) {
     answerAdd({{"retvalue", -1}, {"msg", "该手机号已注册"}});
     ASSERT_TRUE(Succeeded(location(30.5, 114.25)));

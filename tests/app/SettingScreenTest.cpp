@@ -132,6 +132,28 @@ TEST_F(SettingScreenTest, LogoutAnswersDecideWhatIsForgottenButLoginShowsAnyway)
     }
 }
 
+TEST_F(SettingScreenTest, ALateLogoutAnswerLeavesANewSessionAlone) {
+    base::UserDefaults::standard().setString("token", "tok-old");
+    server().on("POST", kLogout, StubServer::Reply::json(good()).after(0.3));
+    showSettings();
+    ASSERT_TRUE(Succeeded(tap("退出")));
+    ASSERT_TRUE(Succeeded(tap("确定")));
+
+    // Signed in again before the logout's answer arrives.
+    base::UserDefaults::standard().setString("token", "tok-new");
+    base::UserDefaults::standard().setInteger("shopId", kShopId);
+    Session::setPassword(kPassword);
+    services::PushClient::shared().setAlias(kAccount);
+    ASSERT_TRUE(Succeeded(idle()));
+
+    ASSERT_TRUE(server().lastRequest(kLogout));
+    EXPECT_EQ(server().lastRequest(kLogout)->field("token").value_or(""), "tok-old");
+    EXPECT_EQ(base::UserDefaults::standard().stringForKey("token"), "tok-new");
+    EXPECT_EQ(base::UserDefaults::standard().integerForKey("shopId"), kShopId);
+    EXPECT_EQ(Session::password(), kPassword);
+    EXPECT_EQ(services::PushClient::shared().alias(), kAccount);
+}
+
 TEST_F(SettingScreenTest, CancellingTheLogoutKeepsEverything) {
     showSettings();
     ASSERT_TRUE(Succeeded(tap("退出")));
