@@ -33,7 +33,9 @@ void WebViewController::viewDidLoad() {
     ui::ViewController::viewDidLoad();
     setUpNav();
 
-    web_ = services::WebView::create(ui::Screen::main().bounds());
+    // The view starts under the bar: a screen-tall page would hide its end below the screen.
+    web_ = services::WebView::create(view()->bounds());
+    web_->setAutoresizingMask(ui::autoresizingFlexibleWidth | ui::autoresizingFlexibleHeight);
     web_->setDelegate(std::weak_ptr<services::WebViewDelegate>(sharedAs<WebViewController>()));
     web_->setScalesPageToFit(true);
     web_->setBackgroundColor(ui::Color::whiteColor());

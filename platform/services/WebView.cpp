@@ -227,11 +227,14 @@ void WebView::showDocument(std::shared_ptr<HtmlDocument> document) {
 }
 
 double WebView::textScale() const {
+    // As phone web views do: a page made for the device's width is drawn as it is and its text is
+    // never inflated; any other page is laid out 980 pixels wide, shrunk to fit, and the text-size
+    // adjustment inflates its text back to a readable size.
+    if (hasDeviceWidthViewport(*document_)) return 1;
     double adjust = 1;
     if (auto body = document_->body()) adjust = WebPageText::textSizeAdjust(body->styleProperty("webkitTextSizeAdjust"));
     double page = 1;
-    if (scalesPageToFit_ && bounds().width() > 0 && !hasDeviceWidthViewport(*document_))
-        page = bounds().width() / layoutWidth;
+    if (scalesPageToFit_ && bounds().width() > 0) page = bounds().width() / layoutWidth;
     return adjust * page;
 }
 

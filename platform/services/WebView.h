@@ -52,7 +52,8 @@ public:
     const std::shared_ptr<ui::ScrollView>& scrollView() const { return scrollView_; }
     // The drawn paragraphs' labels, in order.
     const std::vector<std::shared_ptr<ui::Label>>& textLabels() const { return labels_; }
-    // The factor the page's text is drawn at (page scaling times the text-size adjustment).
+    // The factor the page's text is drawn at: 1 on a page with a device-width viewport, else the
+    // page's shrinking to fit times its text-size adjustment.
     double textScale() const;
 
     void layoutSubviews() override;

@@ -7,6 +7,7 @@
 #include "platform/ui/NavigationBar.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/ProgressOverlay.h"
+#include "platform/ui/Screen.h"
 #include "platform/ui/ViewController.h"
 #include "sim/apps/ChatApp.h"
 #include "tests/support/AppFixture.h"
@@ -100,7 +101,7 @@ TEST_F(WebViewControllerTest, APlainPageLoadsUnderTheBarWithLargerTextAndNoShare
     EXPECT_TRUE(logged("self.url---" + server().url("/api/KXShopNews/13")));
     EXPECT_EQ(ui::ProgressOverlay::countOn(*web->view()), 0u);
     EXPECT_EQ(web->web()->document()->body()->styleProperty("webkitTextSizeAdjust"), "350%");
-    EXPECT_DOUBLE_EQ(web->web()->textScale(), 3.5);
+    EXPECT_DOUBLE_EQ(web->web()->textScale(), 1) << "the page is made for the device's width";
     EXPECT_TRUE(web->web()->scalesPageToFit());
 }
 
@@ -204,6 +205,54 @@ TEST_F(WebViewControllerTest, BackPopsAPushedPageAndDismissesANotificationPage) 
     EXPECT_TRUE(logged("是推送"));
     EXPECT_EQ(root->presentedViewController(), nullptr);
     EXPECT_EQ(nav->viewControllers().size(), 1u);
+}
+
+TEST_F(WebViewControllerTest, TheEndOfALongPageCanBeScrolledIntoView) {
+    std::string body;
+    for (int i = 1; i <= 40; ++i) body += "<p>第" + std::to_string(i) + "条 规则说明</p>";
+    server().on("GET", "/long", StubServer::Reply::text(page(body + "<p>最后一条</p>"), 200, "text/html; charset=utf-8"));
+    // Opened from a notification, the screen's view is made after the bar has taken its place.
+    auto web = WebViewController::create();
+    web->setUrl(server().url("/long"));
+    web->setTitleLabText("分成规则");
+    web->setIsPush(true);
+    root->presentViewController(ui::NavigationController::create(web), false);
+    ASSERT_TRUE(Succeeded(idle()));
+    ASSERT_TRUE(Succeeded(automation().scrollEnd()));
+    auto last = web->web()->textLabels().back();
+    ASSERT_EQ(last->text(), "最后一条");
+    ui::Rect onScreen = last->convertRectTo(last->bounds(), nullptr);
+    EXPECT_LE(onScreen.maxY(), ui::Screen::main().bounds().height());
+    EXPECT_GE(onScreen.minY(), 64);
+}
+
+// Records how the screen went away.
+class RecordingWebViewController : public WebViewController {
+public:
+    void viewWillDisappear(bool animated) override {
+        WebViewController::viewWillDisappear(animated);
+        disappearedAnimated = animated;
+    }
+    std::optional<bool> disappearedAnimated;
+};
+
+TEST_F(WebViewControllerTest, BackAnimatesAPopButNotANotificationDismissal) {
+    for (bool fromPush : {false, true}) {
+        SCOPED_TRACE(fromPush ? "notification" : "pushed");
+        auto web = std::make_shared<RecordingWebViewController>();
+        web->setUrl(server().url("/api/KXShopNews/13"));
+        web->setTitleLabText("消息");
+        web->setIsPush(fromPush);
+        if (fromPush)
+            root->presentViewController(ui::NavigationController::create(web), false);
+        else
+            nav->pushViewController(web, true);
+        ASSERT_TRUE(Succeeded(idle()));
+        ASSERT_TRUE(Succeeded(back()));
+        ASSERT_TRUE(Succeeded(idle()));
+        ASSERT_TRUE(web->disappearedAnimated.has_value());
+        EXPECT_EQ(*web->disappearedAnimated, !fromPush);
+    }
 }
 
 TEST_F(WebViewControllerTest, LeavingTheScreenEmptiesTheURLCache) {

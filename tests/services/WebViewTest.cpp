@@ -83,6 +83,17 @@ TEST_F(WebViewTest, ShowsThePageTextAndTellsTheDelegateInOrder) {
     EXPECT_FALSE(paragraph.colorAt(0));
 }
 
+TEST_F(WebViewTest, APageWithoutViewportIsShrunkToFitAndItsTextInflated) {
+    server().on("GET", "/wide",
+                StubServer::Reply::text("<html><body><h1>分成规则</h1></body></html>", 200, "text/html; charset=utf-8"));
+    web->setScalesPageToFit(true);
+    load("/wide");
+    EXPECT_DOUBLE_EQ(web->textScale(), 375.0 / 980);
+    js("document.getElementsByTagName('body')[0].style.webkitTextSizeAdjust= '350%'");
+    EXPECT_DOUBLE_EQ(web->textScale(), 3.5 * 375 / 980);
+    EXPECT_DOUBLE_EQ(web->textLabels()[0]->attributedText()->fontAt(0)->pointSize, 32 * 3.5 * 375 / 980);
+}
+
 TEST_F(WebViewTest, AppScriptsReadAndChangeThePage) {
     load("/page");
     EXPECT_EQ(js("document.getElementById(\"sharetext\").innerHTML"), "标题|内容");
@@ -92,8 +103,8 @@ TEST_F(WebViewTest, AppScriptsReadAndChangeThePage) {
     EXPECT_EQ(js("document.getElementsByTagName('body')[0].style.webkitTextSizeAdjust= '350%'"), "350%");
     EXPECT_EQ(js("document.body.style.webkitTextSizeAdjust"), "350%");
     EXPECT_EQ(*web->document()->body()->attribute("style"), "-webkit-text-size-adjust: 350%;");
-    EXPECT_DOUBLE_EQ(web->textScale(), 3.5);
-    EXPECT_DOUBLE_EQ(web->textLabels()[0]->attributedText()->fontAt(0)->pointSize, 32 * 3.5);
+    EXPECT_DOUBLE_EQ(web->textScale(), 1) << "a device-width page's text is never inflated";
+    EXPECT_DOUBLE_EQ(web->textLabels()[0]->attributedText()->fontAt(0)->pointSize, 32);
 
     EXPECT_EQ(js("document.getElementById('note').innerHTML = '<i>新的</i>说明'; 'done'"), "done");
     EXPECT_TRUE(Succeeded(expect("新的说明")));
