@@ -129,7 +129,9 @@ void AppDelegate::chackVase() {
         options.timeout = kStoreLookupTimeout;
         services::HttpResponse response = services::HttpClient::shared().getSync(url, options);
         bool noData = !response.ok() && response.error.kind != services::HttpErrorKind::BadStatus;
-        base::DispatchQueue::main().async([weakSelf, localVersion, noData, body = std::move(response.body)] {
+        // A refusal (5xx) carries no version, whatever its body says.
+        std::string body = response.ok() ? std::move(response.body) : std::string();
+        base::DispatchQueue::main().async([weakSelf, localVersion, noData, body = std::move(body)] {
             if (auto s = weakSelf.lock()) s->showStoreAnswer(localVersion, noData, body);
         });
     });
@@ -141,11 +143,10 @@ void AppDelegate::showStoreAnswer(const std::string& localVersion, bool noData, 
         return;
     }
     base::Json answer;
-    try {
-        answer = base::Json::parse(body);
-    } catch (const std::exception& e) {
-        base::Log::format("hsUpdateAppError:%@", std::string(e.what()));
-    }
+    if (auto parsed = base::JsonText::parse(body))
+        answer = std::move(*parsed);
+    else if (!body.empty())
+        base::Log::format("hsUpdateAppError:%@", std::string("the answer is not JSON"));
     const base::Json* first = nullptr;
     if (answer.is_object()) {
         auto results = answer.find("results");

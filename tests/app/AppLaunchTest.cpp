@@ -158,6 +158,9 @@ TEST_F(AppLaunchTest, StoreAnswersDecideTheUpdateAlert) {
         {"no version", StubServer::Reply::json({{"results", base::Json::array({{{"releaseNotes", "x"}}})}}), false,
          "bucunzai banbenhao "},
         {"not JSON", StubServer::Reply::text("<html>"), false, "hsUpdateAppError:"},
+        {"a refusal with a version", StubServer::Reply::json(storeAnswer("1.3.0"), 503), false, "bucunzai banbenhao "},
+        {"nested past the limit", StubServer::Reply::text(std::string(300, '[') + std::string(300, ']')), false,
+         "hsUpdateAppError:"},
     };
     for (auto& c : cases) {
         SCOPED_TRACE(c.name);
