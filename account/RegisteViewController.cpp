@@ -26,6 +26,7 @@
 #include "platform/ui/Label.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/Screen.h"
+#include "platform/ui/ScrollView.h"
 #include "platform/ui/StyledAlert.h"
 #include "platform/ui/TextField.h"
 
@@ -59,7 +60,12 @@ RegisteViewController::~RegisteViewController() = default;
 // Our stand-in for the screen's interface file: four bordered boxes of labelled fields.
 void RegisteViewController::loadView() {
     ui::ViewController::loadView();
-    buildForm(*viewIfLoaded());
+    auto root = viewIfLoaded();
+    form_ = ui::ScrollView::create(root->bounds());
+    form_->setAutoresizingMask(ui::autoresizingFlexibleWidth | ui::autoresizingFlexibleHeight);
+    form_->setShowsVerticalScrollIndicator(false);
+    root->addSubview(form_);
+    buildForm(*form_);
 }
 
 void RegisteViewController::buildForm(ui::View& root) {
@@ -170,14 +176,14 @@ void RegisteViewController::cycleBtn() {
     agreementBox_->addTarget(weakSelf, [weakSelf](ui::Control&) {
         if (auto s = weakSelf.lock()) s->yueDuBtnClick();
     }, ui::ControlEvent::touchUpInside);
-    view()->addSubview(agreementBox_);
+    form_->addSubview(agreementBox_);
 
     auto read = ui::Label::create(ui::Rect(42, b + g, 100, 30));
     read->setText("我已阅读并同意");
     read->setFont(ui::Font::systemFont(14));
     read->setTextColor(ui::Color::gray());
     read->setTextAlignment(ui::TextAlignment::left);
-    view()->addSubview(read);
+    form_->addSubview(read);
 
     auto link = ui::Button::create(ui::Rect(140, b + g, 100, 30), ui::ButtonType::custom);
     link->setTitle("Morvela协议");
@@ -186,7 +192,7 @@ void RegisteViewController::cycleBtn() {
     link->addTarget(weakSelf, [weakSelf](ui::Control&) {
         if (auto s = weakSelf.lock()) s->agreementBtnClick();
     }, ui::ControlEvent::touchUpInside);
-    view()->addSubview(link);
+    form_->addSubview(link);
 
     registerButton_ = ui::Button::create(ui::Rect(9, b + 2 * g + 30, w - 18, 40), ui::ButtonType::custom);
     registerButton_->setTitle("注册");
@@ -197,7 +203,8 @@ void RegisteViewController::cycleBtn() {
     registerButton_->addTarget(weakSelf, [weakSelf](ui::Control&) {
         if (auto s = weakSelf.lock()) s->registerBtnClick();
     }, ui::ControlEvent::touchUpInside);
-    view()->addSubview(registerButton_);
+    form_->addSubview(registerButton_);
+    form_->setContentSize(ui::Size(w, registerButton_->frame().maxY() + g));
 }
 
 bool RegisteViewController::textFieldShouldChangeCharactersInRange(ui::TextField& field, size_t location, size_t,

@@ -4,6 +4,10 @@
 #include "platform/ui/TextFieldDelegate.h"
 #include "platform/ui/ViewController.h"
 
+namespace ui {
+class ScrollView;
+}
+
 #include <memory>
 #include <optional>
 #include <string>
@@ -84,6 +88,8 @@ private:
     void warn(const std::string& text);
 
     std::weak_ptr<ui::View> view1_, view2_, view3_, view4_;
+    // Holds the whole form, so that a short screen scrolls to the register button.
+    std::shared_ptr<ui::ScrollView> form_;
     std::weak_ptr<ui::View> line1_, line2_, line3_;
     std::weak_ptr<ui::Label> shopName_, addressLab_, PersoninchargeLab_, personChareNumber_, shopNumberLab_,
         LoginMiMaLab_, promoterLab_;

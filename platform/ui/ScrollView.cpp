@@ -401,6 +401,14 @@ void ScrollView::trackEnded(Point root) {
     }
 }
 
+void ScrollView::handleTapEnded(Point point) {
+    auto next = nextResponder();
+    if (!next) return;
+    Touches touches = touchesForNextResponder(Touches{point});
+    next->touchesBegan(touches);
+    next->touchesEnded(touches);
+}
+
 void ScrollView::trackCancelled() {
     if (auto other = handedTo_.lock()) {
         handedTo_.reset();

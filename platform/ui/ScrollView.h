@@ -119,7 +119,9 @@ protected:
     virtual void contentOffsetDidChange() {}
     // A touch that began and ended without becoming a drag, in this view's coordinates.
     virtual void handleTapBegan(Point point) { (void)point; }
-    virtual void handleTapEnded(Point point) { (void)point; }
+    // A tap nothing in the list claims goes up the responder chain, as a phone's scroll view
+    // passes it on (a screen that ends editing on any touch still sees it).
+    virtual void handleTapEnded(Point point);
     virtual void handleTapCancelled() {}
     Point clampedOffset(Point offset) const;
     // Shorter content must not leave the view scrolled past its end.

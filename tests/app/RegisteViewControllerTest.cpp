@@ -261,6 +261,30 @@ TEST_F(RegisteTest, RegistrationIsSignedThanksPageThenMapPointAtTheFix) {
     EXPECT_EQ(server().requestsTo("/geodata/v3/poi/create").size(), 1u);
 }
 
+TEST_F(RegisteTest, ASmallScreenScrollsToTheRegisterButton) {
+    useScreen({320, 480});
+    answerAdd(kRegistered);
+    open();
+    setForm(Form{});
+    ASSERT_TRUE(Succeeded(automation().scrollEnd()));
+    tickAgreement();
+    auto button = registe->registerButton();
+    ui::Rect onScreen = button->convertRectTo(button->bounds(), nullptr);
+    EXPECT_LE(onScreen.maxY(), 480);
+    tapRegister();
+    ASSERT_TRUE(Succeeded(idle()));
+    EXPECT_TRUE(server().lastRequest("/api/Add"));
+    EXPECT_TRUE(thanks());
+}
+
+TEST_F(RegisteTest, ATapBesideTheFieldsEndsEditing) {
+    open();
+    ASSERT_TRUE(Succeeded(fill("请输入店铺名称", "小店")));
+    ASSERT_TRUE(registe->shopNameTeF()->isFirstResponder());
+    ASSERT_TRUE(Succeeded(tapAt(5, 300)));
+    EXPECT_FALSE(registe->shopNameTeF()->isFirstResponder());
+}
+
 TEST_F(RegisteTest, MapPointWaitsForTheFirstFix) {
     answerAdd(kRegistered);
     server().on("POST", "/geodata/v3/poi/create", StubServer::Reply::json({{"status", 0}, {"message", "成功"}}));
