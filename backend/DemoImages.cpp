@@ -89,13 +89,33 @@ std::string DemoImages::logoPng() {
     return encodePng(rgba, size, size);
 }
 
+// A shop front: sky, sign board, striped awning, two windows and a door on a warm wall.
 std::string DemoImages::shopPictureJpeg() {
     const int width = 640, height = 400;
     std::vector<uint8_t> rgb(static_cast<size_t>(width) * height * 3);
+    auto inside = [](double v, double from, double to) { return v >= from && v < to; };
     for (int y = 0; y < height; ++y) {
         for (int x = 0; x < width; ++x) {
-            bool band = y > height * 0.55 && y < height * 0.7;
-            Rgb c = band ? Rgb{250, 250, 250} : hsv(190 + 30.0 * x / width, 0.55, 0.95 - 0.35 * y / height);
+            double u = static_cast<double>(x) / width, v = static_cast<double>(y) / height;
+            double scallop = 0.52 + 0.02 * std::fabs(std::sin(u * 3.14159265 * 16));
+            Rgb c;
+            if (v < 0.22) {
+                c = hsv(205, 0.45 - 0.25 * v / 0.22, 0.98);  // sky
+            } else if (v >= 0.92) {
+                c = Rgb{150, 150, 155};  // pavement
+            } else if (inside(v, 0.28, 0.40) && inside(u, 0.12, 0.88)) {
+                bool letters = inside(v, 0.31, 0.37) && std::fmod(u * 20, 1.0) < 0.6 && inside(u, 0.24, 0.76);
+                c = letters ? Rgb{250, 215, 120} : Rgb{30, 85, 95};  // sign board
+            } else if (inside(v, 0.42, scallop)) {
+                c = static_cast<int>(u * 16) % 2 ? Rgb{245, 236, 222} : Rgb{214, 66, 56};  // awning
+            } else if (inside(v, 0.58, 0.88) && (inside(u, 0.08, 0.40) || inside(u, 0.60, 0.92))) {
+                double shine = std::fmod(u * 3 + v * 2, 1.0);
+                c = shine < 0.08 ? Rgb{225, 238, 245} : hsv(200, 0.25, 0.55 + 0.2 * v);  // windows
+            } else if (inside(v, 0.58, 0.92) && inside(u, 0.45, 0.55)) {
+                c = inside(u, 0.525, 0.535) && inside(v, 0.74, 0.77) ? Rgb{230, 190, 90} : Rgb{95, 60, 40};  // door
+            } else {
+                c = hsv(30, 0.22, 0.93 - 0.08 * v);  // wall
+            }
             uint8_t* p = &rgb[(static_cast<size_t>(y) * width + x) * 3];
             p[0] = c.r, p[1] = c.g, p[2] = c.b;
         }
