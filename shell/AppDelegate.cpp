@@ -10,7 +10,6 @@
 #include "net/OrderModel.h"
 #include "net/Overlay.h"
 #include "platform/base/Bundle.h"
-#include "platform/base/DispatchQueue.h"
 #include "platform/base/Format.h"
 #include "platform/base/Log.h"
 #include "platform/base/Model.h"
@@ -123,18 +122,18 @@ void AppDelegate::chackVase() {
                                                 services::HttpClient::percentEncode(bundleString("AppStoreIdentifier")));
     std::weak_ptr<AppDelegate> weakSelf = weak_from_this();
     // The phone waits for this answer without a limit of its own; here the launch goes on and
-    // the answer is handled when it arrives.
-    base::DispatchQueue::global().async([weakSelf, url, localVersion] {
-        services::HttpOptions options;
-        options.timeout = kStoreLookupTimeout;
-        services::HttpResponse response = services::HttpClient::shared().getSync(url, options);
-        bool noData = !response.ok() && response.error.kind != services::HttpErrorKind::BadStatus;
-        // A refusal (5xx) carries no version, whatever its body says.
-        std::string body = response.ok() ? std::move(response.body) : std::string();
-        base::DispatchQueue::main().async([weakSelf, localVersion, noData, body = std::move(body)] {
+    // the answer is handled when it arrives, within the limit.
+    services::HttpOptions options;
+    options.timeout = kStoreLookupTimeout;
+    services::HttpClient::shared().get(
+        url,
+        [weakSelf, localVersion](const services::HttpResponse& response) {
+            bool noData = !response.ok() && response.error.kind != services::HttpErrorKind::BadStatus;
+            // A refusal (5xx) carries no version, whatever its body says.
+            std::string body = response.ok() ? response.body : std::string();
             if (auto s = weakSelf.lock()) s->showStoreAnswer(localVersion, noData, body);
-        });
-    });
+        },
+        options);
 }
 
 void AppDelegate::showStoreAnswer(const std::string& localVersion, bool noData, const std::string& body) {

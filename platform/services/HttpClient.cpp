@@ -222,7 +222,6 @@ struct HttpClient::Delivery {
     std::mutex mutex;
     std::unordered_set<RequestId> live;          // not yet completed or cancelled
     std::unordered_set<RequestId> awaitingPost;  // counted as the main loop's outside work
-    std::atomic<size_t> synchronous{0};
 
     // The main loop stops waiting for a request once its completion is posted or it is cancelled.
     void endExternalWork(RequestId id) {
@@ -309,22 +308,6 @@ HttpClient::RequestId HttpClient::get(const std::string& url, Completion complet
     return start(std::move(request), std::move(completion));
 }
 
-HttpResponse HttpClient::getSync(const std::string& url, const HttpOptions& options) {
-    if (!Reachability::isNetworkEnabled()) {
-        return HttpResponse{0, {}, {}, url, {HttpErrorKind::NotConnected, "the network is off"}};
-    }
-    delivery_->synchronous++;
-    Request request;
-    request.url = url;
-    request.options = options;
-    Transfer transfer;
-    if (transfer.prepare(request)) {
-        transfer.finish(curl_easy_perform(transfer.easy));
-    }
-    delivery_->synchronous--;
-    return std::move(transfer.response);
-}
-
 HttpClient::RequestId HttpClient::start(std::unique_ptr<Request> request, Completion completion) {
     RequestId id = nextId_++;
     base::RunLoop::main().beginExternalWork();
@@ -398,7 +381,7 @@ void HttpClient::cancelAll() {
 
 size_t HttpClient::inFlightCount() const {
     std::lock_guard lock(delivery_->mutex);
-    return delivery_->live.size() + delivery_->synchronous.load();
+    return delivery_->live.size();
 }
 
 // Called with mutex_ held.

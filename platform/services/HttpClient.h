@@ -64,12 +64,10 @@ public:
                             Completion completion, const HttpOptions& options = {});
     // Raw bytes in response.body (images too: a loader cancels the id when its view is reused).
     RequestId get(const std::string& url, Completion completion, const HttpOptions& options = {});
-    // Blocks the calling thread (any thread) until the answer or the time limit.
-    HttpResponse getSync(const std::string& url, const HttpOptions& options = {});
 
     void cancel(RequestId id);
     void cancelAll();
-    // Requests started and not yet completed or cancelled, synchronous ones included. A request
+    // Requests started and not yet completed or cancelled. A request
     // counts until its completion has returned.
     size_t inFlightCount() const;
 

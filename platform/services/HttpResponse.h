@@ -18,7 +18,7 @@ enum class HttpErrorKind {
     ConnectionLost,     // the connection broke mid-transfer or the server sent nothing
     BadStatus,          // an answer with a status outside 200-299
     TooLarge,           // the body passed the request's size limit
-    Cancelled,          // only seen by synchronous callers; cancelled async requests never complete
+    Cancelled,          // a transfer aborted from inside; a cancelled request never completes
     Other,
 };
 

@@ -245,27 +245,6 @@ TEST_F(HttpClientTest, TimeLimitComesFromTheBundleByDefault) {
     EXPECT_EQ(out->response.error.kind, HttpErrorKind::TimedOut);
 }
 
-TEST_F(HttpClientTest, SynchronousGetWorksOffTheMainThreadAndHasATimeLimit) {
-    server.on("GET", "/fast", StubServer::Reply::text("hello"));
-    server.on("GET", "/slow", StubServer::Reply::text("late").after(3));
-    services::HttpOptions options;
-    options.timeout = 0.3;
-    HttpResponse fast, slow;
-    size_t countDuring = 0;
-    std::thread worker([&] {
-        fast = client.getSync(server.url("/fast"));
-        slow = client.getSync(server.url("/slow"), options);
-    });
-    ASSERT_TRUE(server.waitForRequests(2, 5));
-    countDuring = client.inFlightCount();
-    worker.join();
-    EXPECT_TRUE(fast.ok()) << fast.error.description();
-    EXPECT_EQ(fast.body, "hello");
-    EXPECT_EQ(slow.error.kind, HttpErrorKind::TimedOut);
-    EXPECT_EQ(countDuring, 1u);
-    EXPECT_EQ(client.inFlightCount(), 0u);
-}
-
 TEST_F(HttpClientTest, CancelledRequestNeverCallsBack) {
     server.on("GET", "/slow", StubServer::Reply::text("late").after(0.3));
     auto out = outcome();
@@ -345,7 +324,6 @@ TEST_F(HttpClientTest, NetworkSwitchOffFailsWithoutTouchingTheServer) {
     EXPECT_EQ(out->calls, 0);
     ASSERT_TRUE(pumpUntilDone(out));
     EXPECT_EQ(out->response.error.kind, HttpErrorKind::NotConnected);
-    EXPECT_EQ(client.getSync(server.url("/a")).error.kind, HttpErrorKind::NotConnected);
     EXPECT_EQ(server.requestCount(), 0u);
 }
 
@@ -370,7 +348,6 @@ TEST_F(HttpsClientTest, SelfSignedCertificateIsRefusedUntilItsCAIsConfigured) {
     // The certificate names 127.0.0.1 only: another name for the same server is refused.
     std::string byName = "https://localhost:" + std::to_string(secure.port()) + "/page";
     EXPECT_EQ(getAndWait(byName).error.kind, HttpErrorKind::SecureConnection);
-    EXPECT_EQ(client.getSync(byName).error.kind, HttpErrorKind::SecureConnection);
 }
 
 }  // namespace
