@@ -1,6 +1,7 @@
 #include "platform/services/LocationService.h"
 
 #include "platform/base/Clock.h"
+#include "platform/base/ResetRegistry.h"
 #include "platform/base/RunLoop.h"
 #include "platform/services/LocationSimulator.h"
 
@@ -67,6 +68,18 @@ void LocationService::simulatedPositionChanged() {
     }
 }
 
+void LocationService::stopAll() {
+    std::vector<std::shared_ptr<LocationService>> services;
+    {
+        auto& r = registry();
+        std::lock_guard lock(r.mutex);
+        for (auto& w : r.running) {
+            if (auto s = w.lock()) services.push_back(s);
+        }
+    }
+    for (auto& s : services) s->stop();
+}
+
 void LocationService::scheduleFix() {
     std::weak_ptr<LocationService> weak = weak_from_this();
     unsigned long long generation = generation_.load();
@@ -87,3 +100,11 @@ void LocationService::deliverFix(unsigned long long generation) {
 }
 
 }  // namespace services
+
+namespace {
+
+[[maybe_unused]] const bool registeredReset =
+    base::ResetRegistry::add("services::LocationService", base::ResetRegistry::Layer::services,
+                             [] { services::LocationService::stopAll(); });
+
+}  // namespace

@@ -33,6 +33,8 @@ public:
 
     // LocationSimulator's hook: schedules a fix on every running service (any thread).
     static void simulatedPositionChanged();
+    // Stops every running service: a fresh phone runs none (tests, between cases).
+    static void stopAll();
 
 private:
     LocationService() = default;

@@ -1,5 +1,6 @@
 #include "platform/base/Bundle.h"
 #include "platform/base/Clock.h"
+#include "platform/base/ResetRegistry.h"
 #include "platform/base/RunLoop.h"
 #include "platform/services/HttpClient.h"
 #include "platform/services/Reachability.h"
@@ -28,13 +29,13 @@ protected:
         base::Clock::shared().useReal();
         base::RunLoop::main().reset();
         base::Bundle::main().clearOverrides();
-        services::Reachability::setNetworkEnabled(true);
+        base::ResetRegistry::resetAll();
         ASSERT_TRUE(server.isRunning());
     }
     void TearDown() override {
         client.cancelAll();
         base::Bundle::main().clearOverrides();
-        services::Reachability::setNetworkEnabled(true);
+        base::ResetRegistry::resetAll();
     }
 
     std::shared_ptr<Outcome> outcome() { return std::make_shared<Outcome>(); }

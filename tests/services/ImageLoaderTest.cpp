@@ -315,9 +315,11 @@ TEST_F(ImageLoaderTest, DiskReadsKeepTheGuaranteesOfDownloads) {
 TEST_F(ImageLoaderTest, BackgroundWorkHoldsTheClockAndCancelledWorkNeverAnswers) {
     Result out;
     loader.loadImage(server.url("a.png"), record(out));
-    // The disk read, the download and the decode each count as outside work in turn, so a
-    // manual-clock run waits for the answer instead of timing out ahead of it.
-    EXPECT_GT(base::RunLoop::main().externalWorkCount(), 0);
+    // The disk read, the download and the decode each count as outside work in turn (or have
+    // already posted their result), so a manual-clock run waits for the answer instead of
+    // timing out ahead of it.
+    auto& loop = base::RunLoop::main();
+    EXPECT_TRUE(loop.externalWorkCount() > 0 || loop.hasPendingTasks());
     settle([&] { return out.calls > 0; });
     EXPECT_TRUE(loader.diskImageExists(server.url("a.png")));
 

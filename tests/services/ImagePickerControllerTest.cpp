@@ -1,3 +1,4 @@
+#include "platform/base/ResetRegistry.h"
 #include "platform/base/RunLoop.h"
 #include "platform/services/CameraAuthorization.h"
 #include "platform/services/ImagePickerController.h"
@@ -66,9 +67,8 @@ protected:
         writeFile(library / "d.png", {'n', 'o', 't', ' ', 'a', 'n', ' ', 'i', 'm', 'a', 'g', 'e'});
         writeFile(library / "notes.txt", {'x'});
         std::filesystem::create_directory(library / "e.png");  // a folder, not a photo
+        base::ResetRegistry::resetAll();
         PhotoLibrary::setFolder(library);
-        PhotoLibrary::setCameraImage({});
-        CameraAuthorization::setStatus(CameraAuthorization::Status::notDetermined);
 
         window = ui::Window::create();
         home = ui::ViewController::create();
@@ -78,12 +78,7 @@ protected:
         recorder = std::make_shared<PickRecorder>();
         picker->setDelegate(recorder);
     }
-    void TearDown() override {
-        PhotoLibrary::setFolder({});
-        PhotoLibrary::setCameraImage({});
-        CameraAuthorization::setStatus(CameraAuthorization::Status::notDetermined);
-        ui::Application::shared().reset();
-    }
+    void TearDown() override { base::ResetRegistry::resetAll(); }
 
     void present(SourceType type) {
         picker->setSourceType(type);

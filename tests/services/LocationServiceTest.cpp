@@ -1,3 +1,4 @@
+#include "platform/base/ResetRegistry.h"
 #include "platform/base/RunLoop.h"
 #include "platform/services/LocationService.h"
 #include "platform/services/LocationSimulator.h"
@@ -26,12 +27,12 @@ struct Recorder : services::LocationServiceDelegate {
 class LocationServiceTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        LocationSimulator::clearLocation();
+        base::ResetRegistry::resetAll();
         service = LocationService::create();
         recorder = std::make_shared<Recorder>();
         service->setDelegate(recorder);
     }
-    void TearDown() override { LocationSimulator::clearLocation(); }
+    void TearDown() override { base::ResetRegistry::resetAll(); }
 
     TestDataFolder data;
     std::shared_ptr<LocationService> service;

@@ -56,10 +56,6 @@ protected:
         screenController = std::make_shared<WarnedController>();
         showRoot(screenController);
     }
-    void TearDown() override {
-        services::LocationSimulator::clearLocation();
-        services::Reachability::setNetworkEnabled(true);
-    }
     std::shared_ptr<RecordingDelegate> app = std::make_shared<RecordingDelegate>();
     std::shared_ptr<WarnedController> screenController;
 };

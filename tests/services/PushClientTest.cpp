@@ -1,5 +1,6 @@
 #include "platform/base/AtomicFile.h"
 #include "platform/base/NotificationCenter.h"
+#include "platform/base/ResetRegistry.h"
 #include "platform/base/RunLoop.h"
 #include "platform/services/NotificationBanner.h"
 #include "platform/services/PushClient.h"
@@ -15,11 +16,8 @@ namespace {
 
 class PushClientTest : public ::testing::Test {
 protected:
-    void SetUp() override { push.reset(); }
-    void TearDown() override {
-        push.reset();
-        ui::Application::shared().reset();
-    }
+    void SetUp() override { base::ResetRegistry::resetAll(); }
+    void TearDown() override { base::ResetRegistry::resetAll(); }
 
     base::Json storeOnDisk() const {
         auto text = base::AtomicFile::read(data.path() / "Push.json");

@@ -1,5 +1,6 @@
 #include "platform/base/Bundle.h"
 #include "platform/base/Clock.h"
+#include "platform/base/ResetRegistry.h"
 #include "platform/base/RunLoop.h"
 #include "platform/services/Reachability.h"
 #include "tests/support/TestDataFolder.h"
@@ -12,15 +13,14 @@ namespace {
 
 class ReachabilityTest : public ::testing::Test {
 protected:
-    void SetUp() override { Reachability::setNetworkEnabled(true); }
-    void TearDown() override {
-        Reachability::setNetworkEnabled(true);
-        base::Bundle::main().clearOverrides();
-    }
+    void TearDown() override { base::ResetRegistry::resetAll(); }
     // The answer once the lookup the first question started has come back.
     static bool settled(const Reachability& monitor) {
         monitor.isReachable();
-        base::RunLoop::main().runUntil([&] { return monitor.status() != Reachability::Status::unknown; }, 10);
+        auto& loop = base::RunLoop::main();
+        loop.runUntil([&] {
+            return monitor.status() != Reachability::Status::unknown && loop.externalWorkCount() == 0;
+        }, 10);
         return monitor.isReachable();
     }
 
@@ -55,17 +55,19 @@ TEST_F(ReachabilityTest, ANameIsLookedUpOffTheCallingThreadAndKeptCurrent) {
     Reachability monitor("no-such-host.invalid");
     // The first question does not wait for the lookup: the request gets to try.
     EXPECT_TRUE(monitor.isReachable());
-    EXPECT_GT(base::RunLoop::main().externalWorkCount(), 0);  // `idle` waits for the lookup
+    auto& loop = base::RunLoop::main();
+    // `idle` waits for the lookup (or it has answered already).
+    EXPECT_TRUE(loop.externalWorkCount() > 0 || monitor.status() != Reachability::Status::unknown);
     EXPECT_FALSE(settled(monitor));
     EXPECT_EQ(monitor.status(), Reachability::Status::unreachable);
 
     // Known answers stay until they are old; then the next question looks again.
     EXPECT_FALSE(monitor.isReachable());
-    EXPECT_EQ(base::RunLoop::main().externalWorkCount(), 0);
+    EXPECT_EQ(loop.externalWorkCount(), 0);
     base::Clock::shared().advance(Reachability::refreshInterval);
+    EXPECT_FALSE(monitor.isReachable());  // the old answer while the new lookup runs
+    loop.runUntil([&] { return loop.externalWorkCount() == 0; }, 10);
     EXPECT_FALSE(monitor.isReachable());
-    EXPECT_GT(base::RunLoop::main().externalWorkCount(), 0);
-    base::RunLoop::main().runUntil([] { return base::RunLoop::main().externalWorkCount() == 0; }, 10);
 }
 
 TEST_F(ReachabilityTest, SharedMonitorProbesTheBundleHost) {

@@ -1,8 +1,9 @@
-#include "sim/apps/PhoneApps.h"
 #include "sim/SimOptions.h"
 #include "sim/SimPhone.h"
+#include "sim/apps/PhoneApps.h"
 
 #include "platform/base/Bundle.h"
+#include "platform/base/ResetRegistry.h"
 #include "platform/ui/Application.h"
 #include "tests/support/TestDataFolder.h"
 
@@ -16,13 +17,13 @@ namespace {
 class SimPhoneAppsTest : public ::testing::Test {
 protected:
     SimPhoneAppsTest() {
-        ui::Application::shared().reset();
+        base::ResetRegistry::resetAll();
         base::Bundle::main().setOverride("StorePageBaseURL", "http://127.0.0.1:8080/");
         PhoneApps::install(data.path(), [this](const std::string& line) { printed.push_back(line); });
     }
     ~SimPhoneAppsTest() override {
         PhoneApps::uninstall();
-        ui::Application::shared().reset();
+        base::ResetRegistry::resetAll();
     }
     std::string calls() const {
         std::ifstream in(data.path() / "Calls.log");

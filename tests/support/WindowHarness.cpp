@@ -1,6 +1,7 @@
 #include "tests/support/WindowHarness.h"
 
 #include "platform/base/Clock.h"
+#include "platform/base/ResetRegistry.h"
 #include "platform/base/RunLoop.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Screen.h"
@@ -14,14 +15,13 @@ void WindowHarness::SetUp() {
 
 void WindowHarness::TearDown() {
     base::RunLoop::main().reset();
-    ui::Application::shared().reset();
+    base::ResetRegistry::resetAll();
 }
 
 void WindowHarness::resetPlatform() {
     base::Clock::shared().useManual(0);
     base::RunLoop::main().reset();
-    ui::Application::shared().reset();
-    ui::Screen::main().reset();
+    base::ResetRegistry::resetAll();
 }
 
 std::shared_ptr<ui::Window> WindowHarness::show(const std::shared_ptr<ui::ViewController>& root) {

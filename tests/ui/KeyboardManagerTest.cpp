@@ -18,8 +18,6 @@ class KeyboardManagerTest : public WindowHarness {
 protected:
     void SetUp() override {
         resetPlatform();
-        Keyboard::shared().reset();
-        KeyboardManager::shared().reset();
         screen = ViewController::create();
         nav = NavigationController::create(screen);
         window = show(nav);
@@ -32,8 +30,6 @@ protected:
     }
     void TearDown() override {
         if (auto r = Responder::currentFirstResponder()) r->resignFirstResponder();
-        KeyboardManager::shared().reset();
-        Keyboard::shared().reset();
         WindowHarness::TearDown();
     }
     void configureAsTheAppDoes() {

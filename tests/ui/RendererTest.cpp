@@ -1,6 +1,7 @@
 #include "platform/ui/Renderer.h"
 
 #include "platform/base/Clock.h"
+#include "platform/base/ResetRegistry.h"
 #include "platform/base/RunLoop.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Keyboard.h"
@@ -45,16 +46,15 @@ protected:
     void SetUp() override {
         base::Clock::shared().useManual(10);
         base::RunLoop::main().reset();
-        Keyboard::shared().reset();
-        Screen::main().reset();
+        base::ResetRegistry::resetAll();
         Renderer::setStatusBarDrawer(nullptr);  // a window shown by another test installs one
         root = std::make_shared<RootWindow>(Rect(0, 0, 200, 150));
         root->setBackgroundColor(Color::whiteColor());
     }
     void TearDown() override {
         root->endEditing(true);
-        Keyboard::shared().reset();
         base::RunLoop::main().reset();
+        base::ResetRegistry::resetAll();
     }
     std::shared_ptr<RootWindow> root;
 };

@@ -1,5 +1,6 @@
 #include "platform/ui/TapGestureRecognizer.h"
 
+#include "platform/base/ResetRegistry.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Keyboard.h"
@@ -156,8 +157,7 @@ public:
 };
 
 TEST(TouchDispatcherTest, TheKeyboardCoversWhatIsBeneathIt) {
-    Keyboard::shared().reset();
-    Screen::main().reset();
+    base::ResetRegistry::resetAll();
     auto window = std::make_shared<KeyWindow>(Screen::main().bounds());
     auto field = TextField::create(Rect(10, 100, 200, 30));
     auto low = Button::create(Rect(0, 600, 375, 50));
@@ -173,7 +173,7 @@ TEST(TouchDispatcherTest, TheKeyboardCoversWhatIsBeneathIt) {
     window->endEditing(true);
     EXPECT_EQ(touches.tap({100, 620}), low);
     EXPECT_EQ(taps, 1);
-    Keyboard::shared().reset();
+    base::ResetRegistry::resetAll();
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include "platform/ui/TextField.h"
 
 #include "platform/base/NotificationCenter.h"
+#include "platform/base/ResetRegistry.h"
 #include "platform/base/RunLoop.h"
 #include "platform/base/Str.h"
 #include "platform/ui/Keyboard.h"
@@ -41,8 +42,7 @@ class TextFieldTest : public ::testing::Test {
 protected:
     void SetUp() override {
         base::RunLoop::main().reset();
-        Keyboard::shared().reset();
-        Screen::main().reset();
+        base::ResetRegistry::resetAll();
         window = std::make_shared<RootWindow>(Screen::main().bounds());
         field = TextField::create(Rect(10, 100, 200, 30));
         window->addSubview(field);
@@ -55,8 +55,8 @@ protected:
     }
     void TearDown() override {
         if (field) field->resignFirstResponder();
-        Keyboard::shared().reset();
         base::RunLoop::main().reset();
+        base::ResetRegistry::resetAll();
     }
     std::shared_ptr<RootWindow> window;
     std::shared_ptr<TextField> field;
