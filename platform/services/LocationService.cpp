@@ -33,6 +33,17 @@ void track(const std::shared_ptr<LocationService>& service, bool on) {
     if (on) r.running.push_back(service);
 }
 
+// A copy, so the caller may start and stop services (which take the lock) while going through it.
+std::vector<std::shared_ptr<LocationService>> runningServices() {
+    auto& r = registry();
+    std::lock_guard lock(r.mutex);
+    std::vector<std::shared_ptr<LocationService>> services;
+    for (auto& w : r.running) {
+        if (auto s = w.lock()) services.push_back(s);
+    }
+    return services;
+}
+
 }  // namespace
 
 std::shared_ptr<LocationService> LocationService::create() {
@@ -55,29 +66,13 @@ void LocationService::stop() {
 }
 
 void LocationService::simulatedPositionChanged() {
-    std::vector<std::shared_ptr<LocationService>> services;
-    {
-        auto& r = registry();
-        std::lock_guard lock(r.mutex);
-        for (auto& w : r.running) {
-            if (auto s = w.lock()) services.push_back(s);
-        }
-    }
-    for (auto& s : services) {
+    for (auto& s : runningServices()) {
         if (s->isRunning()) s->scheduleFix();
     }
 }
 
 void LocationService::stopAll() {
-    std::vector<std::shared_ptr<LocationService>> services;
-    {
-        auto& r = registry();
-        std::lock_guard lock(r.mutex);
-        for (auto& w : r.running) {
-            if (auto s = w.lock()) services.push_back(s);
-        }
-    }
-    for (auto& s : services) s->stop();
+    for (auto& s : runningServices()) s->stop();
 }
 
 void LocationService::scheduleFix() {
