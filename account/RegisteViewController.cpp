@@ -204,7 +204,7 @@ void RegisteViewController::cycleBtn() {
         if (auto s = weakSelf.lock()) s->registerBtnClick();
     }, ui::ControlEvent::touchUpInside);
     form_->addSubview(registerButton_);
-    form_->setContentSize(ui::Size(w, registerButton_->frame().maxY() + g));
+    form_->setContentSize(ui::Size{w, registerButton_->frame().maxY() + g});
 }
 
 bool RegisteViewController::textFieldShouldChangeCharactersInRange(ui::TextField& field, size_t location, size_t,

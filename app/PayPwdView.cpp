@@ -35,7 +35,8 @@ PayPwdView::PayPwdView(ui::Rect frame) : ui::View(frame) {}
 
 std::shared_ptr<PayPwdView> PayPwdView::showIn(const std::shared_ptr<ui::View>& view,
                                                std::weak_ptr<PayPwdViewDelegate> delegate, bool isZiLiao) {
-    auto [w, h] = screenSize();
+    const auto [sw, sh] = screenSize();
+    const double w = sw, h = sh;  // plain copies: lambdas capture these, not the bindings
     auto pad = create(ui::Rect(0, h, w, h));
     if (view) view->addSubview(pad);
     pad->setDelegate(std::move(delegate));
@@ -204,7 +205,8 @@ void PayPwdView::cancelAcion() {
 
 void PayPwdView::slideOut() {
     leaving_ = true;
-    auto [w, h] = screenSize();
+    const auto [sw, sh] = screenSize();
+    const double w = sw, h = sh;
     std::weak_ptr<PayPwdView> weakSelf = sharedAs<PayPwdView>();
     ui::View::animate(
         slideDuration, [this, w, h] { setFrame(ui::Rect(0, h, w, h)); },

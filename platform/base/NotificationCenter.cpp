@@ -40,10 +40,11 @@ void NotificationCenter::post(const std::string& name, const void* object, const
         for (const auto& e : entries_)
             if (e.name == name && (!e.sender || e.sender == object)) targets.emplace_back(e.id, e.callback);
     }
-    for (auto& [id, callback] : targets) {
+    for (auto& [targetId, callback] : targets) {
         {
             // An earlier observer may have removed this one while handling the same post.
             std::lock_guard lock(mutex_);
+            const auto id = targetId;
             if (std::none_of(entries_.begin(), entries_.end(), [&](const Entry& e) { return e.id == id; })) continue;
         }
         try {

@@ -222,7 +222,7 @@ std::string WebView::stringByEvaluatingJavaScriptFromString(const std::string& s
 void WebView::showDocument(std::shared_ptr<HtmlDocument> document) {
     document_ = document ? std::move(document) : HtmlDocument::parse("");
     script_.reset();  // each page starts with fresh script state
-    scrollView_->setContentOffset(ui::Point(0, 0));
+    scrollView_->setContentOffset(ui::Point{0, 0});
     render();
 }
 
@@ -266,11 +266,11 @@ void WebView::layoutSubviews() {
     double width = std::max(0.0, bounds().width() - 2 * margin);
     double y = margin;
     for (auto& label : labels_) {
-        ui::Size size = label->sizeThatFits(ui::Size(width, std::numeric_limits<double>::max()));
+        ui::Size size = label->sizeThatFits(ui::Size{width, std::numeric_limits<double>::max()});
         label->setFrame(ui::Rect(margin, y, width, std::ceil(size.height)));
         y += std::ceil(size.height) + margin;
     }
-    scrollView_->setContentSize(ui::Size(bounds().width(), y));
+    scrollView_->setContentSize(ui::Size{bounds().width(), y});
 }
 
 void WebView::followLink(const std::string& href) {
