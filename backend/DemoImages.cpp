@@ -1,8 +1,10 @@
 #include "backend/DemoImages.h"
 
 #include <png.h>
+#include <qrencode.h>
 #include <turbojpeg.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <stdexcept>
@@ -135,4 +137,44 @@ std::string DemoImages::tileJpeg(int hue) {
         }
     }
     return encodeJpeg(rgb, size, size);
+}
+
+std::string DemoImages::qrCodesPng(const std::vector<std::string>& texts, int moduleSize) {
+    constexpr int quiet = 4;  // modules of white around each code, as readers expect
+    if (texts.empty() || moduleSize < 1 || moduleSize > 64) throw std::runtime_error("nothing to draw");
+    std::vector<std::vector<uint8_t>> codes;
+    std::vector<int> widths;
+    for (const auto& text : texts) {
+        QRcode* code = QRcode_encodeString8bit(text.c_str(), 0, QR_ECLEVEL_M);
+        if (!code) throw std::runtime_error("the text does not fit a QR code");
+        widths.push_back(code->width);
+        codes.emplace_back(code->data, code->data + static_cast<size_t>(code->width) * code->width);
+        QRcode_free(code);
+    }
+    int side = 0, width = 0;
+    for (int w : widths) {
+        side = std::max(side, (w + 2 * quiet) * moduleSize);
+        width += (w + 2 * quiet) * moduleSize;
+    }
+    const int height = side;
+    std::vector<uint8_t> rgba(static_cast<size_t>(width) * height * 4, 255);
+    int left = 0;
+    for (size_t i = 0; i < codes.size(); ++i) {
+        int w = widths[i];
+        for (int my = 0; my < w; ++my) {
+            for (int mx = 0; mx < w; ++mx) {
+                if (!(codes[i][static_cast<size_t>(my) * w + mx] & 1)) continue;  // bit 0: a dark module
+                for (int dy = 0; dy < moduleSize; ++dy) {
+                    int y = (my + quiet) * moduleSize + dy;
+                    for (int dx = 0; dx < moduleSize; ++dx) {
+                        int x = left + (mx + quiet) * moduleSize + dx;
+                        uint8_t* p = &rgba[(static_cast<size_t>(y) * width + x) * 4];
+                        p[0] = p[1] = p[2] = 0;
+                    }
+                }
+            }
+        }
+        left += (w + 2 * quiet) * moduleSize;
+    }
+    return encodePng(rgba, width, height);
 }

@@ -1,5 +1,6 @@
 #pragma once
 #include <string>
+#include <vector>
 
 // Pictures the demo back end serves before anyone uploads one, drawn at start-up.
 class DemoImages {
@@ -10,4 +11,7 @@ public:
     static std::string shopPictureJpeg();
     // A JPEG for order and notice pictures, tinted by hue (0..360).
     static std::string tileJpeg(int hue);
+    // A PNG of QR codes (libqrencode) side by side on white, one per text, each with its quiet
+    // zone: a customer's card for one text. Throws std::runtime_error when a text does not encode.
+    static std::string qrCodesPng(const std::vector<std::string>& texts, int moduleSize = 8);
 };

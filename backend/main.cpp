@@ -1,11 +1,16 @@
 #include "backend/Backend.h"
+#include "backend/DemoImages.h"
 
 #include "platform/base/Log.h"
 
 #include <CLI/CLI.hpp>
 
 #include <csignal>
+#include <fstream>
 #include <iostream>
+#include <stdexcept>
+#include <string>
+#include <vector>
 
 int main(int argc, char** argv) {
     CLI::App app{"morvela-backend: the Morvela merchant app's demo back end"};
@@ -15,7 +20,23 @@ int main(int argc, char** argv) {
     app.add_option("--port", port, "port on 127.0.0.1 (0: any free port)")->check(CLI::Range(0, 65535));
     app.add_option("--db", dbPath, "SQLite database file (created and seeded when new)");
     app.add_option("--store-version", storeVersion, "version the store lookup answers (default: the app's)");
+    std::vector<std::string> cardPicture;
+    app.add_option("--card-picture", cardPicture, "write the QR picture of a customer's card code to FILE and exit")
+        ->expected(2)
+        ->type_name("CODE FILE");
     CLI11_PARSE(app, argc, argv);
+
+    if (!cardPicture.empty()) {
+        try {
+            std::ofstream out(cardPicture[1], std::ios::binary);
+            out << DemoImages::qrCodesPng({cardPicture[0]});
+            if (!out.flush()) throw std::runtime_error("cannot write " + cardPicture[1]);
+        } catch (const std::exception& e) {
+            std::cerr << "morvela-backend: " << e.what() << "\n";
+            return 1;
+        }
+        return 0;
+    }
 
     // Block the signals before any thread starts, so only sigwait below receives them.
     sigset_t signals;

@@ -7,6 +7,7 @@
 #include "account/SettingViewController.h"
 #include "shell/MainCollectionViewCell.h"
 #include "shell/MainModel.h"
+#include "orders/VIPViewController.h"
 #include "app/MemoryWarning.h"
 #include "net/CustomError.h"
 #include "net/Overlay.h"
@@ -151,6 +152,7 @@ void MainViewController::didSelectItemAtIndexPath(ui::CollectionView& collection
     (void)collectionView;
     std::shared_ptr<ui::ViewController> next;
     if (indexPath.item() == kSettingsItem) next = SettingViewController::create();
+    if (indexPath.item() == kVerifyItem) next = VIPViewController::create();
     // The order, notice, statistics, wallet and verification screens are not part of this build.
     if (!next) return;
     pushNextWithType(kGridTransition, kGridSubtype, kGridDuration, next);

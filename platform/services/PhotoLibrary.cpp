@@ -1,6 +1,7 @@
 #include "platform/services/PhotoLibrary.h"
 
 #include "platform/base/ResetRegistry.h"
+#include "platform/base/NotificationCenter.h"
 
 #include <algorithm>
 #include <mutex>
@@ -54,8 +55,11 @@ std::vector<std::filesystem::path> PhotoLibrary::imageFiles() {
 }
 
 void PhotoLibrary::setCameraImage(const std::filesystem::path& path) {
-    std::lock_guard lock(state().mutex);
-    state().camera = path;
+    {
+        std::lock_guard lock(state().mutex);
+        state().camera = path;
+    }
+    base::NotificationCenter::defaultCenter().post(cameraImageChanged);
 }
 
 std::filesystem::path PhotoLibrary::cameraImage() {

@@ -14,6 +14,10 @@ public:
     // empty when there is no folder or it cannot be read.
     static std::vector<std::filesystem::path> imageFiles();
 
+    // Posted (default centre, no object) on the setting thread after each setCameraImage: the
+    // camera sees a new picture, even when the path is the same.
+    static constexpr const char* cameraImageChanged = "PhotoLibraryCameraImageChanged";
+
     // An empty path: the phone has no camera.
     static void setCameraImage(const std::filesystem::path& path);
     static std::filesystem::path cameraImage();

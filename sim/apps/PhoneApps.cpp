@@ -3,6 +3,7 @@
 #include "platform/base/Bundle.h"
 #include "platform/base/Log.h"
 #include "platform/base/Str.h"
+#include "platform/services/SystemSound.h"
 #include "platform/ui/Application.h"
 #include "sim/apps/ChatApp.h"
 
@@ -61,9 +62,16 @@ void PhoneApps::install(const std::filesystem::path& dataDir, Printer print, uns
         app.registerSchemeHandler("weixin", open);
         app.registerSchemeHandler("wechat", open);
     }
+    if (apps & speaker) {
+        services::SystemSound::setListener([print](int soundId) {
+            print(soundId == services::SystemSound::vibrate ? "audio: vibrate"
+                                                            : "audio: system sound " + std::to_string(soundId));
+        });
+    }
 }
 
 void PhoneApps::uninstall() {
     auto& app = ui::Application::shared();
     for (const char* scheme : {"tel", "http", "https", "weixin", "wechat"}) app.unregisterSchemeHandler(scheme);
+    services::SystemSound::setListener(nullptr);
 }

@@ -1,0 +1,78 @@
+#include "platform/services/QrDecoder.h"
+
+#include "platform/ui/Image.h"
+
+// text() answers UTF-8 rather than the older wide string.
+#define ZX_USE_UTF8
+#include <ZXing/ReadBarcode.h>
+
+#include <algorithm>
+#include <cstdint>
+
+namespace services {
+
+namespace {
+
+// Transparent pixels count as white paper, as a printed card would show them.
+std::vector<uint8_t> luminance(const ui::Image& image) {
+    const int w = image.pixelWidth(), h = image.pixelHeight();
+    std::vector<uint8_t> lum(static_cast<size_t>(w) * static_cast<size_t>(h));
+    const uint32_t* px = image.pixels();
+    for (size_t i = 0; i < lum.size(); ++i) {
+        uint32_t p = px[i];
+        unsigned a = p >> 24, r = (p >> 16) & 0xFF, g = (p >> 8) & 0xFF, b = p & 0xFF;
+        unsigned y = (r * 77 + g * 150 + b * 29) >> 8;  // premultiplied, so this is over black
+        lum[i] = static_cast<uint8_t>(std::min(255u, y + (255 - a)));
+    }
+    return lum;
+}
+
+}  // namespace
+
+std::vector<std::string> QrDecoder::decode(const ui::Image& image) {
+    if (image.pixelWidth() <= 0 || image.pixelHeight() <= 0) return {};
+    auto lum = luminance(image);
+    ZXing::ImageView view(lum.data(), image.pixelWidth(), image.pixelHeight(), ZXing::ImageFormat::Lum);
+    ZXing::DecodeHints hints;
+    hints.setFormats(ZXing::BarcodeFormat::QRCode);
+    hints.setTryHarder(true);
+    hints.setTryRotate(true);
+    auto results = ZXing::ReadBarcodes(view, hints);
+
+    struct Found {
+        int top, bottom, left;
+        std::string text;
+        int row = 0;
+    };
+    std::vector<Found> found;
+    for (const auto& result : results) {
+        if (!result.isValid()) continue;
+        const auto& p = result.position();
+        int top = std::min({p.topLeft().y, p.topRight().y, p.bottomLeft().y, p.bottomRight().y});
+        int bottom = std::max({p.topLeft().y, p.topRight().y, p.bottomLeft().y, p.bottomRight().y});
+        int left = std::min({p.topLeft().x, p.topRight().x, p.bottomLeft().x, p.bottomRight().x});
+        found.push_back({top, bottom, left, result.text()});
+    }
+    // Codes side by side rarely share a pixel row exactly: a code starting above the bottom of
+    // its row's first code belongs to that row.
+    std::stable_sort(found.begin(), found.end(), [](const Found& a, const Found& b) { return a.top < b.top; });
+    int row = 0, rowBottom = -1;
+    for (auto& f : found) {
+        if (rowBottom >= 0 && f.top > rowBottom) ++row;
+        if (rowBottom < 0 || f.top > rowBottom) rowBottom = f.bottom;
+        f.row = row;
+    }
+    std::stable_sort(found.begin(), found.end(),
+                     [](const Found& a, const Found& b) { return a.row != b.row ? a.row < b.row : a.left < b.left; });
+    std::vector<std::string> texts;
+    for (auto& f : found) texts.push_back(std::move(f.text));
+    return texts;
+}
+
+std::vector<std::string> QrDecoder::decodeFile(const std::filesystem::path& path) {
+    auto image = ui::Image::fromFile(path.string());
+    if (!image) return {};
+    return decode(*image);
+}
+
+}  // namespace services

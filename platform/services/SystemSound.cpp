@@ -1,0 +1,47 @@
+#include "platform/services/SystemSound.h"
+
+#include <mutex>
+
+namespace services {
+
+namespace {
+
+struct State {
+    std::mutex mutex;
+    std::vector<int> played;
+    SystemSound::Listener listener;
+};
+
+State& state() {
+    static State s;
+    return s;
+}
+
+}  // namespace
+
+void SystemSound::play(int soundId) {
+    Listener listener;
+    {
+        std::lock_guard lock(state().mutex);
+        state().played.push_back(soundId);
+        listener = state().listener;
+    }
+    if (listener) listener(soundId);
+}
+
+std::vector<int> SystemSound::played() {
+    std::lock_guard lock(state().mutex);
+    return state().played;
+}
+
+void SystemSound::clearPlayed() {
+    std::lock_guard lock(state().mutex);
+    state().played.clear();
+}
+
+void SystemSound::setListener(Listener listener) {
+    std::lock_guard lock(state().mutex);
+    state().listener = std::move(listener);
+}
+
+}  // namespace services
