@@ -13,6 +13,8 @@ namespace services {
 
 namespace {
 
+constexpr int kMaxPasses = 8;
+
 // Transparent pixels count as white paper, as a printed card would show them.
 std::vector<uint8_t> luminance(const ui::Image& image) {
     const int w = image.pixelWidth(), h = image.pixelHeight();
@@ -30,14 +32,13 @@ std::vector<uint8_t> luminance(const ui::Image& image) {
 }  // namespace
 
 std::vector<std::string> QrDecoder::decode(const ui::Image& image) {
-    if (image.pixelWidth() <= 0 || image.pixelHeight() <= 0) return {};
+    const int width = image.pixelWidth(), height = image.pixelHeight();
+    if (width <= 0 || height <= 0) return {};
     auto lum = luminance(image);
-    ZXing::ImageView view(lum.data(), image.pixelWidth(), image.pixelHeight(), ZXing::ImageFormat::Lum);
     ZXing::DecodeHints hints;
     hints.setFormats(ZXing::BarcodeFormat::QRCode);
     hints.setTryHarder(true);
     hints.setTryRotate(true);
-    auto results = ZXing::ReadBarcodes(view, hints);
 
     struct Found {
         int top, bottom, left;
@@ -45,13 +46,28 @@ std::vector<std::string> QrDecoder::decode(const ui::Image& image) {
         int row = 0;
     };
     std::vector<Found> found;
-    for (const auto& result : results) {
-        if (!result.isValid()) continue;
-        const auto& p = result.position();
-        int top = std::min({p.topLeft().y, p.topRight().y, p.bottomLeft().y, p.bottomRight().y});
-        int bottom = std::max({p.topLeft().y, p.topRight().y, p.bottomLeft().y, p.bottomRight().y});
-        int left = std::min({p.topLeft().x, p.topRight().x, p.bottomLeft().x, p.bottomRight().x});
-        found.push_back({top, bottom, left, result.text()});
+    // Finder patterns of codes close together can hide each other: each pass papers over the
+    // codes it read, and the next pass looks again, until a pass finds nothing new.
+    for (int pass = 0; pass < kMaxPasses; ++pass) {
+        ZXing::ImageView view(lum.data(), width, height, ZXing::ImageFormat::Lum);
+        auto results = ZXing::ReadBarcodes(view, hints);
+        bool any = false;
+        for (const auto& result : results) {
+            if (!result.isValid()) continue;
+            const auto& p = result.position();
+            int top = std::min({p.topLeft().y, p.topRight().y, p.bottomLeft().y, p.bottomRight().y});
+            int bottom = std::max({p.topLeft().y, p.topRight().y, p.bottomLeft().y, p.bottomRight().y});
+            int left = std::min({p.topLeft().x, p.topRight().x, p.bottomLeft().x, p.bottomRight().x});
+            int right = std::max({p.topLeft().x, p.topRight().x, p.bottomLeft().x, p.bottomRight().x});
+            found.push_back({top, bottom, left, result.text()});
+            any = true;
+            int margin = std::max(2, (right - left) / 20);
+            for (int y = std::max(0, top - margin); y <= std::min(height - 1, bottom + margin); ++y)
+                std::fill(lum.begin() + static_cast<ptrdiff_t>(y) * width + std::max(0, left - margin),
+                          lum.begin() + static_cast<ptrdiff_t>(y) * width + std::min(width - 1, right + margin) + 1,
+                          uint8_t{255});
+        }
+        if (!any) break;
     }
     // Codes side by side rarely share a pixel row exactly: a code starting above the bottom of
     // its row's first code belongs to that row.

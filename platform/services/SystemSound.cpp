@@ -1,5 +1,7 @@
 #include "platform/services/SystemSound.h"
 
+#include "platform/base/ResetRegistry.h"
+
 #include <mutex>
 
 namespace services {
@@ -45,3 +47,13 @@ void SystemSound::setListener(Listener listener) {
 }
 
 }  // namespace services
+
+namespace {
+
+[[maybe_unused]] const bool registered =
+    base::ResetRegistry::add("services::SystemSound", base::ResetRegistry::Layer::services, [] {
+        services::SystemSound::clearPlayed();
+        services::SystemSound::setListener(nullptr);
+    });
+
+}  // namespace
