@@ -1,5 +1,6 @@
 #include "account/LoginViewController.h"
 #include "account/SettingViewController.h"
+#include "orders/VIPViewController.h"
 #include "shell/MainCollectionViewCell.h"
 #include "shell/MainViewController.h"
 #include "platform/base/Bundle.h"
@@ -73,7 +74,7 @@ TEST_F(HomeScreenTest, GridShowsTheSixEntriesAndTheStoredShopName) {
 
 TEST_F(HomeScreenTest, EntriesWithoutTheirScreensStayAndMoreOpensSettings) {
     showHome();
-    for (int i = 0; i < 5; ++i) {
+    for (int i = 0; i < 4; ++i) {
         ASSERT_TRUE(Succeeded(tap(kTitles[i])));
         EXPECT_EQ(rootNavigation()->viewControllers().size(), 1u) << kTitles[i];
     }
@@ -89,6 +90,15 @@ TEST_F(HomeScreenTest, EntriesWithoutTheirScreensStayAndMoreOpensSettings) {
     EXPECT_EQ(topScreen(), home);
     EXPECT_TRUE(rootNavigation()->isNavigationBarHidden());
     EXPECT_EQ(home->topLab()->text(), "新街小馆");
+}
+
+TEST_F(HomeScreenTest, TheVerificationEntryOpensTheCardScan) {
+    showHome();
+    ASSERT_TRUE(Succeeded(tap("订单核对")));
+    EXPECT_TRUE(std::dynamic_pointer_cast<VIPViewController>(topScreen()));
+    EXPECT_FALSE(rootNavigation()->isNavigationBarHidden());
+    ASSERT_TRUE(Succeeded(back()));
+    EXPECT_EQ(topScreen(), home);
 }
 
 TEST_F(HomeScreenTest, AMemoryWarningOffScreenRebuildsTheHomeOnReturn) {
