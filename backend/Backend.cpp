@@ -7,6 +7,7 @@
 #include "backend/DemoSeed.h"
 #include "backend/ImageEndpoints.h"
 #include "backend/ImageStore.h"
+#include "backend/OrderEndpoints.h"
 #include "backend/MapCloudEndpoints.h"
 #include "backend/PageEndpoints.h"
 #include "backend/Reply.h"
@@ -27,6 +28,7 @@ namespace {
 void installEndpoints(httplib::Server& server, BackendContext& ctx) {
     AccountEndpoints::install(server, ctx);
     ShopEndpoints::install(server, ctx);
+    OrderEndpoints::install(server, ctx);
     ImageEndpoints::install(server, ctx);
     MapCloudEndpoints::install(server, ctx);
     StoreEndpoints::install(server, ctx);

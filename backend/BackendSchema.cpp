@@ -47,5 +47,22 @@ CREATE TABLE IF NOT EXISTS poi (
     created REAL NOT NULL,
     updated REAL NOT NULL
 );
+CREATE TABLE IF NOT EXISTS orders (
+    id INTEGER PRIMARY KEY AUTOINCREMENT,
+    shop_id INTEGER NOT NULL REFERENCES shops(id) ON DELETE CASCADE,
+    osn TEXT NOT NULL UNIQUE,
+    name TEXT NOT NULL DEFAULT '',
+    stage_info TEXT NOT NULL DEFAULT '',
+    showimg TEXT NOT NULL DEFAULT '',
+    orderstate INTEGER NOT NULL,
+    shopprice INTEGER NOT NULL DEFAULT 0,
+    buycount INTEGER NOT NULL DEFAULT 1,
+    couponmoney INTEGER NOT NULL DEFAULT 0,
+    consignee TEXT NOT NULL DEFAULT '',
+    mobile TEXT NOT NULL DEFAULT '',
+    buyerremark TEXT NOT NULL DEFAULT '',
+    created REAL NOT NULL
+);
+CREATE INDEX IF NOT EXISTS orders_by_shop ON orders (shop_id, created);
 )sql");
 }

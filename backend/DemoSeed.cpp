@@ -7,6 +7,10 @@
 
 #include "platform/base/Json.h"
 
+#include <cstdio>
+#include <string>
+#include <vector>
+
 namespace {
 
 bool hasShops(Database& db) {
@@ -40,11 +44,66 @@ void seedShop(Database& db, double now) {
     st.bindAll(DemoSeed::kShopCode, point.dump(), now, now).run();
 }
 
+bool hasOrders(Database& db, int64_t shopId) {
+    auto st = db.prepare("SELECT 1 FROM orders WHERE shop_id = ? LIMIT 1");
+    st.bind(1, shopId);
+    return st.step();
+}
+
+struct DemoGoods {
+    const char* name;
+    const char* stage;
+    int price;
+};
+
+// Names long enough to wrap over several lines of a list row.
+const std::vector<DemoGoods>& demoGoods() {
+    static const std::vector<DemoGoods> goods{
+        {"华为Mate旗舰手机屏幕总成原厂更换服务(含贴膜、清洁与三十天质保)", "到店维修", 680},
+        {"苹果iPhone电池更换套餐,原装品质电芯,当场检测,一小时取机", "到店服务", 299},
+        {"小米平板全面体检与系统优化", "体验套餐", 99},
+        {"手机数据迁移与备份:通讯录、照片、聊天记录完整转移到新手机,专人全程操作", "预约服务", 158},
+        {"蓝牙耳机试听体验", "体验课", 0},
+        {"OPPO手机尾插充电接口维修", "到店维修", 120},
+        {"会员专享:全年不限次贴膜卡(钢化膜/水凝膜任选),每次到店凭会员码使用,有效期自开卡之日起一年", "会员卡", 365},
+        {"智能手表表带更换", "到店服务", 45},
+    };
+    return goods;
+}
+
+void seedOrders(Database& db, int64_t shopId, double now) {
+    static const std::vector<const char*> customers{"张伟", "李娜", "王芳", "刘洋", "陈静", "杨磊", "赵敏", "黄强"};
+    static const std::vector<const char*> remarks{"", "下午三点后到店", "请提前电话联系", ""};
+    const int kOrders = 64;
+    const double kTwoWeeks = 14 * 24 * 3600.0;
+    for (int i = 0; i < kOrders; ++i) {
+        const auto& goods = demoGoods()[static_cast<size_t>(i) % demoGoods().size()];
+        int state = 1 + (i * 7 % 5);  // every state, spread over the days
+        int count = 1 + i % 3;
+        int coupon = goods.price >= 100 && i % 2 == 0 ? 20 : 0;
+        double created = now - kTwoWeeks * i / kOrders - 600;
+        char osn[32];
+        std::snprintf(osn, sizeof osn, "MV%08d", 20260001 + i);
+        std::string picture = "Image/shop/order_" + std::to_string(i % 6) + ".jpg";
+        std::string mobile = "139" + std::to_string(10000000 + i * 1371);
+        db.prepare("INSERT INTO orders (shop_id, osn, name, stage_info, showimg, orderstate, shopprice, buycount, "
+                   "couponmoney, consignee, mobile, buyerremark, created) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)")
+            .bindAll(shopId, std::string(osn), goods.name, goods.stage, picture, state, goods.price, count, coupon,
+                     customers[static_cast<size_t>(i) % customers.size()], mobile,
+                     remarks[static_cast<size_t>(i) % remarks.size()], created)
+            .run();
+    }
+}
+
 }  // namespace
 
 void DemoSeed::seed(Database& db, double now) {
     auto lock = db.lock();
     if (!hasShops(db)) seedShop(db, now);
+    if (auto shopId = ShopStore::idForPhone(db, kPhone); shopId && !hasOrders(db, *shopId)) seedOrders(db, *shopId, now);
+    for (int i = 0; i < 6; ++i)
+        ImageStore::putIfMissing(db, "Image/shop/order_" + std::to_string(i) + ".jpg", "image/jpeg",
+                                 DemoImages::tileJpeg(i * 60));
     ImageStore::putIfMissing(db, "Image/shoppic/" + kPicture, "image/jpeg", DemoImages::shopPictureJpeg());
     ImageStore::putIfMissing(db, kShareLogoPath, "image/png", DemoImages::logoPng());
 }

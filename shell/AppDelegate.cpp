@@ -5,7 +5,9 @@
 
 #include "account/LoginViewController.h"
 #include "shell/GuidePageViewController.h"
+#include "shell/PushModel.h"
 #include "shell/QELJPushHelper.h"
+#include "orders/DetailOrderViewController.h"
 #include "app/WebViewController.h"
 #include "net/OrderModel.h"
 #include "net/Overlay.h"
@@ -13,6 +15,7 @@
 #include "platform/base/Format.h"
 #include "platform/base/Log.h"
 #include "platform/base/Model.h"
+#include "platform/base/Str.h"
 #include "platform/services/HttpClient.h"
 #include "platform/services/ImageLoader.h"
 #include "platform/services/MapManager.h"
@@ -174,6 +177,10 @@ void AppDelegate::showStoreAnswer(const std::string& localVersion, bool noData, 
 }
 
 void AppDelegate::alertView(ui::AlertView& alertView, int buttonIndex) {
+    if (alertView.tag() == kPushAlertTag) {
+        if (buttonIndex == 1) openOrder();
+        return;
+    }
     if (alertView.tag() == kUpdateAlertTag && buttonIndex == 1) {
         std::string page = base::Bundle::joinURL(bundleString("StorePageBaseURL"),
                                                  "us/app/id" + bundleString("AppStoreIdentifier") + "?ls=1&mt=8");
@@ -206,20 +213,63 @@ void AppDelegate::didReceiveRemoteNotification(const base::Json& payload,
     base::Log::write("接收到");
     services::PushClient::shared().setBadge(0);
     QELJPushHelper::handleRemoteNotification(payload, completion);
+    auto keep = shared_from_this();  // the routing below may replace what holds this delegate
     bool active = ui::Application::shared().applicationState() == ui::ApplicationState::active;
-    if (!active && payload.is_object() && payload.contains("msgType") && !payload["msgType"].is_null()) openWebPage(payload);
+    bool webPage = payload.is_object() && payload.contains("msgType") && !payload["msgType"].is_null();
+    if (!active) {
+        if (webPage) return openWebPage(payload);
+        if (isLogin_) return showSuccess(kLoginExpiredText);
+        openOrder();
+        if (window_) window_->makeKeyAndVisible();
+        return;
+    }
+    if (webPage || isLogin_) return;
+    auto alert = ui::AlertView::create(kPushAlertTitle, alertText(payload),
+                                       std::weak_ptr<ui::AlertViewDelegate>(shared_from_this()), "晚点看", {"去看看"});
+    alert->setTag(kPushAlertTag);
+    alert->show();
+}
+
+std::string AppDelegate::alertText(const base::Json& payload) {
+    const base::Json* alert = base::ModelValue::lookup(payload, "aps.alert");
+    if (alert && alert->is_string()) return alert->get<std::string>();
+    auto model = PushModel::fromJson(payload);
+    return model ? model->P_body.value_or("") : std::string();
 }
 
 void AppDelegate::openWebPage(const base::Json& payload) {
     base::Log::write("通知");
-    auto text = [](const base::Json* v) { return v && v->is_string() ? v->get<std::string>() : std::string(); };
+    auto model = PushModel::fromJson(payload);
+    std::string url = model ? model->P_msgData.value_or("") : std::string();
+    // The address comes from outside: only a web page may open from it.
+    std::string scheme = base::Str::lower(url.substr(0, url.find(':')));
+    if (url.find(':') == std::string::npos || (scheme != "http" && scheme != "https")) {
+        base::Log::write("通知: 不是网页地址, 不打开");
+        return;
+    }
     auto web = WebViewController::create();
-    web->setUrl(text(base::ModelValue::lookup(payload, "msgData")));
+    web->setUrl(url);
     web->setIsPush(true);
-    web->setTitleLabText(text(base::ModelValue::lookup(payload, "aps.alert.title")));
+    web->setTitleLabText(model ? model->P_title.value_or("") : std::string());
     // On the top of what the root presents: a presenter that already presents refuses.
     auto host = window_ ? window_->topViewController() : nullptr;
     if (host) host->presentViewController(ui::NavigationController::create(web), false);
+}
+
+void AppDelegate::openOrder() {
+    // Without a custom message in this run there is no order to show.
+    if (!oid_ || oid_->empty()) {
+        base::Log::write("推送: 没有订单号, 不打开订单详情");
+        return;
+    }
+    auto host = window_ ? window_->topViewController() : nullptr;
+    if (!host) return;
+    Session::push.set("push");
+    auto detail = DetailOrderViewController::create();
+    auto navigation = ui::NavigationController::create(detail);
+    detail->setOId(oid_);
+    detail->setTitle(kOrderTitle);
+    host->presentViewController(navigation, true);
 }
 
 void AppDelegate::didRegisterForRemoteNotifications(const std::string& deviceToken) {

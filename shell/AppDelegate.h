@@ -26,6 +26,11 @@ class AppDelegate : public ui::ApplicationDelegate,
                     public std::enable_shared_from_this<AppDelegate> {
 public:
     static constexpr int kUpdateAlertTag = 1000;
+    static constexpr int kPushAlertTag = 100;
+    static constexpr const char* kPushAlertTitle = "收到Morvela消息";
+    static constexpr const char* kLoginExpiredText = "登录失效,请重新登录";
+    // The title an order opened from a notification is given (its own bar shows "订单详情").
+    static constexpr const char* kOrderTitle = "预订购管理";
     // The store version that never asks for an update.
     static constexpr const char* kIgnoredStoreVersion = "1.1.5";
     // Time limit of the store lookup, which has none of its own on the phone.
@@ -74,6 +79,10 @@ public:
 private:
     // A tapped notification with a "msgType": its "msgData" page, presented over the app.
     void openWebPage(const base::Json& payload);
+    // The detail of the last custom message's order, presented over the app.
+    void openOrder();
+    // The alert text of a notification: "alert" itself, or its "body" when it is an object.
+    static std::string alertText(const base::Json& payload);
     void showStoreAnswer(const std::string& localVersion, bool noData, const std::string& body);
 
     std::shared_ptr<ui::Window> window_;

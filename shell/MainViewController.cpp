@@ -5,6 +5,7 @@
 #include "account/LoginAgain.h"
 #include "app/MapCloud.h"
 #include "account/SettingViewController.h"
+#include "orders/oFromTableViewController.h"
 #include "shell/MainCollectionViewCell.h"
 #include "shell/MainModel.h"
 #include "orders/VIPViewController.h"
@@ -153,7 +154,8 @@ void MainViewController::didSelectItemAtIndexPath(ui::CollectionView& collection
     std::shared_ptr<ui::ViewController> next;
     if (indexPath.item() == kSettingsItem) next = SettingViewController::create();
     if (indexPath.item() == kVerifyItem) next = VIPViewController::create();
-    // The order, notice, statistics, wallet and verification screens are not part of this build.
+    if (indexPath.item() == kOrdersItem) next = oFromTableViewController::create();
+    // The notice, statistics and wallet screens are not part of this build.
     if (!next) return;
     pushNextWithType(kGridTransition, kGridSubtype, kGridDuration, next);
 }

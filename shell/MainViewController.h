@@ -30,6 +30,7 @@ public:
     static constexpr int kItemCount = 6;
     static constexpr int kVerifyItem = 4;
     static constexpr int kSettingsItem = 5;
+    static constexpr int kOrdersItem = 0;
 
     static std::shared_ptr<MainViewController> create();
     std::string className() const override { return "MainViewController"; }

@@ -2,6 +2,7 @@
 
 #include "account/LoginAgain.h"
 #include "account/PassAgainViewController.h"
+#include "orders/DetailOrderViewController.h"
 #include "app/AppWindow.h"
 #include "app/Router.h"
 #include "shell/MainViewController.h"
@@ -23,5 +24,10 @@ void ShellRoutes::install() {
         reset->setIsTiXian(payPassword);
         reset->setTitleLabText(title);
         return reset;
+    });
+    router.setOrderDetail([](const std::string& orderId) -> std::shared_ptr<ui::ViewController> {
+        auto detail = DetailOrderViewController::create();
+        detail->setOId(orderId);
+        return detail;
     });
 }

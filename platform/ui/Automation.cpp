@@ -289,7 +289,8 @@ ScrollChoice chooseScrollView(const std::shared_ptr<Window>& win, bool horizonta
     for (auto it = entries.rbegin(); it != entries.rend(); ++it) {
         auto sv = std::dynamic_pointer_cast<ScrollView>(it->view);
         if (!sv || !sv->isScrollEnabled()) continue;
-        bool along = horizontal ? sv->canScrollHorizontally() : sv->canScrollVertically();
+        // Along the screen's axis: a list turned a quarter turn pages sideways on screen.
+        bool along = sv->canScroll(horizontal ? SwipeDirection::left : SwipeDirection::up);
         bool atCentre = it->visibleRect.contains(centre);
         int rank = (along ? 2 : 0) + (atCentre ? 1 : 0);
         if (rank > bestRank) best = sv, bestRank = rank;

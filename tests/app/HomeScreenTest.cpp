@@ -74,7 +74,7 @@ TEST_F(HomeScreenTest, GridShowsTheSixEntriesAndTheStoredShopName) {
 
 TEST_F(HomeScreenTest, EntriesWithoutTheirScreensStayAndMoreOpensSettings) {
     showHome();
-    for (int i = 0; i < 4; ++i) {
+    for (int i = 1; i < 4; ++i) {
         ASSERT_TRUE(Succeeded(tap(kTitles[i])));
         EXPECT_EQ(rootNavigation()->viewControllers().size(), 1u) << kTitles[i];
     }

@@ -1,0 +1,290 @@
+#include "orders/oFormTableViewCell.h"
+
+#include "app/Router.h"
+#include "net/Address.h"
+#include "net/CustomError.h"
+#include "net/ExpiredLoginAlert.h"
+#include "net/Session.h"
+#include "net/StandardFailure.h"
+#include "net/Tool.h"
+#include "orders/DetailOrderViewController.h"
+#include "orders/OrderState.h"
+#include "platform/base/DispatchQueue.h"
+#include "platform/base/Format.h"
+#include "platform/base/Log.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/ImageView.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/Layer.h"
+#include "platform/ui/NavigationController.h"
+#include "platform/ui/Screen.h"
+#include "platform/ui/TableView.h"
+#include "platform/ui/Transition.h"
+#include "platform/ui/ViewController.h"
+
+namespace {
+
+constexpr const char* kCellIdentifier = "cell";
+constexpr int kAllTab = 0;
+
+ui::Size screenSize() { return ui::Screen::main().size(); }
+
+OrderGoodsBlock::Goods goodsOf(const OrderModel& order) {
+    OrderGoodsBlock::Goods goods;
+    goods.name = order.O_name;
+    goods.stageInfo = order.O_stageInfo;
+    goods.picture = order.O_showing;
+    goods.price = order.O_shopprice;
+    goods.count = order.O_buyCount;
+    goods.coupon = order.O_couponmoney;
+    return goods;
+}
+
+}  // namespace
+
+std::shared_ptr<oFormTableViewCell> oFormTableViewCell::create() { return std::make_shared<oFormTableViewCell>(); }
+
+std::shared_ptr<oFormTableViewCell> oFormTableViewCell::fromNib() {
+    auto cell = create();
+    auto table = ui::TableView::create(cell->contentView()->bounds());
+    cell->contentView()->addSubview(table);
+    cell->tableView_ = table;
+    cell->awakeFromNib();
+    return cell;
+}
+
+oFormTableViewCell::oFormTableViewCell() : ui::TableViewCell(ui::TableViewCellStyle::defaultStyle, "ContentCell") {}
+
+// --- set-up
+
+void oFormTableViewCell::awakeFromNib() {
+    ui::TableViewCell::awakeFromNib();
+    auto size = screenSize();
+    const double W = size.width, H = size.height;
+    std::weak_ptr<oFormTableViewCell> weakSelf = sharedAs<oFormTableViewCell>();
+    list_ = std::make_unique<PagedList<Row>>(kWindowSize, [weakSelf](const PageWindow& window) {
+        if (auto s = weakSelf.lock()) s->request(window);
+    });
+
+    auto table = tableView();
+    imgView_ = ui::ImageView::create(ui::Rect(W / 3, H / 4, W / 3, (W / 3) * 150 / 240));
+    imgView_->setImage(ui::Image::named("1242"));
+    imgView_->setHidden(true);
+    if (table) {
+        table->addSubview(imgView_);
+        table->setDelegate(std::weak_ptr<ui::TableViewDelegate>(sharedAs<oFormTableViewCell>()));
+        table->setDataSource(std::weak_ptr<ui::TableViewDataSource>(sharedAs<oFormTableViewCell>()));
+        table->setBackgroundColor(ui::Color::rgb255(249, 249, 249));
+        table->setShowsVerticalScrollIndicator(false);
+    }
+
+    // In the page's own coordinates, which the pager turns: on screen the button sits at the
+    // lower right of the page.
+    topBtn_ = ui::Button::create(ui::Rect(80, W - 70, 50, 50), ui::ButtonType::custom);
+    topBtn_->setBackgroundImage(ui::Image::named("jiantou"));
+    topBtn_->addTarget(weakSelf, [weakSelf](ui::Control&) {
+        if (auto s = weakSelf.lock()) s->topBtnClick();
+    }, ui::ControlEvent::touchUpInside);
+    topBtn_->setHidden(true);
+    addSubview(topBtn_);
+}
+
+void oFormTableViewCell::layoutSubviews() {
+    ui::TableViewCell::layoutSubviews();
+    if (auto table = tableView()) table->setFrame(contentView()->bounds());
+    if (topBtn_) bringSubviewToFront(topBtn_);
+}
+
+void oFormTableViewCell::setDate(const std::string& date) {
+    date_ = date;
+    imgView_->setHidden(true);
+}
+
+void oFormTableViewCell::setIndentifierIndex(int index) {
+    auto table = tableView();
+    if (!table) return;
+    table->setSeparatorInset({});
+    table->setLayoutMargins({});
+    indentifierIndex_ = index;
+    list_->configure(*table);
+    auto self = sharedAs<oFormTableViewCell>();  // the delayed start holds the page
+    unsigned generation = list_->window().generation;
+    base::DispatchQueue::main().asyncAfter(kBeginDelay, [self, generation] {
+        // A page configured again in the meantime has its own start.
+        if (self->list_->window().generation == generation) self->begin();
+    });
+}
+
+// --- requests
+
+void oFormTableViewCell::begin() { list_->begin(); }
+
+void oFormTableViewCell::request(const PageWindow& window) {
+    base::Json fields = base::Json::object();
+    if (indentifierIndex_ != kAllTab) fields["orderstate"] = indentifierIndex_;
+    fields["startIndex"] = window.startIndex;
+    fields["endIndex"] = window.endIndex;
+    fields["token"] = Session::token.value();
+    fields["besttime"] = date_;
+    std::string path = indentifierIndex_ == kAllTab ? "api/KXOrder" : "api/KXOrderstateo";
+    auto self = sharedAs<oFormTableViewCell>();  // the request blocks hold the page
+    auto failure = standardFailure();
+    Tool::POST(Address::backend(path), nullptr, fields,
+               [self, window](const base::Json& answer) { self->answered(window, answer); },
+               [self, window, failure](const AppError& error) {
+                   if (!self->list_->stopped(window)) return base::Log::write("订单列表: 过期的回答, 丢弃");
+                   failure(error);
+               });
+}
+
+// --- answers
+
+void oFormTableViewCell::answered(const PageWindow& window, const base::Json& answer) {
+    if (!list_->isCurrent(window)) {
+        // The page was configured again while this was out: it belongs to another list.
+        base::Log::write("订单列表: 过期的回答, 丢弃");
+        return;
+    }
+    date_.clear();  // a day filter holds for one answer
+    auto reply = CustomError::check(answer, nullptr);
+    if (reply.loginExpired) {
+        list_->stopped(window);
+        showExpiredLogin();
+    } else if (reply.error) {
+        list_->failed(window);
+    } else {
+        std::vector<Row> rows;
+        auto msg = answer.find("msg");
+        if (msg != answer.end() && msg->is_array()) {
+            for (const auto& element : *msg) {
+                if (auto order = OrderModel::fromJson(element)) rows.push_back(Row{*order, std::nullopt});
+            }
+        }
+        list_->succeeded(window, std::move(rows));
+    }
+    if (auto table = tableView()) table->reloadData();
+}
+
+void oFormTableViewCell::showExpiredLogin() {
+    auto screen = controller();
+    if (!screen) return;
+    if (indentifierIndex_ == kAllTab) {
+        auto frame = screen->view()->frame();
+        screen->view()->setFrame(ui::Rect(frame.x(), 0, frame.width(), screenSize().height - 74));
+    }
+    std::weak_ptr<oFormTableViewCell> weakSelf = sharedAs<oFormTableViewCell>();
+    ExpiredLoginAlert::show(screen->view(), [weakSelf] {
+        Router::shared().modalRelogin([weakSelf] {
+            if (auto s = weakSelf.lock()) s->begin();
+        });
+    });
+}
+
+// --- actions
+
+std::shared_ptr<ui::ViewController> oFormTableViewCell::controller() const {
+    for (auto v = superview(); v; v = v->superview()) {
+        if (auto screen = std::dynamic_pointer_cast<ui::ViewController>(v->nextResponder())) return screen;
+    }
+    return nullptr;
+}
+
+void oFormTableViewCell::pushNextWithType(const std::string& type, const std::string& subtype,
+                                          const std::shared_ptr<ui::ViewController>& viewController) {
+    auto navigation = nav();
+    if (!navigation) return;
+    ui::Transition transition;
+    transition.type = type;
+    transition.subtype = subtype;
+    transition.duration = 1.0;
+    navigation->view()->layer().addTransition(transition);
+    navigation->pushViewController(viewController, false);
+}
+
+void oFormTableViewCell::topBtnClick() {
+    if (auto table = tableView(); table && table->numberOfSections() > 0)
+        table->scrollToRow({0, 0}, ui::TableViewScrollPosition::top, true);
+}
+
+// --- the list
+
+int oFormTableViewCell::numberOfSections(ui::TableView&) {
+    int count = static_cast<int>(list_->rows().size());
+    imgView_->setHidden(count > 0);
+    return count;
+}
+
+const OrderGoodsBlock::Metrics& oFormTableViewCell::metricsFor(Row& row) {
+    if (!row.metrics) row.metrics = OrderGoodsBlock::measure(goodsOf(row.order));
+    return *row.metrics;
+}
+
+std::optional<double> oFormTableViewCell::heightForRow(ui::TableView&, const ui::IndexPath& indexPath) {
+    if (indexPath.row == 0) return 47;
+    auto& rows = list_->rows();
+    if (indexPath.section < 0 || static_cast<size_t>(indexPath.section) >= rows.size()) return 0;
+    return metricsFor(rows[static_cast<size_t>(indexPath.section)]).rowHeight();
+}
+
+std::shared_ptr<ui::TableViewCell> oFormTableViewCell::cellForRowAtIndexPath(ui::TableView& tableView,
+                                                                            const ui::IndexPath& indexPath) {
+    auto cell = tableView.dequeueReusableCell(kCellIdentifier);
+    if (!cell) cell = ui::TableViewCell::create(ui::TableViewCellStyle::subtitle, kCellIdentifier);
+    auto content = cell->contentView();
+    while (!content->subviews().empty()) content->subviews().back()->removeFromSuperview();
+    cell->setSelectionStyle(ui::TableViewCellSelectionStyle::none);
+    auto& rows = list_->rows();
+    if (indexPath.section < 0 || static_cast<size_t>(indexPath.section) >= rows.size()) return cell;
+    auto& row = rows[static_cast<size_t>(indexPath.section)];
+    if (indexPath.row == 0) {
+        buildOrderLine(*cell, row.order);
+    } else {
+        cell->textLabel()->setText("");
+        cell->detailTextLabel()->setText("");
+        OrderGoodsBlock::build(*content, goodsOf(row.order), metricsFor(row), OrderGoodsBlock::TotalStyle::list);
+    }
+    return cell;
+}
+
+void oFormTableViewCell::buildOrderLine(ui::TableViewCell& cell, const OrderModel& order) {
+    auto size = screenSize();
+    cell.textLabel()->setText(base::stringWithFormat("订单号: %@", order.O_osn));
+    cell.textLabel()->setFont(ui::Font::systemFont(14));
+    cell.detailTextLabel()->setText(base::stringWithFormat("下单时间: %@", order.O_creatTime));
+    cell.detailTextLabel()->setTextColor(ui::Color::gray());
+    auto state = ui::Label::create(ui::Rect(size.width - 60, 0, 50, size.height / 12));
+    state->setFont(ui::Font::systemFont(14));
+    state->setTextColor(ui::Color::redColor());
+    state->setTextAlignment(ui::TextAlignment::right);
+    state->setText(OrderState::name(order.O_orderState));  // empty for a state we do not know
+    cell.contentView()->addSubview(state);
+}
+
+void oFormTableViewCell::willDisplayCell(ui::TableView&, const std::shared_ptr<ui::TableViewCell>& cell,
+                                         const ui::IndexPath&) {
+    cell->setSeparatorInset({});
+    cell->setLayoutMargins({});
+    cell->layer().setTransform(ui::Transform3D::scale(0.1, 0.1, 1));
+    std::weak_ptr<ui::TableViewCell> weakCell = cell;
+    ui::View::animate(1.0, [weakCell] {
+        if (auto c = weakCell.lock()) c->layer().setTransform(ui::Transform3D::identity());
+    });
+}
+
+void oFormTableViewCell::didSelectRow(ui::TableView& tableView, const ui::IndexPath& indexPath) {
+    tableView.deselectRow(indexPath, true);
+    auto& rows = list_->rows();
+    if (indexPath.section < 0 || static_cast<size_t>(indexPath.section) >= rows.size()) return;
+    auto detail = DetailOrderViewController::create();
+    detail->setOId(rows[static_cast<size_t>(indexPath.section)].order.O_oid);
+    std::weak_ptr<oFormTableViewCell> weakSelf = sharedAs<oFormTableViewCell>();
+    detail->returnBool([weakSelf](bool) {
+        if (auto s = weakSelf.lock()) s->begin();
+    });
+    pushNextWithType("rippleEffect", "fromLeft", detail);
+}
+
+void oFormTableViewCell::scrollViewDidScroll(ui::ScrollView& scrollView) {
+    topBtn_->setHidden(!(scrollView.contentOffset().y > screenSize().height));
+}
