@@ -320,7 +320,9 @@ void DetailOrderViewController::buildOrderLine(ui::TableViewCell& cell) {
     cell.textLabel()->setText(base::stringWithFormat("订单号: %@", order.D_osn));
     cell.textLabel()->setFont(ui::Font::systemFont(14));
     cell.detailTextLabel()->setText(base::stringWithFormat("下单时间: %@", order.D_createtime));
-    endLab_ = ui::Label::create(ui::Rect(0.9 * size.width - 30, 0, size.width / 10, size.height / 15));
+    // A tenth of the width cannot hold a three-character name: the label reaches to the edge.
+    const double x = 0.9 * size.width - 30;
+    endLab_ = ui::Label::create(ui::Rect(x, 0, size.width - x - 5, size.height / 15));
     endLab_->setFont(ui::Font::systemFont(14));
     endLab_->setTextColor(ui::Color::redColor());
     // A state the app does not know shows no name.

@@ -124,7 +124,6 @@ void TableView::invalidateGeometry() {
 void TableView::ensureGeometry() {
     if (geometryValid_) return;
     geometryValid_ = true;
-    sections_.clear();
     auto source = dataSource();
     auto delegate = tableDelegate();
     double y = tableHeaderView_ ? tableHeaderView_->frame().height() : 0;
