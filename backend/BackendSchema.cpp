@@ -1,5 +1,6 @@
 #include "backend/BackendSchema.h"
 
+#include "backend/CardScan.h"
 #include "backend/Database.h"
 
 void BackendSchema::create(Database& db) {
@@ -65,4 +66,5 @@ CREATE TABLE IF NOT EXISTS orders (
 );
 CREATE INDEX IF NOT EXISTS orders_by_shop ON orders (shop_id, created);
 )sql");
+    CardScan::createSchema(db);
 }

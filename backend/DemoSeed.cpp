@@ -1,5 +1,6 @@
 #include "backend/DemoSeed.h"
 
+#include "backend/CardScan.h"
 #include "backend/Database.h"
 #include "backend/DemoImages.h"
 #include "backend/ImageStore.h"
@@ -101,6 +102,7 @@ void DemoSeed::seed(Database& db, double now) {
     auto lock = db.lock();
     if (!hasShops(db)) seedShop(db, now);
     if (auto shopId = ShopStore::idForPhone(db, kPhone); shopId && !hasOrders(db, *shopId)) seedOrders(db, *shopId, now);
+    CardScan::issueCards(db);
     for (int i = 0; i < 6; ++i)
         ImageStore::putIfMissing(db, "Image/shop/order_" + std::to_string(i) + ".jpg", "image/jpeg",
                                  DemoImages::tileJpeg(i * 60));

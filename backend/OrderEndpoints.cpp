@@ -1,6 +1,7 @@
 #include "backend/OrderEndpoints.h"
 
 #include "backend/BackendContext.h"
+#include "backend/CardScan.h"
 #include "backend/Paging.h"
 #include "backend/Reply.h"
 #include "backend/RequestForm.h"
@@ -110,6 +111,7 @@ void orderDetail(BackendContext& ctx, const httplib::Request& req, httplib::Resp
 }
 
 void updateOrder(BackendContext& ctx, const httplib::Request& req, httplib::Response& res) {
+    if (CardScan::isScan(req)) return CardScan::verify(ctx, req, res);
     RequestForm form(req);
     auto shopId = ctx.requireShop(form, res);
     if (!shopId) return;

@@ -9,6 +9,7 @@
 #include "net/Session.h"
 #include "net/StandardFailure.h"
 #include "net/Tool.h"
+#include "orders/DetailOrderViewController.h"
 #include "orders/ErWeiMaModel.h"
 #include "platform/base/Json.h"
 #include "platform/base/Log.h"
@@ -95,8 +96,9 @@ void SubTMRScanViewController::verified(const base::Json& answer) {
 }
 
 void SubTMRScanViewController::showDetail(const std::string& orderId) {
-    auto detail = Router::shared().orderDetail(orderId);
-    auto navigation = navigationController();
-    if (!detail || !navigation) return;
-    navigation->presentViewController(ui::NavigationController::create(detail), true);
+    auto detail = DetailOrderViewController::create();
+    detail->setIsErWeiMa(true);
+    detail->setOId(orderId);
+    if (auto navigation = navigationController())
+        navigation->presentViewController(ui::NavigationController::create(detail), true);
 }

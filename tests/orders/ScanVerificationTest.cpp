@@ -1,17 +1,18 @@
 #include "app/Router.h"
 #include "backend/DemoImages.h"
+#include "orders/DetailOrderViewController.h"
 #include "orders/SubTMRScanViewController.h"
 #include "orders/VIPViewController.h"
 #include "platform/services/SystemSound.h"
 #include "platform/ui/AlertView.h"
 #include "platform/ui/Screen.h"
-#include "tests/app/MerchantScreensFixture.h"
+#include "tests/orders/OrdersFixture.h"
 
 namespace {
 
 constexpr const char* kVerify = "/api/UpdateOrder";
 
-class ScanVerificationTest : public MerchantScreensFixture {
+class ScanVerificationTest : public OrdersFixture {
 protected:
     ScanVerificationTest() { services::SystemSound::clearPlayed(); }
 
@@ -72,6 +73,35 @@ TEST_F(ScanVerificationTest, ACardSendsItsCodeUnchangedWithTheScanFields) {
     EXPECT_TRUE(log().contains("scanResult:ABC123"));
     EXPECT_TRUE(log().contains("RESPON---"));
     EXPECT_FALSE(scanner->isScanning());
+}
+
+TEST_F(ScanVerificationTest, ASuccessPresentsTheVerifiedOrderWhichSaysSoAfterASecond) {
+    answer({{"retvalue", 0}, {"msg", "1024"}});
+    server().on("POST", "/api/OrderId", StubServer::Reply::json(orders({Order{.oid = "1024", .state = 3}})));
+    openScanner();
+    ASSERT_TRUE(Succeeded(camera(card({"ABC123"}).string())));
+
+    auto detail = std::dynamic_pointer_cast<DetailOrderViewController>(topScreen());
+    ASSERT_TRUE(detail);
+    EXPECT_EQ(detail->oId(), "1024");
+    EXPECT_TRUE(detail->isErWeiMa());
+    EXPECT_EQ(scanner->navigationController()->presentedViewController(), detail->navigationController());
+    EXPECT_FALSE(isVisible("验证成功"));
+    ASSERT_TRUE(Succeeded(wait(0.7)));
+    EXPECT_TRUE(isVisible("验证成功"));
+    ASSERT_TRUE(Succeeded(expect("体验中")));
+    EXPECT_EQ(server().lastRequest("/api/OrderId")->field("oid"), "1024");
+
+    // Back dismisses the detail, and the scanner looks again.
+    EXPECT_FALSE(scanner->isScanning());
+    ASSERT_TRUE(Succeeded(wait(3)));  // the overlay takes every touch while it shows
+    ASSERT_FALSE(isVisible("验证成功"));
+    answer({{"retvalue", -1}, {"msg", "该贵宾卡的订单已核对过了"}});
+    ASSERT_TRUE(Succeeded(back()));
+    ASSERT_TRUE(Succeeded(idle()));
+    EXPECT_EQ(topScreen(), scanner);
+    EXPECT_EQ(server().requestsTo(kVerify).size(), 2u) << "the card still in front of the camera";
+    EXPECT_TRUE(isVisible("该贵宾卡的订单已核对过了"));
 }
 
 TEST_F(ScanVerificationTest, ErrorAnswersShowTheirAlertAndLeaveTheScannerStopped) {
@@ -183,6 +213,34 @@ TEST_F(ScanVerificationTest, TheFrameWidensAndRisesLessOnASmallScreen) {
         EXPECT_DOUBLE_EQ(bounds.midY() - frame.midY(), c.rise);
         EXPECT_TRUE(scanView->isScanAnimating());
     }
+}
+
+TEST_F(ScanVerificationTest, ShownAgainAfterAScreenOverItTheScannerReadsTheCameraAfresh) {
+    answer({{"retvalue", -1}, {"msg", "无此数据!!"}});
+    openScanner();
+    show(card({"CARD-1"}));
+    ASSERT_FALSE(scanner->isScanning());
+
+    auto over = ui::ViewController::create();
+    scanner->navigationController()->presentViewController(over, true);
+    ASSERT_TRUE(Succeeded(idle()));
+    over->dismissViewController(true);
+    ASSERT_TRUE(Succeeded(wait(0.1)));
+    EXPECT_FALSE(scanner->isScanning()) << "scanning starts 0.2 s after the screen shows";
+    ASSERT_TRUE(Succeeded(idle()));
+    EXPECT_EQ(server().requestsTo(kVerify).size(), 2u) << "the same card, read again";
+}
+
+TEST_F(ScanVerificationTest, TheFailureAlertRestartsScanning) {
+    openScanner();
+    scanner->popAlertMsgWithScanResult(std::nullopt);
+    auto alerts = ui::AlertView::visibleAlerts();
+    ASSERT_EQ(alerts.size(), 1u);
+    EXPECT_EQ(alerts[0]->title(), "扫码内容");
+    EXPECT_EQ(alerts[0]->message(), "识别失败");
+    scanner->stopScanning();
+    ASSERT_TRUE(Succeeded(tap("知道了")));
+    EXPECT_TRUE(scanner->isScanning());
 }
 
 TEST_F(ScanVerificationTest, ATransportFailureShowsTheErrorAndLeavesTheScannerStopped) {
