@@ -35,6 +35,8 @@ struct Form {
     std::string promoter = "";
 };
 
+const base::Json kRegistered = {{"retvalue", 0}, {"msg", "注册成功"}, {"qrcode", "QR777"}};
+
 class RegisteTest : public AppFixture {
 protected:
     void open() {
@@ -90,6 +92,29 @@ protected:
 
     void answerAdd(const base::Json& answer) { server().on("POST", "/api/Add", StubServer::Reply::json(answer)); }
 
+    // A registration the back end accepts, with the map cloud answering too.
+    void registerWithAMapCloud() {
+        answerAdd(kRegistered);
+        server().on("POST", "/geodata/v3/poi/create", StubServer::Reply::json({{"status", 0}, {"message", "成功"}}));
+        open();
+        setForm(Form{});
+        tickAgreement();
+        tapRegister();
+        EXPECT_TRUE(Succeeded(idle()));
+    }
+
+    // Registers, closes the thanks page and goes back to login while the map point still waits
+    // for its first fix; answers the screen, which only the wait may keep alive.
+    std::weak_ptr<RegisteViewController> registerThenLeaveBeforeTheFix() {
+        registerWithAMapCloud();
+        EXPECT_TRUE(Succeeded(tap("返回")));
+        EXPECT_TRUE(Succeeded(back()));
+        EXPECT_TRUE(Succeeded(idle()));
+        std::weak_ptr<RegisteViewController> gone = registe;
+        registe.reset();
+        return gone;
+    }
+
     std::shared_ptr<ThanksViewController> thanks() const {
         return std::dynamic_pointer_cast<ThanksViewController>(registe->presentedViewController());
     }
@@ -98,8 +123,6 @@ protected:
     std::shared_ptr<ui::NavigationController> nav;
     std::shared_ptr<RegisteViewController> registe;
 };
-
-const base::Json kRegistered = {{"retvalue", 0}, {"msg", "注册成功"}, {"qrcode", "QR777"}};
 
 TEST_F(RegisteTest, FormLayoutAndSettings) {
     open();
@@ -286,13 +309,7 @@ TEST_F(RegisteTest, ATapBesideTheFieldsEndsEditing) {
 }
 
 TEST_F(RegisteTest, MapPointWaitsForTheFirstFix) {
-    answerAdd(kRegistered);
-    server().on("POST", "/geodata/v3/poi/create", StubServer::Reply::json({{"status", 0}, {"message", "成功"}}));
-    open();
-    setForm(Form{});
-    tickAgreement();
-    tapRegister();
-    ASSERT_TRUE(Succeeded(idle()));
+    registerWithAMapCloud();
     ASSERT_TRUE(thanks());
     ASSERT_TRUE(Succeeded(wait(5)));
     EXPECT_TRUE(server().requestsTo("/geodata/v3/poi/create").empty());  // never at 0,0
@@ -309,19 +326,8 @@ TEST_F(RegisteTest, MapPointWaitsForTheFirstFix) {
 }
 
 TEST_F(RegisteTest, AWaitingMapPointSurvivesLeavingTheScreen) {
-    answerAdd(kRegistered);
-    server().on("POST", "/geodata/v3/poi/create", StubServer::Reply::json({{"status", 0}, {"message", "成功"}}));
-    open();
-    setForm(Form{});
-    tickAgreement();
-    tapRegister();
-    ASSERT_TRUE(Succeeded(idle()));
-    ASSERT_TRUE(Succeeded(tap("返回")));
-    ASSERT_TRUE(Succeeded(back()));
-    ASSERT_TRUE(Succeeded(idle()));
+    auto gone = registerThenLeaveBeforeTheFix();
     ASSERT_EQ(nav->topViewController(), login);
-    std::weak_ptr<RegisteViewController> gone = registe;
-    registe.reset();
 
     ASSERT_TRUE(Succeeded(location(22.5, 113.75)));
     ASSERT_TRUE(Succeeded(idle()));
@@ -333,18 +339,7 @@ TEST_F(RegisteTest, AWaitingMapPointSurvivesLeavingTheScreen) {
 }
 
 TEST_F(RegisteTest, AMapPointWithoutAFixInTimeIsGivenUp) {
-    answerAdd(kRegistered);
-    server().on("POST", "/geodata/v3/poi/create", StubServer::Reply::json({{"status", 0}, {"message", "成功"}}));
-    open();
-    setForm(Form{});
-    tickAgreement();
-    tapRegister();
-    ASSERT_TRUE(Succeeded(idle()));
-    ASSERT_TRUE(Succeeded(tap("返回")));
-    ASSERT_TRUE(Succeeded(back()));
-    ASSERT_TRUE(Succeeded(idle()));
-    std::weak_ptr<RegisteViewController> gone = registe;
-    registe.reset();
+    auto gone = registerThenLeaveBeforeTheFix();
 
     ASSERT_TRUE(Succeeded(wait(RegisteViewController::kFixWaitSeconds + 1)));
     EXPECT_TRUE(gone.expired()) << "the wait must not keep the screen for ever";
