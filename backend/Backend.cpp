@@ -1,6 +1,7 @@
 #include "backend/Backend.h"
 
 #include "backend/AccountEndpoints.h"
+#include "backend/ChargeEndpoints.h"
 #include "backend/BackendContext.h"
 #include "backend/BackendSchema.h"
 #include "backend/Database.h"
@@ -13,6 +14,7 @@
 #include "backend/Reply.h"
 #include "backend/ShopEndpoints.h"
 #include "backend/StoreEndpoints.h"
+#include "backend/WalletEndpoints.h"
 
 #include "platform/base/Log.h"
 
@@ -33,6 +35,8 @@ void installEndpoints(httplib::Server& server, BackendContext& ctx) {
     MapCloudEndpoints::install(server, ctx);
     StoreEndpoints::install(server, ctx);
     PageEndpoints::install(server, ctx);
+    WalletEndpoints::install(server, ctx);
+    ChargeEndpoints::install(server, ctx);
 }
 
 }  // namespace

@@ -65,6 +65,32 @@ CREATE TABLE IF NOT EXISTS orders (
     created REAL NOT NULL
 );
 CREATE INDEX IF NOT EXISTS orders_by_shop ON orders (shop_id, created);
+CREATE TABLE IF NOT EXISTS wallets (
+    shop_id INTEGER PRIMARY KEY REFERENCES shops(id) ON DELETE CASCADE,
+    balance_cents INTEGER NOT NULL DEFAULT 0
+);
+CREATE TABLE IF NOT EXISTS wallet_records (
+    id INTEGER PRIMARY KEY AUTOINCREMENT,
+    shop_id INTEGER NOT NULL REFERENCES shops(id) ON DELETE CASCADE,
+    kind INTEGER NOT NULL,
+    sn TEXT NOT NULL UNIQUE,
+    cents INTEGER NOT NULL,
+    state INTEGER NOT NULL DEFAULT 0,
+    remark TEXT NOT NULL DEFAULT '',
+    channel TEXT NOT NULL DEFAULT '',
+    account TEXT NOT NULL DEFAULT '',
+    holder TEXT NOT NULL DEFAULT '',
+    bank TEXT NOT NULL DEFAULT '',
+    created REAL NOT NULL
+);
+CREATE TABLE IF NOT EXISTS charges (
+    id TEXT PRIMARY KEY,
+    record_id INTEGER NOT NULL REFERENCES wallet_records(id) ON DELETE CASCADE,
+    channel TEXT NOT NULL,
+    cents INTEGER NOT NULL,
+    paid INTEGER NOT NULL DEFAULT 0,
+    created REAL NOT NULL
+);
 )sql");
     CardScan::createSchema(db);
 }

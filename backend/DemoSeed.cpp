@@ -5,6 +5,7 @@
 #include "backend/DemoImages.h"
 #include "backend/ImageStore.h"
 #include "backend/ShopStore.h"
+#include "backend/WalletStore.h"
 
 #include "platform/base/Json.h"
 
@@ -35,7 +36,7 @@ void seedShop(Database& db, double now) {
     shop.picture = DemoSeed::kPicture;
     shop.latitude = DemoSeed::kLatitude;
     shop.longitude = DemoSeed::kLongitude;
-    ShopStore::create(db, shop, now);
+    if (auto id = ShopStore::create(db, shop, now)) WalletStore::seed(db, *id, now);
 
     base::Json point{{"title", DemoSeed::kShopName}, {"address", DemoSeed::kShopAddress},
                      {"bio", DemoSeed::kShopName},   {"latitude", DemoSeed::kLatitude},

@@ -23,6 +23,8 @@ public:
     static constexpr SessionText goldsalesmanphone{"goldsalesmanphone"};
     static constexpr SessionText push{"push"};
     static constexpr SessionText oldversion{"oldversion"};
+    // The wallet balance as the last balance answer gave it; the withdrawal reads it as a number.
+    static constexpr SessionText balance{"balance"};
 
     // The key the login password had in the plain settings of older versions.
     static constexpr const char* kPasswordKey = "mima";

@@ -6,7 +6,7 @@
 #include "app/MapCloud.h"
 #include "account/SettingViewController.h"
 #include "orders/oFromTableViewController.h"
-#include "shell/MainCollectionViewCell.h"
+#include "app/MainCollectionViewCell.h"
 #include "shell/MainModel.h"
 #include "orders/VIPViewController.h"
 #include "app/MemoryWarning.h"
@@ -32,6 +32,7 @@
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/StyledAlert.h"
+#include "wallet/WalletViewController.h"
 
 namespace {
 
@@ -155,7 +156,8 @@ void MainViewController::didSelectItemAtIndexPath(ui::CollectionView& collection
     if (indexPath.item() == kSettingsItem) next = SettingViewController::create();
     if (indexPath.item() == kVerifyItem) next = VIPViewController::create();
     if (indexPath.item() == kOrdersItem) next = oFromTableViewController::create();
-    // The notice, statistics and wallet screens are not part of this build.
+    if (indexPath.item() == kWalletItem) next = WalletViewController::create();
+    // The notice and statistics screens are not part of this build.
     if (!next) return;
     pushNextWithType(kGridTransition, kGridSubtype, kGridDuration, next);
 }

@@ -28,6 +28,7 @@ class MainViewController : public PopAndPushViewController,
 public:
     static constexpr const char* kCellIdentifier = "Cell";
     static constexpr int kItemCount = 6;
+    static constexpr int kWalletItem = 3;
     static constexpr int kVerifyItem = 4;
     static constexpr int kSettingsItem = 5;
     static constexpr int kOrdersItem = 0;

@@ -18,6 +18,7 @@
 #include "platform/ui/Automation.h"
 #include "platform/ui/Screen.h"
 #include "sim/apps/ChatApp.h"
+#include "sim/apps/PaymentApps.h"
 #include "sim/apps/PhoneApps.h"
 
 #include <filesystem>
@@ -120,6 +121,15 @@ void SimPhone::registerCommands() {
         else if (!a.empty() && a.size() <= 2 && a[0] == "fail") chat.setOutcome(Outcome::fail, a.size() == 2 ? a[1] : "");
         else return CommandResult::failure("usage: chat success|cancel|fail [ERROR]");
         return CommandResult::success(std::string("the chat app answers ") + ChatApp::outcomeName(chat.outcome()));
+    });
+    automation_->registerCommand("pay", [](const Arguments& a) {
+        using Outcome = PaymentApps::Outcome;
+        if (a.size() == 1 && a[0] == "success") PaymentApps::setOutcome(Outcome::success);
+        else if (a.size() == 1 && a[0] == "cancel") PaymentApps::setOutcome(Outcome::cancel);
+        else if (a.size() == 1 && a[0] == "fail") PaymentApps::setOutcome(Outcome::fail);
+        else return CommandResult::failure("usage: pay success|cancel|fail");
+        return CommandResult::success(std::string("the payment apps answer ") +
+                                      PaymentApps::outcomeName(PaymentApps::outcome()));
     });
     ui::Automation* automation = automation_.get();
     automation_->registerCommand("help", [automation](const Arguments& a) {

@@ -6,6 +6,7 @@
 #include "platform/services/SystemSound.h"
 #include "platform/ui/Application.h"
 #include "sim/apps/ChatApp.h"
+#include "sim/apps/PaymentApps.h"
 
 #include <fstream>
 
@@ -53,7 +54,9 @@ void PhoneApps::install(const std::filesystem::path& dataDir, Printer print, uns
         app.registerSchemeHandler("https", page);
     }
     if (apps & chat) {
-        auto open = [print](const std::string& url) {
+        bool pays = apps & payment;
+        auto open = [print, pays](const std::string& url) {
+            if (pays && PaymentApps::isWeChatPay(url)) return PaymentApps::handle("wechat pay", url);
             // Shares are kept in Shares.jsonl rather than printed.
             if (ChatApp::shared().openURL(url)) return true;
             print("chat: " + url);
@@ -68,10 +71,12 @@ void PhoneApps::install(const std::filesystem::path& dataDir, Printer print, uns
                                                             : "audio: system sound " + std::to_string(soundId));
         });
     }
+    if (apps & payment) PaymentApps::install(print);
 }
 
 void PhoneApps::uninstall() {
     auto& app = ui::Application::shared();
     for (const char* scheme : {"tel", "http", "https", "weixin", "wechat"}) app.unregisterSchemeHandler(scheme);
     services::SystemSound::setListener(nullptr);
+    PaymentApps::uninstall();
 }

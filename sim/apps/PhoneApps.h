@@ -5,13 +5,22 @@
 
 // The phone's other apps the merchant app hands URLs to, registered with ui::Application as
 // scheme handlers: the dialer ("tel:"), the app store's page (http(s) under the bundle's
-// "StorePageBaseURL") and the chat app ("weixin:", "wechat:"; shares go to ChatApp), and the speaker that plays the system sounds. Each says
+// "StorePageBaseURL"), the chat app ("weixin:", "wechat:"; shares go to ChatApp), the payment
+// apps (PaymentApps: WeChat Pay inside "weixin:", Alipay) and the speaker that plays the system
+// sounds. Each says
 // what it did on one line through `print` (stdout in the simulator). The simulator installs
 // them all; a test installs the ones it talks to (tests/support/TestPhoneApps).
 class PhoneApps {
 public:
     using Printer = std::function<void(const std::string&)>;
-    enum App : unsigned { dialer = 1, store = 2, chat = 4, speaker = 8, all = dialer | store | chat | speaker };
+    enum App : unsigned {
+        dialer = 1,
+        store = 2,
+        chat = 4,
+        speaker = 8,
+        payment = 16,
+        all = dialer | store | chat | speaker | payment
+    };
 
     static void install(const std::filesystem::path& dataDir, Printer print, unsigned apps = all);
     static void uninstall();

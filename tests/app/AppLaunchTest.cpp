@@ -251,7 +251,7 @@ TEST_F(AppLaunchTest, LifeCycleCallbacks) {
     EXPECT_EQ(images.memoryCacheSize(), 0u);
     EXPECT_TRUE(images.diskImageExists(server().url("p.png")));
 
-    // No payment client handles returns yet.
+    // No payment waits for this return: the payment client refuses it.
     EXPECT_FALSE(ui::Application::shared().openURLFromOutside("morvela://pay?result=success"));
 
     ui::Application::shared().reset();

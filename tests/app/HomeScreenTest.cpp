@@ -1,7 +1,7 @@
 #include "account/LoginViewController.h"
 #include "account/SettingViewController.h"
+#include "app/MainCollectionViewCell.h"
 #include "orders/VIPViewController.h"
-#include "shell/MainCollectionViewCell.h"
 #include "shell/MainViewController.h"
 #include "platform/base/Bundle.h"
 #include "platform/services/ImagePickerController.h"
@@ -75,6 +75,7 @@ TEST_F(HomeScreenTest, GridShowsTheSixEntriesAndTheStoredShopName) {
 TEST_F(HomeScreenTest, EntriesWithoutTheirScreensStayAndMoreOpensSettings) {
     showHome();
     for (int i = 1; i < 4; ++i) {
+        if (i == MainViewController::kWalletItem) continue;
         ASSERT_TRUE(Succeeded(tap(kTitles[i])));
         EXPECT_EQ(rootNavigation()->viewControllers().size(), 1u) << kTitles[i];
     }

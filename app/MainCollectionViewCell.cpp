@@ -1,4 +1,4 @@
-#include "shell/MainCollectionViewCell.h"
+#include "app/MainCollectionViewCell.h"
 
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"

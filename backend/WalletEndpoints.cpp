@@ -1,0 +1,152 @@
+#include "backend/WalletEndpoints.h"
+
+#include "backend/BackendContext.h"
+#include "backend/BackendCrypto.h"
+#include "backend/Money.h"
+#include "backend/Paging.h"
+#include "backend/Reply.h"
+#include "backend/RequestForm.h"
+#include "backend/WalletStore.h"
+
+#include <httplib.h>
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace {
+
+const std::string kBadSign = "签名错误";
+const std::string kNoPayPassword = "不存在支付密码";
+// The most one recharge may bring: the app lets 10000 and its cents through.
+constexpr int64_t kMaxRechargeCents = 1000099;
+
+std::string phoneOf(Database& db, int64_t shopId) {
+    auto lock = db.lock();
+    auto st = db.prepare("SELECT phone FROM shops WHERE id = ?");
+    st.bind(1, shopId);
+    return st.step() ? st.text(0) : std::string();
+}
+
+std::optional<std::string> payPasswordHash(Database& db, int64_t shopId) {
+    auto lock = db.lock();
+    auto st = db.prepare("SELECT paypass_hash FROM shops WHERE id = ?");
+    st.bind(1, shopId);
+    if (!st.step()) return std::nullopt;
+    auto hash = st.optionalText(0);
+    if (!hash || hash->empty()) return std::nullopt;
+    return hash;
+}
+
+void balance(BackendContext& ctx, const httplib::Request& req, httplib::Response& res) {
+    RequestForm form(req);
+    auto shopId = ctx.requireShop(form, res);
+    if (!shopId) return;
+    Reply::ok(res, {{"shopbalance", Money::text(WalletStore::balance(ctx.db(), *shopId))}});
+}
+
+void records(BackendContext& ctx, const httplib::Request& req, httplib::Response& res, int kind) {
+    RequestForm form(req);
+    auto shopId = ctx.requireShop(form, res);
+    if (!shopId) return;
+    Paging::answer(res, form, [&](const PageWindow& window) {
+        return WalletStore::page(ctx.db(), *shopId, kind, window.offset, window.limit);
+    });
+}
+
+void rechargeOrder(BackendContext& ctx, const httplib::Request& req, httplib::Response& res) {
+    RequestForm form(req);
+    auto shopId = ctx.requireShop(form, res);
+    if (!shopId) return;
+    auto& db = ctx.db();
+    if (!ctx.signatureValid(form, {"amount", "token"}, phoneOf(db, *shopId))) return Reply::fail(res, kBadSign);
+    auto cents = Money::parseCents(form.field("amount"));
+    if (!cents || *cents < 100) return Reply::fail(res, "单次充值金额不小于1元");
+    if (*cents > kMaxRechargeCents) return Reply::fail(res, "单次充值金额最高为10,000元");
+    WalletStore::Record order;
+    order.kind = WalletStore::kRecharge;
+    order.cents = *cents;
+    order.state = WalletStore::kRechargeWaiting;
+    order.remark = "待支付";
+    auto lock = db.lock();
+    auto id = WalletStore::add(db, *shopId, order, ctx.now());
+    auto st = db.prepare("SELECT sn FROM wallet_records WHERE id = ?");
+    st.bind(1, id);
+    st.step();
+    // The amount in fen, the payment channels' unit, so the app hands on a whole number.
+    Reply::ok(res, {{"order_no", st.text(0)}, {"amount", *cents}});
+}
+
+void checkPayPassword(BackendContext& ctx, const httplib::Request& req, httplib::Response& res) {
+    RequestForm form(req);
+    auto shopId = ctx.requireShop(form, res);
+    if (!shopId) return;
+    bool exists = payPasswordHash(ctx.db(), *shopId).has_value();
+    Reply::ok(res, {{"message", exists ? "存在支付密码" : kNoPayPassword}});
+}
+
+struct Withdrawal {
+    std::string channel;  // "alipay" or "bank"
+    std::string nameField;
+    std::vector<std::string> signedFields;
+};
+
+void withdraw(BackendContext& ctx, const httplib::Request& req, httplib::Response& res, const Withdrawal& kind) {
+    RequestForm form(req);
+    auto shopId = ctx.requireShop(form, res);
+    if (!shopId) return;
+    auto& db = ctx.db();
+    if (!ctx.signatureValid(form, kind.signedFields, phoneOf(db, *shopId))) return Reply::fail(res, kBadSign);
+    auto hash = payPasswordHash(db, *shopId);
+    if (!hash) return Reply::fail(res, kNoPayPassword);
+    auto plain = ctx.decryptPassword(form.field("paypass"));
+    if (!plain || !BackendCrypto::verifyPassword(*plain, *hash)) return Reply::fail(res, "支付密码错误");
+    WalletStore::Record record;
+    record.kind = WalletStore::kWithdrawal;
+    record.state = WalletStore::kWithdrawalWaiting;
+    record.remark = "等待管理员审核";
+    record.channel = kind.channel;
+    record.account = form.field("swrelevanceno");
+    record.holder = form.field(kind.nameField);
+    record.bank = form.field("openbank");
+    if (record.account.empty() || record.holder.empty() || (kind.channel == "bank" && record.bank.empty()))
+        return Reply::fail(res, "主人,忘记填东西了");
+    auto cents = Money::parseCents(form.field("swmoney"));
+    if (!cents || *cents <= 0) return Reply::fail(res, "金额不能为0");
+    record.cents = *cents;
+    auto lock = db.lock();
+    if (*cents > WalletStore::balance(db, *shopId)) return Reply::fail(res, "余额不够");
+    db.exec("BEGIN");
+    try {
+        WalletStore::add(db, *shopId, record, ctx.now());
+        // Held from the balance until the review pays it out or gives it back.
+        WalletStore::addToBalance(db, *shopId, -*cents);
+        db.exec("COMMIT");
+    } catch (...) {
+        db.exec("ROLLBACK");
+        throw;
+    }
+    Reply::ok(res, "提现申请已提交,等待管理员审核");
+}
+
+}  // namespace
+
+void WalletEndpoints::install(httplib::Server& server, BackendContext& ctx) {
+    server.Post("/api/ShopBalance", [&ctx](const auto& req, auto& res) { balance(ctx, req, res); });
+    const std::pair<const char*, int> lists[] = {
+        {"/api/KXShopAccountDetail", 0},
+        {"/api/KXShopServiceCharge", WalletStore::kServiceCharge},
+        {"/api/KXShopReward", WalletStore::kReward},
+        {"/api/KXShopWithdraw", WalletStore::kWithdrawal},
+        {"/api/KXShopRecharge", WalletStore::kRecharge},
+    };
+    for (const auto& [path, kind] : lists)
+        server.Post(path, [&ctx, kind](const auto& req, auto& res) { records(ctx, req, res, kind); });
+    server.Post("/api/KXShopOrderinfo", [&ctx](const auto& req, auto& res) { rechargeOrder(ctx, req, res); });
+    server.Post("/api/KXShopCheckPayPass", [&ctx](const auto& req, auto& res) { checkPayPassword(ctx, req, res); });
+    static const Withdrawal alipay{"alipay", "alipayname", {"alipayname", "paypass", "swmoney", "swrelevanceno", "token"}};
+    static const Withdrawal bank{
+        "bank", "bankname", {"bankname", "openbank", "paypass", "swmoney", "swrelevanceno", "token"}};
+    server.Post("/api/KXShopWithdrawOrder", [&ctx](const auto& req, auto& res) { withdraw(ctx, req, res, alipay); });
+    server.Post("/api/KxShopWithdrawOrders", [&ctx](const auto& req, auto& res) { withdraw(ctx, req, res, bank); });
+}

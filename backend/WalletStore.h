@@ -1,0 +1,44 @@
+#pragma once
+#include "platform/base/Json.h"
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+class Database;
+
+// A shop's wallet: the balance and the records that moved it, every amount in whole cents.
+// Callers hold the database lock around what must stay atomic.
+class WalletStore {
+public:
+    // Record kinds, as the app numbers them.
+    enum Kind { kServiceCharge = 1, kReward = 2, kWithdrawal = 3, kRecharge = 4 };
+    // Recharge states (0-based) and withdrawal states (1-based), as the app's tables read them.
+    static constexpr int kRechargeWaiting = 0, kRechargeDone = 1;
+    static constexpr int kWithdrawalWaiting = 1, kWithdrawalApproved = 2, kWithdrawalRefused = 3,
+                         kWithdrawalDone = 4;
+
+    struct Record {
+        int kind = kReward;
+        std::string sn;  // empty: a new one
+        int64_t cents = 0;
+        int state = 0;
+        std::string remark;
+        std::string channel, account, holder, bank;
+    };
+
+    static int64_t balance(Database& db, int64_t shopId);
+    static void addToBalance(Database& db, int64_t shopId, int64_t cents);
+    // The new record's id.
+    static int64_t add(Database& db, int64_t shopId, const Record& record, double now);
+    // A new record number: a prefix, the day and eight random digits.
+    static std::string newSn(const std::string& prefix, double now);
+    // "yyyy-MM-dd HH:mm:ss" in China time.
+    static std::string timeText(double seconds);
+
+    // One page of a list: rows of kind (0: every record that moved money), newest first.
+    static base::Json page(Database& db, int64_t shopId, int kind, int64_t offset, int64_t limit);
+
+    // The demo shop's balance and a few records of every kind and state.
+    static void seed(Database& db, int64_t shopId, double now);
+};

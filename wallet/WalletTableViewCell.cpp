@@ -1,0 +1,272 @@
+#include "wallet/WalletTableViewCell.h"
+#include "app/Router.h"
+#include "net/Address.h"
+#include "net/Session.h"
+
+#include "app/Theme.h"
+#include "net/CustomError.h"
+#include "net/DicModel.h"
+#include "net/StandardFailure.h"
+#include "net/Tool.h"
+#include "platform/base/Format.h"
+#include "platform/base/Log.h"
+#include "platform/base/RunLoop.h"
+#include "platform/base/Str.h"
+#include "platform/ui/AlertView.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/ImageView.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/RefreshHeader.h"
+#include "platform/ui/Screen.h"
+#include "platform/ui/TableView.h"
+#include "wallet/WalletModel.h"
+
+namespace {
+
+ui::Size screenSize() { return ui::Screen::main().size(); }
+
+std::string textAt(const std::vector<std::string>& table, int index) {
+    return index >= 0 && index < static_cast<int>(table.size()) ? table[static_cast<size_t>(index)] : std::string();
+}
+
+}  // namespace
+
+std::shared_ptr<WalletTableViewCell> WalletTableViewCell::create() {
+    auto page = std::make_shared<WalletTableViewCell>();
+    auto list = ui::TableView::create(page->contentView()->bounds());
+    page->contentView()->addSubview(list);
+    page->tableView_ = list;
+    page->awakeFromNib();
+    return page;
+}
+
+WalletTableViewCell::WalletTableViewCell()
+    : ui::TableViewCell(ui::TableViewCellStyle::defaultStyle, "cell2"),
+      list_(kWindowSize, [this](const PageWindow& window) { send(window); }) {}
+
+// --- tables
+
+std::string WalletTableViewCell::kindText(int kind) {
+    static const std::vector<std::string> kinds{"平台服务费", "维系酬金", "提现", "充值"};
+    return textAt(kinds, kind - 1);
+}
+
+std::string WalletTableViewCell::withdrawalStateText(int swstate) {
+    static const std::vector<std::string> states{"等待管理员审核", "审核通过等待打款", "审核失败", "完成"};
+    return textAt(states, swstate - 1);
+}
+
+std::string WalletTableViewCell::rechargeStateText(int srstate) {
+    static const std::vector<std::string> states{"待支付", "成功"};
+    return textAt(states, srstate);
+}
+
+std::string WalletTableViewCell::amountText(const std::optional<std::string>& amount) {
+    return base::stringWithFormat("¥%.2f元", amount ? base::Str::doubleValue(*amount) : 0.0);
+}
+
+std::string WalletTableViewCell::listAddress(int page) {
+    switch (page) {
+        case allRecords: return "api/KXShopAccountDetail";
+        case serviceCharges: return "api/KXShopServiceCharge";
+        case rewards: return "api/KXShopReward";
+        case withdrawals: return "api/KXShopWithdraw";
+        case recharges: return "api/KXShopRecharge";
+        default: return {};
+    }
+}
+
+// --- set-up
+
+void WalletTableViewCell::awakeFromNib() {
+    auto list = tableView();
+    if (!list) return;
+    const auto size = screenSize();
+    const double w = size.width, h = size.height;
+    list->setBackgroundColor(ui::Color::whiteColor());
+    auto self = sharedAs<WalletTableViewCell>();
+    list->setDataSource(std::weak_ptr<ui::TableViewDataSource>(self));
+    list->setDelegate(std::weak_ptr<ui::TableViewDelegate>(self));
+    list->setShowsVerticalScrollIndicator(false);
+    list->registerCell(kRowIdentifier, [] { return ui::TableViewCell::create(); });
+
+    imgView_ = ui::ImageView::create(ui::Rect(w / 3, h / 4, w / 3, w / 3 * 150 / 240));
+    imgView_->setImage(ui::Image::named("1242"));
+    imgView_->setHidden(true);
+    list->addSubview(imgView_);
+
+    // On the page itself, not its content: it stays put while the list scrolls.
+    topBtn_ = ui::Button::create(ui::Rect(30, w - 80, 50, 50), ui::ButtonType::custom);
+    topBtn_->setBackgroundImage(ui::Image::named("jiantou"));
+    std::weak_ptr<WalletTableViewCell> weakSelf = self;
+    topBtn_->addTarget(weakSelf, [weakSelf](ui::Control&) {
+        if (auto s = weakSelf.lock()) s->topBtnClick();
+    }, ui::ControlEvent::touchUpInside);
+    topBtn_->setHidden(true);
+    addSubview(topBtn_);
+}
+
+void WalletTableViewCell::layoutSubviews() {
+    ui::TableViewCell::layoutSubviews();
+    if (auto list = tableView()) list->setFrame(contentView()->bounds());
+}
+
+void WalletTableViewCell::setIndentifierIndex(int index) {
+    indentifierIndex_ = index;
+    auto list = tableView();
+    if (!list) return;
+    list_.configure(*list);
+    auto self = sharedAs<WalletTableViewCell>();
+    base::RunLoop::main().postDelayed(kBeginDelay, [self] { self->begin(); });
+}
+
+void WalletTableViewCell::begin() { list_.begin(); }
+
+// --- requests
+
+void WalletTableViewCell::request() { list_.refresh(); }
+
+void WalletTableViewCell::send(const PageWindow& window) {
+    base::Json fields{{"token", Session::token.value()},
+                      {"startIndex", window.startIndex},
+                      {"endIndex", window.endIndex}};
+    if (indentifierIndex_ == allRecords) fields["createtime"] = "";
+    auto self = sharedAs<WalletTableViewCell>();
+    auto failure = standardFailure();
+    Tool::POST(Address::backend(listAddress(indentifierIndex_)), nullptr, fields,
+               [self, window](const base::Json& answer) { self->answered(window, answer); },
+               [self, window, failure](const AppError& error) {
+                   if (!self->list_.stopped(window)) return;
+                   failure(error);
+               });
+}
+
+// --- answers
+
+void WalletTableViewCell::answered(const PageWindow& window, const base::Json& answer) {
+    // An answer for an earlier tab of this reused page belongs to no list shown now.
+    if (!list_.isCurrent(window)) return;
+    auto reply = CustomError::check(answer, nullptr);
+    if (reply.loginExpired) {
+        list_.stopped(window);
+        showExpiredLogin();
+    } else if (reply.error) {
+        list_.failed(window);
+    } else {
+        std::vector<std::shared_ptr<WalletModel>> rows;
+        const base::Json* msg = answer.contains("msg") ? &answer["msg"] : nullptr;
+        if (msg && msg->is_array())
+            for (const auto& item : *msg)
+                if (auto record = WalletModel::fromJson(item)) rows.push_back(std::move(record));
+        list_.succeeded(window, std::move(rows));
+    }
+    if (auto list = tableView()) list->reloadData();
+}
+
+void WalletTableViewCell::showExpiredLogin() {
+    auto self = sharedAs<WalletTableViewCell>();
+    ui::AlertView::create("提示", "主人,登录失效了请重新登录", std::weak_ptr<ui::AlertViewDelegate>(self), "取消",
+                          {"去登录"})
+        ->show();
+}
+
+// --- actions
+
+void WalletTableViewCell::alertView(ui::AlertView&, int buttonIndex) {
+    if (buttonIndex != 1) return;
+    std::weak_ptr<WalletTableViewCell> weakSelf = sharedAs<WalletTableViewCell>();
+    Router::shared().modalRelogin([weakSelf] {
+        if (auto s = weakSelf.lock()) s->begin();
+    });
+}
+
+void WalletTableViewCell::topBtnClick() {
+    if (auto list = tableView()) list->scrollToRow({0, 0}, ui::TableViewScrollPosition::top, true);
+}
+
+// --- the list
+
+int WalletTableViewCell::numberOfRowsInSection(ui::TableView&, int) {
+    int count = static_cast<int>(list_.rows().size());
+    if (imgView_) imgView_->setHidden(count > 0);
+    return count;
+}
+
+std::optional<double> WalletTableViewCell::heightForRow(ui::TableView&, const ui::IndexPath&) {
+    return screenSize().height / 10;
+}
+
+std::optional<double> WalletTableViewCell::heightForHeader(ui::TableView&, int) { return 0.1; }
+std::optional<double> WalletTableViewCell::heightForFooter(ui::TableView&, int) { return 0.1; }
+
+void WalletTableViewCell::didSelectRow(ui::TableView& table, const ui::IndexPath& indexPath) {
+    table.deselectRow(indexPath, true);
+}
+
+std::shared_ptr<ui::TableViewCell> WalletTableViewCell::cellForRowAtIndexPath(ui::TableView& table,
+                                                                              const ui::IndexPath& indexPath) {
+    auto cell = table.dequeueReusableCell(kRowIdentifier, indexPath);
+    if (!cell) cell = ui::TableViewCell::create();
+    auto content = cell->contentView();
+    while (!content->subviews().empty()) content->subviews().back()->removeFromSuperview();
+    cell->setSelectionStyle(ui::TableViewCellSelectionStyle::none);
+    const auto& rows = list_.rows();
+    if (indexPath.row >= 0 && indexPath.row < static_cast<int>(rows.size()) && rows[indexPath.row])
+        fillRow(*cell, *rows[static_cast<size_t>(indexPath.row)]);
+    return cell;
+}
+
+void WalletTableViewCell::fillRow(ui::TableViewCell& cell, const WalletModel& record) const {
+    const auto size = screenSize();
+    const double w = size.width, h = size.height;
+    std::optional<std::string> amount;
+    std::string status;
+    switch (indentifierIndex_) {
+        case allRecords: amount = record.W_currentmoney, status = record.W_remark.value_or(""); break;
+        case serviceCharges: amount = record.W_sscmoney, status = "完成"; break;
+        case rewards: amount = record.W_sroney, status = record.W_remark.value_or(""); break;
+        case withdrawals: amount = record.W_swmoney, status = withdrawalStateText(record.W_swstate); break;
+        case recharges: amount = record.W_truemoney, status = rechargeStateText(record.W_srstate); break;
+        default: break;
+    }
+    auto content = cell.contentView();
+
+    auto type = ui::Label::create(ui::Rect(15, 10, 200, h / 20));
+    type->setTag(10);
+    type->setFont(ui::Font::systemFont(14));
+    type->setText(kindText(indentifierIndex_ == allRecords ? record.W_sadtype : indentifierIndex_));
+    content->addSubview(type);
+
+    auto time = ui::Label::create(ui::Rect(15, h / 20, 150, h / 20));
+    time->setFont(ui::Font::systemFont(12));
+    time->setTextColor(ui::Color::gray());
+    time->setText(record.W_createtime.value_or(""));
+    content->addSubview(time);
+
+    std::string money = amountText(amount);
+    double moneyWidth = 0;
+    DicModel::NSString(money, 14, [&](double width, double) { moneyWidth = width; });
+    auto moneyLab = ui::Label::create(ui::Rect(w - moneyWidth - 10, 10, moneyWidth + 10, h / 20));
+    moneyLab->setFont(ui::Font::systemFont(14));
+    moneyLab->setText(money);
+    content->addSubview(moneyLab);
+
+    double statusWidth = 0;
+    DicModel::NSString(status, 12, [&](double width, double) { statusWidth = width; });
+    auto state = ui::Label::create(ui::Rect(w - statusWidth - 10, h / 20, statusWidth, h / 20));
+    state->setFont(ui::Font::systemFont(12));
+    state->setTextColor(Theme::accentColor());
+    state->setTextAlignment(ui::TextAlignment::center);
+    state->setText(status);
+    content->addSubview(state);
+}
+
+void WalletTableViewCell::scrollViewDidScroll(ui::ScrollView& scrollView) {
+    if (&scrollView != tableView().get()) return;
+    double y = scrollView.contentOffset().y;
+    base::Log::format("scrollView.contentOffset.y---%f", y);
+    bool show = y > screenSize().height - 50;
+    base::Log::write(show ? "不隐藏" : "隐藏");
+    if (topBtn_) topBtn_->setHidden(!show);
+}

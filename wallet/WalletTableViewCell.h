@@ -1,0 +1,88 @@
+#pragma once
+#include "app/PagedList.h"
+#include "platform/base/Json.h"
+#include "platform/ui/AlertViewDelegate.h"
+#include "platform/ui/TableViewCell.h"
+#include "platform/ui/TableViewDataSource.h"
+#include "platform/ui/TableViewDelegate.h"
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace ui {
+class Button;
+class ImageView;
+class TableView;
+}  // namespace ui
+struct WalletModel;
+
+// One page of the wallet's pager: the records of one tab, loaded in windows of 20 with
+// pull-to-refresh and load-more, an image for an empty list, a button back to the top, and
+// its own expired-login alert that leads to the modal re-login.
+class WalletTableViewCell : public ui::TableViewCell,
+                            public ui::TableViewDataSource,
+                            public ui::TableViewDelegate,
+                            public ui::AlertViewDelegate {
+public:
+    static constexpr const char* kNibName = "WalletTableViewCell";
+    static constexpr const char* kRowIdentifier = "cell";
+    static constexpr int kWindowSize = 20;
+    static constexpr double kBeginDelay = 0.3;
+    enum Page { allRecords = 0, serviceCharges = 1, rewards = 2, withdrawals = 3, recharges = 4 };
+
+    // What registering the interface file gives: the page with its list wired, awakeFromNib called.
+    static std::shared_ptr<WalletTableViewCell> create();
+    WalletTableViewCell();
+    std::string className() const override { return "WalletTableViewCell"; }
+
+    // The record kind 1..4; "" outside the table.
+    static std::string kindText(int kind);
+    static std::string withdrawalStateText(int swstate);
+    static std::string rechargeStateText(int srstate);
+    // "¥%.2f元" of an amount text read as a number.
+    static std::string amountText(const std::optional<std::string>& amount);
+    static std::string listAddress(int page);
+
+    std::shared_ptr<ui::TableView> tableView() const { return tableView_.lock(); }
+    int indentifierIndex() const { return indentifierIndex_; }
+    // Resets the page for a tab and loads its first window shortly after.
+    void setIndentifierIndex(int index);
+    const std::vector<std::shared_ptr<WalletModel>>& rows() const { return list_.rows(); }
+    const PagedList<std::shared_ptr<WalletModel>>& list() const { return list_; }
+    const std::shared_ptr<ui::ImageView>& imgView() const { return imgView_; }
+    const std::shared_ptr<ui::Button>& topBtn() const { return topBtn_; }
+
+    void awakeFromNib() override;
+    void layoutSubviews() override;
+
+    void begin();
+    void request();
+    void topBtnClick();
+
+    // --- the page's list
+    int numberOfRowsInSection(ui::TableView&, int section) override;
+    std::shared_ptr<ui::TableViewCell> cellForRowAtIndexPath(ui::TableView& table,
+                                                             const ui::IndexPath& indexPath) override;
+    std::optional<double> heightForRow(ui::TableView&, const ui::IndexPath&) override;
+    std::optional<double> heightForHeader(ui::TableView&, int section) override;
+    std::optional<double> heightForFooter(ui::TableView&, int section) override;
+    void didSelectRow(ui::TableView& table, const ui::IndexPath& indexPath) override;
+    void scrollViewDidScroll(ui::ScrollView& scrollView) override;
+
+    // --- the expired-login alert
+    void alertView(ui::AlertView& alertView, int buttonIndex) override;
+
+private:
+    void send(const PageWindow& window);
+    void answered(const PageWindow& window, const base::Json& answer);
+    void showExpiredLogin();
+    void fillRow(ui::TableViewCell& cell, const WalletModel& record) const;
+
+    std::weak_ptr<ui::TableView> tableView_;
+    int indentifierIndex_ = 0;
+    PagedList<std::shared_ptr<WalletModel>> list_;
+    std::shared_ptr<ui::ImageView> imgView_;
+    std::shared_ptr<ui::Button> topBtn_;
+};

@@ -1,0 +1,77 @@
+#pragma once
+#include "app/PopAndPushViewController.h"
+#include "platform/base/NotificationCenter.h"
+#include "platform/ui/TableViewDataSource.h"
+#include "platform/ui/TableViewDelegate.h"
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace ui {
+class ImageView;
+class Label;
+class SlidingTabBar;
+class TableView;
+}  // namespace ui
+
+// The shop's wallet: five record tabs over a sideways pager of record pages, and a bottom bar
+// with the balance and the ways to withdraw and recharge. The balance is asked for on every
+// appearance and kept in the session for the withdrawal form.
+class WalletViewController : public PopAndPushViewController,
+                             public ui::TableViewDataSource,
+                             public ui::TableViewDelegate {
+public:
+    // Posted after a successful withdrawal: the wallet turns to its withdrawal records.
+    static constexpr const char* kReloadNotification = "tiXianReloatableView";
+    static constexpr const char* kPageIdentifier = "cell2";
+    static constexpr int kWithdrawalTab = 3;
+
+    static std::shared_ptr<WalletViewController> create();
+    ~WalletViewController() override;
+    std::string className() const override { return "WalletViewController"; }
+
+    static const std::vector<std::string>& tabTitles();
+    // "余额: ¥%.2f" of a balance text read as a number (none reads 0).
+    static std::string balanceText(const std::optional<std::string>& balance);
+
+    const std::shared_ptr<ui::SlidingTabBar>& slideBar() const { return slideBar_; }
+    const std::shared_ptr<ui::TableView>& tableView() const { return tableView_; }
+    const std::shared_ptr<ui::Label>& moneyLab() const { return moneyLab_; }
+    const std::shared_ptr<ui::ImageView>& bottomView() const { return bottomView_; }
+    const std::optional<std::string>& yueMoney() const { return yueMoney_; }
+
+    // --- ui::ViewController
+    void viewDidLoad() override;
+    void viewWillAppear(bool animated) override;
+    void didReceiveMemoryWarning() override;
+
+    // --- the pager
+    int numberOfRowsInSection(ui::TableView&, int section) override;
+    std::shared_ptr<ui::TableViewCell> cellForRowAtIndexPath(ui::TableView& table,
+                                                             const ui::IndexPath& indexPath) override;
+    std::optional<double> heightForRow(ui::TableView&, const ui::IndexPath&) override;
+    void scrollViewDidEndDecelerating(ui::ScrollView& scrollView) override;
+
+    void yuEMoneyRequest();
+    void tiXianBtn();
+    void chongZhiBtn();
+    void leftBarButtonPop();
+    void tiXianjieMian();
+
+private:
+    void setupSlideBar();
+    void setupTableView();
+    void getBottomView();
+    void setUpNav();
+    void balanceAnswered(const base::Json& answer);
+    void showPage(int index);
+
+    std::shared_ptr<ui::SlidingTabBar> slideBar_;
+    std::shared_ptr<ui::TableView> tableView_;
+    std::optional<std::string> yueMoney_;
+    std::shared_ptr<ui::Label> moneyLab_;
+    std::shared_ptr<ui::ImageView> bottomView_;
+    std::unique_ptr<base::ObserverToken> reloadObserver_;
+};
