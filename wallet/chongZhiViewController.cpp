@@ -74,7 +74,7 @@ void chongZhiViewController::buildForm() {
 
     auto button = ui::Button::create(ui::Rect(10, 50 + h / 12 + 30, w - 20, h / 12), ui::ButtonType::custom);
     button->setBackgroundImage(ui::Image::named("btn_02_middle"));
-    button->setTitle("充值");
+    button->setTitle("立即充值");
     button->setTitleColor(ui::Color::whiteColor());
     std::weak_ptr<chongZhiViewController> weakSelf = sharedAs<chongZhiViewController>();
     button->addTarget(weakSelf, [weakSelf](ui::Control&) {
