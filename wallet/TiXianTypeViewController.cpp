@@ -16,6 +16,7 @@
 #include "platform/base/Format.h"
 #include "platform/base/Log.h"
 #include "platform/base/NotificationCenter.h"
+#include "platform/base/RunLoop.h"
 #include "platform/base/Str.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
@@ -132,7 +133,11 @@ std::shared_ptr<ui::TableViewCell> TiXianTypeViewController::cellForRowAtIndexPa
     const int amountRow = static_cast<int>(rowArray_.size()) - 1;
     if (row == 0) {
         userFiled_ = field;
-        field->becomeFirstResponder();
+        // Once the row is in the window, which a field must be in to take the keyboard.
+        std::weak_ptr<ui::TextField> weakField = field;
+        base::RunLoop::main().post([weakField] {
+            if (auto f = weakField.lock()) f->becomeFirstResponder();
+        });
     } else if (row == amountRow) {
         monkeyFiled_ = field;
         field->setKeyboardType(ui::KeyboardType::decimalPad);
