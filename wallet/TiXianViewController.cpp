@@ -18,7 +18,12 @@ namespace {
 constexpr int kComingSoonItem = 2;
 }
 
-std::shared_ptr<TiXianViewController> TiXianViewController::create() { return std::make_shared<TiXianViewController>(); }
+std::shared_ptr<TiXianViewController> TiXianViewController::create() {
+    auto grid = std::make_shared<TiXianViewController>();
+    // Under the bar, like the phone's default: the grid, first in the view, is inset below it.
+    grid->setEdgesForExtendedLayout(ui::rectEdgeAll);
+    return grid;
+}
 
 // --- set-up
 

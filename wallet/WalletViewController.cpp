@@ -115,6 +115,8 @@ void WalletViewController::getBottomView() {
     moneyLab_ = ui::Label::create(ui::Rect(0, 0, w / 2, h / 10));
     moneyLab_->setTextColor(ui::Color::whiteColor());
     moneyLab_->setTextAlignment(ui::TextAlignment::center);
+    // A large balance shrinks rather than runs under the buttons.
+    moneyLab_->setAdjustsFontSizeToFitWidth(true);
     std::string amount = balanceText(yueMoney_).substr(std::string("余额: ").size());
     AttributString::NSString("余额: ", amount, kBalanceFontSize, ui::Color::whiteColor(),
                              [this](ui::AttributedString& text) { moneyLab_->setAttributedText(text); });

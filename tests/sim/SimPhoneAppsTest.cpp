@@ -1,9 +1,13 @@
 #include "sim/SimOptions.h"
 #include "sim/SimPhone.h"
+#include "sim/apps/PaymentApps.h"
 #include "sim/apps/PhoneApps.h"
 
 #include "platform/base/Bundle.h"
 #include "platform/base/ResetRegistry.h"
+#include "platform/base/RunLoop.h"
+#include "platform/services/HttpClient.h"
+#include "platform/services/URLQuery.h"
 #include "platform/ui/Application.h"
 #include "tests/support/TestDataFolder.h"
 
@@ -79,6 +83,49 @@ TEST(SimPhoneTest, HostOfAnAddress) {
     EXPECT_EQ(SimPhone::hostOf("http://user@host:1/x"), "host");
     EXPECT_EQ(SimPhone::hostOf("http://[::1]:8080/"), "::1");
     EXPECT_EQ(SimPhone::hostOf("no address"), "");
+}
+
+// A payment the merchant turns down or that fails never reaches the charge service; the app
+// comes back with that result, on a later turn, through its delegate's URL callback.
+TEST_F(SimPhoneAppsTest, PaymentAppsPrintTheOrderAndReturnTheOutcome) {
+    struct Returns : ui::ApplicationDelegate {
+        std::vector<std::string> urls;
+        bool openURL(const std::string& url, const base::Json&) override {
+            urls.push_back(url);
+            return true;
+        }
+    };
+    auto delegate = std::make_shared<Returns>();
+    auto& app = ui::Application::shared();
+    app.setDelegate(delegate);
+    std::string charge = services::URLQuery::build(
+        {{"charge", R"({"id":"ch_1","order_no":"CZ1","amount":10005})"}, {"scheme", "wxabc"}});
+    struct Case {
+        PaymentApps::Outcome outcome;
+        std::string url, printed, returned;
+    } cases[] = {
+        {PaymentApps::Outcome::cancel, "alipay://alipayclient/?" + charge,
+         "alipay: pay order CZ1 amount 100.05 yuan, charge ch_1, answer cancel", "wxabc://pay/?result=cancel&order_no=CZ1"},
+        {PaymentApps::Outcome::fail, "weixin://app/wxabc/pay/?" + charge,
+         "wechat pay: pay order CZ1 amount 100.05 yuan, charge ch_1, answer fail",
+         "wxabc://pay/?result=fail&order_no=CZ1&error=" + services::HttpClient::percentEncode("支付失败")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.url);
+        printed.clear();
+        delegate->urls.clear();
+        PaymentApps::setOutcome(c.outcome);
+        EXPECT_TRUE(app.openURL(c.url));
+        ASSERT_FALSE(printed.empty());
+        EXPECT_EQ(printed[0], c.printed);
+        EXPECT_TRUE(delegate->urls.empty());
+        base::RunLoop::main().runPending();
+        EXPECT_EQ(delegate->urls, std::vector<std::string>{c.returned});
+    }
+    PaymentApps::setOutcome(PaymentApps::Outcome::success);
+    EXPECT_FALSE(app.openURL("alipay://alipayclient/?charge=broken"));
+    // A share is still the chat app's.
+    EXPECT_FALSE(PaymentApps::isWeChatPay("weixin://app/wxabc/sendreq/?x=1"));
 }
 
 }  // namespace
