@@ -143,8 +143,13 @@ void SettingViewController::didSelectRow(ui::TableView& tableView, const ui::Ind
             if (auto navigation = navigationController()) navigation->pushViewController(web, true);
             break;
         }
+        case profileRow:
+        case promotionRow: {
+            auto next = indexPath.section == profileRow ? Router::shared().shopProfile() : Router::shared().promotion();
+            if (auto navigation = navigationController(); next && navigation) navigation->pushViewController(next, true);
+            break;
+        }
         default:
-            // The profile and promotion screens are not part of this build.
             break;
     }
 }

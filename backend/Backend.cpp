@@ -13,6 +13,7 @@
 #include "backend/PageEndpoints.h"
 #include "backend/Reply.h"
 #include "backend/ShopEndpoints.h"
+#include "backend/SpreadEndpoints.h"
 #include "backend/StoreEndpoints.h"
 #include "backend/WalletEndpoints.h"
 
@@ -37,6 +38,7 @@ void installEndpoints(httplib::Server& server, BackendContext& ctx) {
     PageEndpoints::install(server, ctx);
     WalletEndpoints::install(server, ctx);
     ChargeEndpoints::install(server, ctx);
+    SpreadEndpoints::install(server, ctx);
 }
 
 }  // namespace

@@ -7,6 +7,7 @@ BackendConfig BackendConfig::fromBundle() {
     auto& bundle = base::Bundle::main();
     BackendConfig config;
     config.signingSalt = bundle.stringForKey("SigningSalt");
+    config.profileSigningNumber = bundle.stringForKey("ShopProfileSigningNumber");
     config.cipherKey = bundle.stringForKey("CipherKey");
     config.mapCloudAccessKey = bundle.stringForKey("MapCloudAccessKey");
     config.mapCloudTableId = bundle.stringForKey("MapCloudTableId");

@@ -5,6 +5,8 @@
 // What the back end shares with the app (read from the app bundle) and what tests inject.
 struct BackendConfig {
     std::string signingSalt;
+    // The shop-profile update is signed with this sample number's key, whoever sends it.
+    std::string profileSigningNumber;
     std::string cipherKey;
     std::string mapCloudAccessKey;
     std::string mapCloudTableId;

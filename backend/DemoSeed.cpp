@@ -6,6 +6,7 @@
 #include "backend/ImageStore.h"
 #include "backend/ShopStore.h"
 #include "backend/WalletStore.h"
+#include "backend/SpreadStore.h"
 
 #include "platform/base/Json.h"
 
@@ -36,7 +37,10 @@ void seedShop(Database& db, double now) {
     shop.picture = DemoSeed::kPicture;
     shop.latitude = DemoSeed::kLatitude;
     shop.longitude = DemoSeed::kLongitude;
-    if (auto id = ShopStore::create(db, shop, now)) WalletStore::seed(db, *id, now);
+    if (auto id = ShopStore::create(db, shop, now)) {
+        WalletStore::seed(db, *id, now);
+        SpreadStore::seedMembers(db, *id, now);
+    }
 
     base::Json point{{"title", DemoSeed::kShopName}, {"address", DemoSeed::kShopAddress},
                      {"bio", DemoSeed::kShopName},   {"latitude", DemoSeed::kLatitude},
@@ -109,4 +113,5 @@ void DemoSeed::seed(Database& db, double now) {
                                  DemoImages::tileJpeg(i * 60));
     ImageStore::putIfMissing(db, "Image/shoppic/" + kPicture, "image/jpeg", DemoImages::shopPictureJpeg());
     ImageStore::putIfMissing(db, kShareLogoPath, "image/png", DemoImages::logoPng());
+    SpreadStore::seedBanners(db);
 }

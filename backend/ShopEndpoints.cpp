@@ -10,8 +10,14 @@
 #include <httplib.h>
 
 #include <cmath>
+#include <string>
+#include <vector>
 
 namespace {
+
+// The profile fields as the app names them, in the order of the columns they update.
+const char* const kProfileFields[] = {"shopname", "cnumber", "addr", "cname", "jpnumber", "jpname", "info"};
+constexpr size_t kMaxProfileFieldBytes = 400;
 
 // The app sends no token with the position (its request carries only the three numbers),
 // so the shop id is all there is to check.
@@ -49,9 +55,41 @@ void uploadShopPicture(BackendContext& ctx, const httplib::Request& req, httplib
     Reply::ok(res, "上传成功", {{"picname", name}});
 }
 
+// Signed with the fixed sample number's key (what the app has always sent), and allowed only
+// with the shop's pay password.
+void updateProfile(BackendContext& ctx, const httplib::Request& req, httplib::Response& res) {
+    RequestForm form(req);
+    std::vector<std::string> signedNames{"paypass", "token"};
+    for (const char* name : kProfileFields) signedNames.emplace_back(name);
+    if (!ctx.signatureValid(form, signedNames, ctx.config().profileSigningNumber)) return Reply::fail(res, "签名错误");
+    auto shopId = ctx.requireShop(form, res);
+    if (!shopId) return;
+    for (const char* name : kProfileFields)
+        if (form.field(name).size() > kMaxProfileFieldBytes) return Reply::fail(res, "资料内容过长");
+    auto payPassword = ctx.decryptPassword(form.field("paypass"));
+    auto& db = ctx.db();
+    std::string hash;
+    {
+        auto lock = db.lock();
+        auto st = db.prepare("SELECT paypass_hash FROM shops WHERE id = ?");
+        st.bind(1, *shopId);
+        if (st.step()) hash = st.text(0);
+    }
+    if (hash.empty()) return Reply::fail(res, "请先设置提现密码");
+    if (!payPassword || !BackendCrypto::verifyPassword(*payPassword, hash)) return Reply::fail(res, "提现密码错误");
+    auto lock = db.lock();
+    auto value = [&form](int i) { return form.field(kProfileFields[i]); };
+    db.prepare("UPDATE shops SET shopname = ?, shopphone = ?, shopaddress = ?, contactsname = ?, "
+               "goldsalesmanphone = ?, goldsalesman = ?, shopbio = ? WHERE id = ?")
+        .bindAll(value(0), value(1), value(2), value(3), value(4), value(5), value(6), *shopId)
+        .run();
+    Reply::ok(res, "修改资料成功");
+}
+
 }  // namespace
 
 void ShopEndpoints::install(httplib::Server& server, BackendContext& ctx) {
     server.Post("/api/Itude", [&ctx](const auto& req, auto& res) { setPosition(ctx, req, res); });
     server.Post("/api/UpdateKXShoppic", [&ctx](const auto& req, auto& res) { uploadShopPicture(ctx, req, res); });
+    server.Post("/api/KXShopUpdate", [&ctx](const auto& req, auto& res) { updateProfile(ctx, req, res); });
 }

@@ -5,7 +5,7 @@ class Server;
 }
 class BackendContext;
 
-// The shop's position and picture.
+// The shop's position, picture and profile.
 class ShopEndpoints {
 public:
     static void install(httplib::Server& server, BackendContext& ctx);

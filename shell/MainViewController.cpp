@@ -9,6 +9,7 @@
 #include "app/MainCollectionViewCell.h"
 #include "shell/MainModel.h"
 #include "orders/VIPViewController.h"
+#include "shop/DownLoadViewController.h"
 #include "app/MemoryWarning.h"
 #include "net/CustomError.h"
 #include "net/Overlay.h"
@@ -157,7 +158,8 @@ void MainViewController::didSelectItemAtIndexPath(ui::CollectionView& collection
     if (indexPath.item() == kVerifyItem) next = VIPViewController::create();
     if (indexPath.item() == kOrdersItem) next = oFromTableViewController::create();
     if (indexPath.item() == kWalletItem) next = WalletViewController::create();
-    // The notice and statistics screens are not part of this build.
+    if (indexPath.item() == kStatisticsItem) next = DownLoadViewController::create();
+    // The notice screen is not part of this build.
     if (!next) return;
     pushNextWithType(kGridTransition, kGridSubtype, kGridDuration, next);
 }

@@ -30,6 +30,7 @@ public:
     static constexpr int kItemCount = 6;
     static constexpr int kWalletItem = 3;
     static constexpr int kVerifyItem = 4;
+    static constexpr int kStatisticsItem = 2;
     static constexpr int kSettingsItem = 5;
     static constexpr int kOrdersItem = 0;
 

@@ -6,6 +6,8 @@
 #include "app/AppWindow.h"
 #include "app/Router.h"
 #include "shell/MainViewController.h"
+#include "shop/ShopEViewController.h"
+#include "shop/ziLiaoViewController.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/Window.h"
 
@@ -30,4 +32,6 @@ void ShellRoutes::install() {
         detail->setOId(orderId);
         return detail;
     });
+    router.setShopProfile([] { return ziLiaoViewController::create(); });
+    router.setPromotion([] { return ShopEViewController::create(); });
 }

@@ -1,0 +1,79 @@
+#include "backend/SpreadStore.h"
+
+#include "backend/Database.h"
+#include "backend/DemoImages.h"
+#include "backend/ImageStore.h"
+
+#include <ctime>
+
+namespace {
+
+constexpr int kSeedMembers = 128;
+
+// Seconds of the local calendar moment that starts the day, week or month holding `now`.
+enum class Period { day, week, month };
+double periodStart(double now, Period period) {
+    std::time_t t = static_cast<std::time_t>(now);
+    std::tm local{};
+    localtime_r(&t, &local);
+    local.tm_hour = local.tm_min = local.tm_sec = 0;
+    local.tm_isdst = -1;
+    if (period == Period::week) local.tm_mday -= (local.tm_wday + 6) % 7;
+    if (period == Period::month) local.tm_mday = 1;
+    return static_cast<double>(std::mktime(&local));
+}
+
+int64_t countSince(Database& db, int64_t shopId, double since) {
+    auto st = db.prepare("SELECT COUNT(*) FROM spread_members WHERE shop_id = ? AND joined >= ?");
+    st.bindAll(shopId, since);
+    return st.step() ? st.integer(0) : 0;
+}
+
+}  // namespace
+
+const std::vector<SpreadStore::Banner>& SpreadStore::banners() {
+    static const std::vector<Banner> list{
+        {1, 750, 250, 8, "邀请好友成为会员", "会员扫码注册,首单立减,店铺长期获得推广奖励。"},
+        {2, 800, 222, 200, "会员日专享", "每周三会员日,推荐会员到店消费享双倍积分。"},
+        {3, 640, 320, 280, "新店开业季", "分享开业活动页面,新会员到店即享体验套餐。"},
+    };
+    return list;
+}
+
+std::string SpreadStore::picturePath(const Banner& banner) {
+    return "KXShop/Spread/banner" + std::to_string(banner.number) + ".jpg";
+}
+
+SpreadStore::Counts SpreadStore::memberCounts(Database& db, int64_t shopId, double now) {
+    auto lock = db.lock();
+    Counts counts;
+    counts.day = countSince(db, shopId, periodStart(now, Period::day));
+    counts.week = countSince(db, shopId, periodStart(now, Period::week));
+    counts.month = countSince(db, shopId, periodStart(now, Period::month));
+    counts.all = countSince(db, shopId, 0);
+    return counts;
+}
+
+void SpreadStore::addMember(Database& db, int64_t shopId, double joined) {
+    auto lock = db.lock();
+    db.prepare("INSERT INTO spread_members (shop_id, joined) VALUES (?, ?)").bindAll(shopId, joined).run();
+}
+
+void SpreadStore::seedBanners(Database& db) {
+    for (const auto& banner : banners())
+        ImageStore::putIfMissing(db, picturePath(banner), "image/jpeg",
+                                 DemoImages::bannerJpeg(banner.width, banner.height, banner.hue));
+}
+
+void SpreadStore::seedMembers(Database& db, int64_t shopId, double now) {
+    auto lock = db.lock();
+    db.exec("BEGIN");
+    try {
+        // Denser towards today: member i joined i * i half hours ago (the last about a year ago).
+        for (int i = 0; i < kSeedMembers; ++i) addMember(db, shopId, now - i * i * 1800.0);
+        db.exec("COMMIT");
+    } catch (...) {
+        db.exec("ROLLBACK");
+        throw;
+    }
+}

@@ -1,0 +1,32 @@
+#pragma once
+#include <cstdint>
+#include <string>
+#include <vector>
+
+class Database;
+
+// The members a shop brought to the platform and the promotion banners it may share.
+class SpreadStore {
+public:
+    struct Banner {
+        int number;
+        int width, height;  // the picture's shape differs from banner to banner
+        int hue;
+        const char* title;
+        const char* content;
+    };
+    static const std::vector<Banner>& banners();
+    // The picture's public path ("KXShop/Spread/banner<n>.jpg").
+    static std::string picturePath(const Banner& banner);
+
+    struct Counts {
+        int64_t day = 0, week = 0, month = 0, all = 0;
+    };
+    // New members since the start of the local day, of the week (Monday) and of the month.
+    static Counts memberCounts(Database& db, int64_t shopId, double now);
+    static void addMember(Database& db, int64_t shopId, double joined);
+
+    // The banner pictures (kept when present) and, for a new shop, members over the past year.
+    static void seedBanners(Database& db);
+    static void seedMembers(Database& db, int64_t shopId, double now);
+};
