@@ -75,6 +75,7 @@ void ziLiaoViewController::viewDidLoad() {
     setupTextFiledEvent();
     setupNav();
     view()->setBackgroundColor(ui::Color::whiteColor());
+    tableView_->reloadData();
 }
 
 void ziLiaoViewController::setupTableView() {
@@ -226,11 +227,13 @@ std::shared_ptr<ui::TableViewCell> ziLiaoViewController::cellForRowAtIndexPath(u
         cell = ZiLiaoTableViewCell::create(ui::TableViewCellStyle::defaultStyle, "");
         rowCells_[row] = cell;
     }
-    cell->textLabel()->setText(rowArray_[row]);
+    // The table may ask before the rows are read from the settings.
+    const bool configured = row < static_cast<int>(soueArray_.size()) && row < static_cast<int>(rowArray_.size());
+    cell->textLabel()->setText(configured ? rowArray_[row] : std::string());
     cell->textLabel()->setFont(ui::Font::systemFont(14));
     auto field = cell->inputTextField();
     field->setTag(kTagBase + row);
-    field->setText(soueArray_[row].inPutTextF);
+    field->setText(configured ? soueArray_[row].inPutTextF : std::string());
     field->setTextAlignment(ui::TextAlignment::right);
     field->setKeyboardType(kRows[row].numberPad ? ui::KeyboardType::numberPad : ui::KeyboardType::defaultType);
     cell->setAccessoryType(ui::TableViewCellAccessoryType::disclosureIndicator);
@@ -288,9 +291,24 @@ void ziLiaoViewController::keyBoardFrameChanged(const base::Notification& note) 
                                 ? info["duration"].get<double>()
                                 : ui::Keyboard::animationDuration;
     auto table = tableView_;
+    // The row being edited stays above the keyboard: a row the shorter table no longer shows
+    // would leave the window and end its editing.
+    if (auto row = editingRow()) {
+        const auto rect = table->rectForRow(ui::IndexPath{0, *row});
+        const double offset = table->contentOffset().y;
+        if (rect.maxY() > offset + top) table->setContentOffset(ui::Point{0, rect.maxY() - top});
+    }
     const double width = screenSize().width;
     ui::View::animate(duration, 0, ui::AnimationCurve::easeOut,
                       [table, width, top] { table->setFrame(ui::Rect(0, 0, width, top)); });
+}
+
+std::optional<int> ziLiaoViewController::editingRow() const {
+    for (int row = 0; row < static_cast<int>(rowCells_.size()) && row < kFieldRows; ++row) {
+        auto cell = std::dynamic_pointer_cast<ZiLiaoTableViewCell>(rowCells_[row]);
+        if (cell && cell->inputTextField()->isEditing()) return row;
+    }
+    return std::nullopt;
 }
 
 // --- saving

@@ -9,6 +9,7 @@
 #include "shop/ZiLiaoTableViewCell.h"
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -89,6 +90,7 @@ private:
     void storeProfile();
     void updateMapCloud();
     std::string* workingSlot(int row);
+    std::optional<int> editingRow() const;
 
     std::string signStr_;
     bool isbaiDuYun_ = false;

@@ -75,7 +75,7 @@ TEST_F(HomeScreenTest, GridShowsTheSixEntriesAndTheStoredShopName) {
 TEST_F(HomeScreenTest, EntriesWithoutTheirScreensStayAndMoreOpensSettings) {
     showHome();
     for (int i = 1; i < 4; ++i) {
-        if (i == MainViewController::kWalletItem) continue;
+        if (i == MainViewController::kWalletItem || i == MainViewController::kStatisticsItem) continue;  // have their screens
         ASSERT_TRUE(Succeeded(tap(kTitles[i])));
         EXPECT_EQ(rootNavigation()->viewControllers().size(), 1u) << kTitles[i];
     }

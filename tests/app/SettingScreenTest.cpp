@@ -43,9 +43,13 @@ TEST_F(SettingScreenTest, ShowsTheRowsTheVersionAndTheBar) {
     EXPECT_TRUE(isVisible("Morvela商户端:V1.2.0"));
     EXPECT_FALSE(rootNavigation()->isNavigationBarHidden());
 
-    // Rows whose screens are not in this build open nothing.
-    for (const char* title : {"我的资料", "商户推广"}) {
+    // The shop's rows open their screens through the router.
+    for (auto [title, screenClass] : {std::pair{"我的资料", "ziLiaoViewController"}, {"商户推广", "ShopEViewController"}}) {
         ASSERT_TRUE(Succeeded(tap(title)));
+        ASSERT_TRUE(topScreen());
+        EXPECT_EQ(topScreen()->className(), screenClass);
+        rootNavigation()->popViewController(false);
+        ASSERT_TRUE(Succeeded(idle()));
         EXPECT_EQ(topScreen(), settings) << title;
     }
     ASSERT_TRUE(Succeeded(back()));
