@@ -71,6 +71,9 @@ bool Backend::start(const std::string& dbPath, int port) {
         setsockopt(sock, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
     });
     server->set_payload_max_length(ImageStore::kMaxUpload + 64 * 1024);
+    // One request a connection: a worker waiting on an idle kept-alive connection holds stop()
+    // for the whole keep-alive time (5 s), so every end of the simulator would wait that long.
+    server->set_keep_alive_max_count(1);
     server->set_exception_handler([](const httplib::Request& req, httplib::Response& res, std::exception_ptr ep) {
         std::string what = "unknown";
         try {

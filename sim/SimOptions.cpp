@@ -53,6 +53,8 @@ std::optional<SimOptions> SimOptions::parse(int argc, char** argv, int& exitCode
     app.add_flag("--offline", o.offline, "start with the network switched off");
     app.add_flag("--bench", o.bench, "measure launch, rendering, taps and memory, print the figures and exit");
     app.add_flag("--verbose", o.verbose, "headless: echo the app's log on stderr");
+    app.add_flag("--real-time", o.realTime,
+                 "headless: run on the real clock (default: a virtual clock that skips the time the app only waits)");
     try {
         app.parse(argc, argv);
     } catch (const CLI::ParseError& e) {

@@ -22,6 +22,11 @@ struct SimOptions {
     bool offline = false;
     bool bench = false;
     bool verbose = false;
+    // Headless on the real clock instead of the virtual one (the window mode always is).
+    bool realTime = false;
+
+    // Headless runs on a virtual clock: time the app would only wait through costs nothing.
+    bool virtualClock() const { return headless && !realTime; }
 
     // Parses the command line. Nothing (with the exit status in `exitCode`) when the program
     // should stop at once: --help, or a bad option (its message is already printed).

@@ -46,7 +46,14 @@ std::string SimPhone::hostOf(const std::string& url) {
 bool SimPhone::start() {
     namespace fs = std::filesystem;
     base::DispatchQueue::markMainThread();
-    base::Clock::shared().useReal();
+    if (options_.virtualClock()) {
+        // The clock jumps over the app's waits; an answer on its way is awaited in real time,
+        // up to longer than any request may take.
+        base::Clock::shared().useManual(0);
+        base::RunLoop::main().setExternalWorkWait(requestWait);
+    } else {
+        base::Clock::shared().useReal();
+    }
 
     const fs::path data = options_.dataDir;
     std::error_code ec;

@@ -41,6 +41,10 @@ public:
     // "http://host:port/path" → "host" (brackets of an IPv6 literal dropped); "" when malformed.
     static std::string hostOf(const std::string& url);
 
+    // On the virtual clock, how long in real time the loop waits for outside work (a request)
+    // before it moves time on: past the HTTP client's own limits (10 s connect, 30 s request).
+    static constexpr double requestWait = 60;
+
 private:
     void applyAddresses();
     void applySensors();

@@ -75,11 +75,6 @@ bool WindowFrontEnd::run() {
         }
         in = script_.get();
     }
-    // The frame pump is a timer that is always due: `idle` has to look past it.
-    automation_.registerCommand("idle", [this](const ui::Automation::Arguments& a) {
-        if (!a.empty()) return ui::CommandResult::failure("usage: idle");
-        return idle();
-    });
     reader_ = std::make_unique<CommandReader>(*in, [this](const std::string& line) { runCommand(line); });
     reader_->start();
     startFrames();
@@ -102,31 +97,6 @@ void WindowFrontEnd::runCommand(const std::string& line) {
 void WindowFrontEnd::startFrames() {
     if (timer_) timer_->invalidate();
     timer_ = base::RunLoop::main().scheduleTimer(frameInterval, true, [this] { frame(); });
-}
-
-// ui::Automation::idle with the frames going on: no request in flight, no task waiting and no
-// timer but the frame pump due within a second.
-ui::CommandResult WindowFrontEnd::idle() {
-    auto& loop = base::RunLoop::main();
-    auto& clock = base::Clock::shared();
-    const double start = clock.now();
-    loop.runPending();
-    for (;;) {
-        timer_->invalidate();
-        const bool network = automation_.busy() || loop.externalWorkCount() > 0;
-        const double next = loop.nextTimerIn();
-        const bool pending = loop.hasPendingTasks();
-        startFrames();
-        const double elapsed = clock.now() - start;
-        char took[32];
-        std::snprintf(took, sizeof took, "%.2f s", elapsed);
-        if (!network && !pending && !(next >= 0 && next <= 1.0))
-            return ui::CommandResult::success(std::string("idle after ") + took);
-        if (elapsed >= ui::Automation::idleLimit)
-            return ui::CommandResult::failure(std::string("not idle after ") + took +
-                                              (network ? ": requests in flight" : ": timers keep firing"));
-        loop.runFor(ui::Automation::pollStep);
-    }
 }
 
 void WindowFrontEnd::frame() {

@@ -49,7 +49,6 @@ private:
     void draw();
     void runCommand(const std::string& line);
     void startFrames();
-    ui::CommandResult idle();
     ui::Point toPoints(int x, int y) const;
 
     ui::Automation& automation_;

@@ -1,7 +1,7 @@
 #include "platform/services/PhoneAutomation.h"
 
-#include "platform/base/RunLoop.h"
 #include "platform/services/HttpClient.h"
+#include "platform/services/LocationService.h"
 #include "platform/services/LocationSimulator.h"
 #include "platform/services/PhotoLibrary.h"
 #include "platform/services/PushClient.h"
@@ -30,8 +30,7 @@ bool parseNumber(const std::string& word, double& out) {
 
 // Lets what the event started run, as after a UI command.
 CommandResult settled(CommandResult result) {
-    base::RunLoop::main().runPending();
-    base::RunLoop::main().runFor(ui::Automation::settleTime);
+    ui::Automation::settle();
     return result;
 }
 
@@ -90,6 +89,8 @@ CommandResult PhoneAutomation::network(bool on) {
 CommandResult PhoneAutomation::location(double latitude, double longitude) {
     if (!LocationSimulator::setLocation({latitude, longitude}))
         return CommandResult::failure("the location is off the globe");
+    // The fix reaches the running location services a moment later, as a real one would.
+    ui::Automation::advance(LocationService::fixDelay);
     return settled(CommandResult::success("location set"));
 }
 

@@ -11,6 +11,7 @@
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Keyboard.h"
 #include "platform/ui/Label.h"
+#include "platform/ui/Motion.h"
 #include "platform/ui/NavigationBar.h"
 #include "platform/ui/RefreshComponent.h"
 #include "platform/ui/Renderer.h"
@@ -23,11 +24,9 @@
 #include "platform/ui/Window.h"
 
 #include <algorithm>
-#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
-#include <thread>
 
 namespace ui {
 
@@ -43,6 +42,27 @@ std::string seconds(double s) {
 
 std::string describe(const View& view, const std::string& text) {
     return text.empty() ? view.className() : view.className() + " " + quoted(text);
+}
+
+// "button:注册" → the kind and the text; a word before ":" that names no kind is text.
+std::pair<std::string, std::string> splitKind(const std::string& text) {
+    auto colon = text.find(':');
+    if (colon == std::string::npos || colon + 1 >= text.size()) return {{}, text};
+    std::string kind = text.substr(0, colon);
+    if (!ViewFinder::isKind(kind)) return {{}, text};
+    return {kind, text.substr(colon + 1)};
+}
+
+ViewFinder::Match findTarget(const ViewFinder& finder, const std::string& text) {
+    auto [kind, bare] = splitKind(text);
+    if (kind.empty()) return finder.find(text);
+    auto match = finder.find(bare, [kind = kind](const ViewFinder::Entry& e) { return ViewFinder::hasKind(e, kind); });
+    // A text that happens to start with a kind's name still finds itself.
+    if (!match) {
+        if (auto whole = finder.find(text); whole && whole.entry.text == text) return whole;
+        match.error = "no " + kind + ": " + match.error;
+    }
+    return match;
 }
 
 // Splits UTF-8 text into code points (a broken sequence passes as single bytes).
@@ -84,17 +104,19 @@ bool isListedType(const View& view) {
 
 CommandResult usage(const std::string& text) { return CommandResult::failure("usage: " + text); }
 
-// While polling in small clock steps, each step waits for outside work (a request) only as
-// long as the step: a request that never answers then costs about the command's own length in
-// real time, not the run loop's full wait per step.
-class ShortOutsideWait {
+// How long the run loop waits in real time for outside work (a request) before it moves a
+// manual clock on, for the length of a command. While polling in small clock steps each step
+// waits only as long as the step: a request that never answers then costs about the
+// command's own length in real time, not the loop's full wait per step. `idle` waits for a
+// slow answer as long as it may take itself.
+class OutsideWait {
 public:
-    ShortOutsideWait() : saved_(base::RunLoop::main().externalWorkWait()) {
-        base::RunLoop::main().setExternalWorkWait(std::min(saved_, Automation::pollStep));
+    explicit OutsideWait(double seconds, bool atLeast = false) : saved_(base::RunLoop::main().externalWorkWait()) {
+        base::RunLoop::main().setExternalWorkWait(atLeast ? std::max(saved_, seconds) : std::min(saved_, seconds));
     }
-    ~ShortOutsideWait() { base::RunLoop::main().setExternalWorkWait(saved_); }
-    ShortOutsideWait(const ShortOutsideWait&) = delete;
-    ShortOutsideWait& operator=(const ShortOutsideWait&) = delete;
+    ~OutsideWait() { base::RunLoop::main().setExternalWorkWait(saved_); }
+    OutsideWait(const OutsideWait&) = delete;
+    OutsideWait& operator=(const OutsideWait&) = delete;
 
 private:
     double saved_;
@@ -120,9 +142,35 @@ void Automation::advance(double s) {
     base::RunLoop::main().runFor(s);
 }
 
+std::string Automation::stillnessBlocker() {
+    auto& loop = base::RunLoop::main();
+    // Every request counts as the loop's outside work until its completion is posted.
+    if (loop.externalWorkCount() > 0) return "requests in flight";
+    if (loop.hasPendingTasks()) return "tasks keep coming";
+    return Motion::describe();
+}
+
+std::string Automation::busyReason() const { return busy() ? "requests in flight" : stillnessBlocker(); }
+
 void Automation::settle() {
+    auto& loop = base::RunLoop::main();
+    loop.runPending();
+    loop.runUntil([] { return stillnessBlocker().empty(); }, settleLimit);
+}
+
+std::string Automation::waitUntilReady(const std::function<std::string()>& blocker) {
+    auto& clock = base::Clock::shared();
+    const double start = clock.now();
+    OutsideWait shortWait(pollStep);
     base::RunLoop::main().runPending();
-    advance(settleTime);
+    for (;;) {
+        std::string reason = blocker();
+        if (reason.empty() && Motion::isMoving()) reason = Motion::describe() + " is running";
+        if (reason.empty()) return {};
+        double elapsed = clock.now() - start;
+        if (elapsed >= actionTimeout) return reason + " (waited " + seconds(elapsed) + ")";
+        advance(pollStep);
+    }
 }
 
 bool Automation::isVisible(const std::string& text) const {
@@ -142,26 +190,46 @@ std::vector<std::string> Automation::visibleTexts() const {
     return out;
 }
 
-CommandResult Automation::deliverTap(Point p, const std::string& what) {
+// Answers the view the touch reached (a label's cell, or whatever lay over the point), with the
+// target's text when the touch went to a view around it.
+CommandResult Automation::deliverTap(Point p, const std::shared_ptr<View>& target, const std::string& where) {
     auto win = window();
     if (!win) return CommandResult::failure("no window");
     TouchDispatcher touches(win);
     auto hit = touches.tap(win->convertPointFrom(p, nullptr));
-    settle();
-    if (!hit) return CommandResult::failure("nothing to touch at " + what);
-    std::string text = "tapped " + what;
+    if (!hit) {
+        settle();
+        return CommandResult::failure("nothing to touch at " + where);
+    }
+    std::string text = "tapped " + ViewFinder::describe(*hit);
+    if (target && target != hit && target->isDescendantOf(hit.get()) && !target->automationText().empty() &&
+        hit->automationText().empty())
+        text += " " + quoted(target->automationText());
+    if (!where.empty()) text += " " + where;
     if (auto control = std::dynamic_pointer_cast<Control>(hit); control && !control->isEnabled()) text += " (disabled)";
+    settle();
     return CommandResult::success(text);
 }
 
 CommandResult Automation::tap(const std::string& text) {
-    auto win = window();
-    if (!win) return CommandResult::failure("no window");
-    ViewFinder finder(win);
-    auto match = finder.find(text);
-    if (!match) return CommandResult::failure(match.error);
-    Point p = finder.tapPoint(match.entry);
-    return deliverTap(p, describe(*match.view, match.entry.text));
+    std::shared_ptr<View> target;
+    Point point;
+    auto blocked = waitUntilReady([&]() -> std::string {
+        auto win = window();
+        if (!win) return "no window";
+        ViewFinder finder(win);
+        auto match = findTarget(finder, text);
+        if (!match) return match.error;
+        std::string what = describe(*match.view, match.entry.text);
+        if (auto c = std::dynamic_pointer_cast<Control>(match.view); c && !c->isEnabled()) return what + " is disabled";
+        auto reach = finder.reach(match.entry);
+        if (!reach.point) return what + " " + reach.blocker;
+        target = match.view;
+        point = *reach.point;
+        return {};
+    });
+    if (!blocked.empty()) return CommandResult::failure(blocked);
+    return deliverTap(point, target, {});
 }
 
 CommandResult Automation::tapAt(double x, double y) {
@@ -169,30 +237,37 @@ CommandResult Automation::tapAt(double x, double y) {
     if (!win) return CommandResult::failure("no window");
     if (!win->bounds().contains({x, y})) return CommandResult::failure("point outside the screen");
     char where[64];
-    std::snprintf(where, sizeof where, "%g %g", x, y);
-    auto hit = win->hitTest(win->convertPointFrom({x, y}, nullptr));
-    std::string what = where;
-    if (hit) what += " (" + hit->className() + ")";
-    return deliverTap({x, y}, what);
+    std::snprintf(where, sizeof where, "at %g %g", x, y);
+    return deliverTap({x, y}, nullptr, where);
 }
 
 CommandResult Automation::back() {
-    auto win = window();
-    if (!win) return CommandResult::failure("no window");
-    ViewFinder finder(win);
-    auto entries = finder.visibleViews();
-    for (auto it = entries.rbegin(); it != entries.rend(); ++it) {
-        auto bar = std::dynamic_pointer_cast<NavigationBar>(it->view);
-        if (!bar) continue;
-        for (auto& item : bar->leftItemViews()) {
-            for (auto& e : entries) {
-                if (e.view != item) continue;
-                return deliverTap(finder.tapPoint(e), "back (" + describe(*item, item->automationText()) + ")");
+    std::shared_ptr<View> target;
+    Point point;
+    auto blocked = waitUntilReady([&]() -> std::string {
+        auto win = window();
+        if (!win) return "no window";
+        ViewFinder finder(win);
+        auto entries = finder.visibleViews();
+        for (auto it = entries.rbegin(); it != entries.rend(); ++it) {
+            auto bar = std::dynamic_pointer_cast<NavigationBar>(it->view);
+            if (!bar) continue;
+            for (auto& item : bar->leftItemViews()) {
+                for (auto& e : entries) {
+                    if (e.view != item) continue;
+                    auto reach = finder.reach(e);
+                    if (!reach.point) return "the back button " + reach.blocker;
+                    target = item;
+                    point = *reach.point;
+                    return {};
+                }
             }
+            return "no back button in the navigation bar";
         }
-        return CommandResult::failure("no back button in the navigation bar");
-    }
-    return CommandResult::failure("no navigation bar on the screen");
+        return "no navigation bar on the screen";
+    });
+    if (!blocked.empty()) return CommandResult::failure(blocked);
+    return deliverTap(point, target, "(back)");
 }
 
 std::shared_ptr<TextField> Automation::focusedField() const {
@@ -201,22 +276,35 @@ std::shared_ptr<TextField> Automation::focusedField() const {
 }
 
 CommandResult Automation::fill(const std::string& fieldText, const std::string& text) {
-    auto win = window();
-    if (!win) return CommandResult::failure("no window");
-    ViewFinder finder(win);
-    auto match = finder.find(
-        fieldText, [](const ViewFinder::Entry& e) { return dynamic_cast<TextField*>(e.view.get()) != nullptr; },
-        [](const ViewFinder::Entry& e) {
-            auto* f = static_cast<TextField*>(e.view.get());
-            return std::vector<std::string>{f->placeholder(), f->text()};
-        });
-    if (!match) return CommandResult::failure("no field: " + match.error);
-    auto field = std::static_pointer_cast<TextField>(match.view);
-    if (!field->isEnabled()) return CommandResult::failure("field " + quoted(fieldText) + " is disabled");
+    std::shared_ptr<TextField> field;
+    Point point;
+    auto blocked = waitUntilReady([&]() -> std::string {
+        auto win = window();
+        if (!win) return "no window";
+        ViewFinder finder(win);
+        auto match = finder.find(
+            fieldText, [](const ViewFinder::Entry& e) { return dynamic_cast<TextField*>(e.view.get()) != nullptr; },
+            [](const ViewFinder::Entry& e) {
+                auto* f = static_cast<TextField*>(e.view.get());
+                return std::vector<std::string>{f->placeholder(), f->text()};
+            });
+        if (!match) return "no field: " + match.error;
+        auto found = std::static_pointer_cast<TextField>(match.view);
+        if (!found->isEnabled()) return "field " + quoted(fieldText) + " is disabled";
+        if (!found->isFirstResponder()) {
+            auto reach = finder.reach(match.entry);
+            if (!reach.point) return "field " + quoted(fieldText) + " " + reach.blocker;
+            point = *reach.point;
+        }
+        field = found;
+        return {};
+    });
+    if (!blocked.empty()) return CommandResult::failure(blocked);
 
     if (!field->isFirstResponder()) {
+        auto win = window();
         TouchDispatcher touches(win);
-        touches.tap(win->convertPointFrom(finder.tapPoint(match.entry), nullptr));
+        touches.tap(win->convertPointFrom(point, nullptr));
         base::RunLoop::main().runPending();
         if (!field->isFirstResponder()) {
             settle();
@@ -240,8 +328,24 @@ CommandResult Automation::fill(const std::string& fieldText, const std::string& 
 }
 
 CommandResult Automation::type(const std::string& text) {
-    auto field = focusedField();
-    if (!field) return CommandResult::failure("no field is being edited");
+    std::shared_ptr<TextField> field;
+    auto blocked = waitUntilReady([&]() -> std::string {
+        auto found = focusedField();
+        if (!found) return "no field is being edited";
+        if (!found->isEnabled()) return "the field being edited is disabled";
+        auto win = window();
+        if (!win) return "no window";
+        ViewFinder finder(win);
+        for (auto& e : finder.visibleViews()) {
+            if (e.view != found) continue;
+            auto reach = finder.reach(e);
+            if (!reach.point) return "the field being edited " + reach.blocker;
+            field = found;
+            return {};
+        }
+        return "the field being edited is not on the screen";
+    });
+    if (!blocked.empty()) return CommandResult::failure(blocked);
     auto characters = codePoints(text);
     size_t refused = 0;
     for (auto& c : characters)
@@ -362,28 +466,19 @@ CommandResult Automation::idle() {
     auto& loop = base::RunLoop::main();
     auto& clock = base::Clock::shared();
     const double start = clock.now();
-    ShortOutsideWait shortWait;
+    OutsideWait longWait(idleLimit, true);
     loop.runPending();
-    for (;;) {
-        bool network = busy() || loop.externalWorkCount() > 0;
-        double next = loop.nextTimerIn();
-        bool timerSoon = next >= 0 && next <= 1.0;
-        double elapsed = clock.now() - start;
-        if (!network && !loop.hasPendingTasks() && !timerSoon) return CommandResult::success("idle after " + seconds(elapsed));
-        if (elapsed >= idleLimit)
-            return CommandResult::failure(std::string("not idle after ") + seconds(elapsed) +
-                                          (network ? ": requests in flight" : ": timers keep firing"));
-        // A real socket needs real time to answer.
-        if (network && clock.isManual()) std::this_thread::sleep_for(std::chrono::milliseconds(2));
-        loop.runFor(pollStep);
-    }
+    bool still = loop.runUntil([this] { return busyReason().empty(); }, idleLimit);
+    double elapsed = clock.now() - start;
+    if (still) return CommandResult::success("idle after " + seconds(elapsed));
+    return CommandResult::failure("not idle after " + seconds(elapsed) + ": " + busyReason());
 }
 
 CommandResult Automation::expect(const std::string& text) {
     if (text.empty()) return CommandResult::failure("expect needs a text");
     auto& clock = base::Clock::shared();
     const double start = clock.now();
-    ShortOutsideWait shortWait;
+    OutsideWait shortWait(pollStep);
     base::RunLoop::main().runPending();
     for (;;) {
         if (isVisible(text)) return CommandResult::success(quoted(text) + " is visible");

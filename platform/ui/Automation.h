@@ -19,23 +19,30 @@ class Window;
 // frontmost window as a person would (real touches through hit testing, typing
 // through the field's delegate) and answers one CommandResult.
 //
-// Time: after every command that changes something, the run loop settles: tasks already due
-// run, then the clock moves on by settleTime (0.35 s, longer than a push, pop, presentation
-// or keyboard animation) so transitions and their completions finish. With the manual clock
-// that is clock time (a network answer on its way is awaited first, see base::RunLoop); with
-// the real clock the loop runs that long. `wait`, `idle` and `expect` move time as they say;
-// `idle` and `expect` poll in 0.05 s clock steps, each waiting at most as long in real time
-// for a request's answer.
+// Time: after every command that changes something the app settles: the run loop runs until
+// it is still (nothing posted waiting, no request or other outside work in flight, no
+// transition, presentation or finite animation running, see ui::Motion), at most settleLimit
+// seconds of clock time. The app's own timers (a countdown, a repeating loading mark, an
+// overlay's hide delay) do not hold it. With a manual clock (tests, the headless simulator's
+// virtual clock) still time costs nothing: the clock jumps to the next due timer, and only a
+// request in flight is awaited in real time (see base::RunLoop).
+//
+// Waiting: `tap`, `fill`, `type` and `back` wait, up to actionTimeout of clock time, until
+// their target shows, is enabled, is not covered (an overlay passing) and nothing moves (a
+// transition ending); then they fail naming what blocked them. A tap answers the view that
+// received the touch. `wait`, `idle` and `expect` move time as they say.
 //
 // Texts: a view is found by its visible text (label, button title, field text or
 // placeholder, navigation title, bar button title, alert buttons): the frontmost exact
-// match, else the only view containing the text.
+// match, a control before a plain label, else the only view containing the text. "KIND:TEXT"
+// picks a kind (see ViewFinder): `tap button:注册`.
 class Automation {
 public:
     using Arguments = std::vector<std::string>;
     using Handler = std::function<CommandResult(const Arguments&)>;
 
-    static constexpr double settleTime = 0.35;
+    static constexpr double settleLimit = 10;
+    static constexpr double actionTimeout = 5;
     static constexpr double expectTimeout = 5;
     static constexpr double idleLimit = 30;
     static constexpr double pollStep = 0.05;
@@ -75,15 +82,19 @@ public:
     bool hasCommand(const std::string& name) const { return commands_.count(name) > 0; }
     std::vector<std::string> commandNames() const;
 
-    // `idle` waits while this answers true (the phone layer: requests in flight).
+    // Settling and `idle` wait while this answers true (the phone layer: requests in flight).
     void setBusyPredicate(std::function<bool()> busy) { busy_ = std::move(busy); }
     bool busy() const { return busy_ && busy_(); }
 
     // Set by `quit`; the headless simulator stops reading commands.
     bool quitRequested() const { return quitRequested_; }
 
-    // Lets due work run and transitions finish (see above).
-    void settle();
+    // Lets what the last command started run until the app is still (see above).
+    static void settle();
+    // Why the app is not still ("requests in flight", "a transition" ...); empty when it is.
+    static std::string stillnessBlocker();
+    // The same, with the busy predicate asked too.
+    std::string busyReason() const;
     // Moves time by `seconds` (manual clock) or runs the loop that long (real clock).
     static void advance(double seconds);
 
@@ -94,8 +105,11 @@ public:
 
 private:
     void registerBuiltins();
-    CommandResult deliverTap(Point windowPoint, const std::string& what);
+    CommandResult deliverTap(Point windowPoint, const std::shared_ptr<View>& target, const std::string& where);
     std::shared_ptr<TextField> focusedField() const;
+    // Polls `blocker` (what stops the action; empty when nothing does) while clock time passes,
+    // up to actionTimeout; answers the last reason, or empty when the action may go ahead.
+    std::string waitUntilReady(const std::function<std::string()>& blocker);
 
     std::weak_ptr<Window> window_;
     std::map<std::string, Handler> commands_;

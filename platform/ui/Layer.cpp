@@ -163,11 +163,15 @@ void Layer::updateRegistration() {
     }
 }
 
-bool Layer::anyAnimationRunning() {
+bool Layer::anyAnimationRunning() { return anyRunning(false); }
+bool Layer::anyFiniteAnimationRunning() { return anyRunning(true); }
+
+bool Layer::anyRunning(bool finiteOnly) {
     double t = now();
     for (Layer* layer : registry()) {
         // Something added "after now" was added before the clock was set back: stale.
         for (auto& [k, a] : layer->animations_) {
+            if (finiteOnly && !std::isfinite(a.totalDuration())) continue;
             if (!a.isFinished(t) && a.beginTime - std::max(0.0, a.delay) <= t) return true;
         }
         if (auto& tr = layer->transition_; tr && !tr->isFinished(t) && tr->beginTime <= t) return true;

@@ -76,12 +76,15 @@ public:
 
     // True while any layer of the process has an animation or transition attached.
     static bool anyAnimationRunning();
+    // The same, leaving out animations that repeat forever.
+    static bool anyFiniteAnimationRunning();
 
 private:
     void changed();
     void scheduleCleanup(double at);
     void removeFinished(double now);
     void updateRegistration();
+    static bool anyRunning(bool finiteOnly);
 
     View* owner_;
     double cornerRadius_ = 0;

@@ -1,6 +1,7 @@
 #include "platform/ui/ScrollView.h"
 
 #include "platform/base/RunLoop.h"
+#include "platform/ui/Motion.h"
 #include "platform/ui/Layer.h"
 #include "platform/ui/RefreshFooter.h"
 #include "platform/ui/RefreshHeader.h"
@@ -50,6 +51,7 @@ void ScrollView::setContentOffset(Point offset, bool animated) {
     bool moved = !(offset == contentOffset());
     setContentOffset(offset);
     if (!animated || !moved) return;
+    Motion::hold(kScrollAnimationDuration);
     std::weak_ptr<ScrollView> weak = sharedAs<ScrollView>();
     base::RunLoop::main().postDelayed(kScrollAnimationDuration, [weak] {
         auto self = weak.lock();

@@ -2,6 +2,7 @@
 
 #include "platform/base/Log.h"
 #include "platform/base/RunLoop.h"
+#include "platform/ui/Motion.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/Window.h"
@@ -20,10 +21,12 @@ void afterTransition(bool animated, std::function<void()> task) {
             base::Log::write(std::string("presentation completion failed: ") + e.what());
         }
     };
-    if (animated)
+    if (animated) {
+        Motion::hold(ViewController::transitionDuration);
         base::RunLoop::main().postDelayed(ViewController::transitionDuration, std::move(guarded));
-    else
+    } else {
         base::RunLoop::main().post(std::move(guarded));
+    }
 }
 }  // namespace
 

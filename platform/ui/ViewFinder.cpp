@@ -1,6 +1,14 @@
 #include "platform/ui/ViewFinder.h"
 
+#include "platform/base/Str.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/CollectionViewCell.h"
+#include "platform/ui/GestureRecognizer.h"
+#include "platform/ui/Keyboard.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/NavigationBar.h"
 #include "platform/ui/Screen.h"
+#include "platform/ui/TableViewCell.h"
 #include "platform/ui/TextField.h"
 #include "platform/ui/View.h"
 
@@ -64,6 +72,29 @@ bool containsRect(const Rect& outer, const Rect& inner) {
            inner.minY() >= outer.minY() - eps && inner.maxY() <= outer.maxY() + eps;
 }
 
+bool isCell(const View& view) {
+    return dynamic_cast<const TableViewCell*>(&view) || dynamic_cast<const CollectionViewCell*>(&view) ||
+           base::Str::endsWith(view.className(), "Cell");
+}
+
+// What a finger means by a text: a control or a cell (or a view inside one), or a view that
+// has a gesture of its own. A screen's tap-to-end-editing gesture does not make its labels one.
+bool isActionable(const View& view) {
+    if (!view.gestureRecognizers().empty()) return true;
+    for (const View* v = &view; v; v = v->superview().get()) {
+        if (dynamic_cast<const Control*>(v) || isCell(*v)) return true;
+        if (dynamic_cast<const NavigationBar*>(v)) return false;  // a bar's title is a plain label
+    }
+    return false;
+}
+
+template <typename T>
+bool selfOrAncestorIs(const View& view) {
+    for (const View* v = &view; v; v = v->superview().get())
+        if (dynamic_cast<const T*>(v)) return true;
+    return false;
+}
+
 bool contains(const std::string& haystack, const std::string& needle) {
     return !needle.empty() && haystack.find(needle) != std::string::npos;
 }
@@ -116,7 +147,9 @@ ViewFinder::Match ViewFinder::find(const std::string& text, const Filter& filter
     }
     const Entry* chosen = nullptr;
     if (!exact.empty()) {
-        chosen = exact.front();  // the frontmost
+        // The frontmost one a finger means; a plain label only when nothing else shows the text.
+        auto control = std::find_if(exact.begin(), exact.end(), [](const Entry* e) { return isActionable(*e->view); });
+        chosen = control != exact.end() ? *control : exact.front();
     } else if (partial.size() == 1) {
         chosen = partial.front();
     } else if (partial.empty()) {
@@ -145,24 +178,86 @@ std::vector<ViewFinder::Entry> ViewFinder::readingOrder() const {
 }
 
 Point ViewFinder::tapPoint(const Entry& entry) const {
+    auto r = reach(entry);
+    return r.point ? *r.point : Point{entry.visibleRect.midX(), entry.visibleRect.midY()};
+}
+
+ViewFinder::Reach ViewFinder::reach(const Entry& entry) const {
     const Rect& r = entry.visibleRect;
     Point centre{r.midX(), r.midY()};
-    if (!root_) return centre;
+    Reach out;
+    if (!root_) {
+        out.point = centre;
+        return out;
+    }
+    for (const View* v = entry.view.get(); v && v != root_.get(); v = v->superview().get()) {
+        if (!v->isUserInteractionEnabled()) {
+            // A label passes its touch on to what lies behind it; a control that refuses one is stuck.
+            if (dynamic_cast<const Control*>(entry.view.get()) || isCell(*entry.view)) {
+                out.blocker = "takes no touches";
+                return out;
+            }
+            break;
+        }
+    }
+    const bool keyboardOver = root_->isWindow() && Keyboard::shared().isVisible();
+    std::string cover;
     auto lands = [&](Point p) {
+        // The keyboard lies over the window: nothing under it takes a touch.
+        if (keyboardOver && Keyboard::shared().frame().contains(p)) {
+            if (cover.empty()) cover = "the keyboard";
+            return false;
+        }
         auto hit = root_->hitTest(root_->convertPointFrom(p, nullptr));
         if (!hit) return false;
         // A label inside a cell or a button: the hit lands on an ancestor that handles it.
-        return hit == entry.view || hit->isDescendantOf(entry.view.get()) || entry.view->isDescendantOf(hit.get());
+        if (hit == entry.view || hit->isDescendantOf(entry.view.get()) || entry.view->isDescendantOf(hit.get())) return true;
+        if (cover.empty()) cover = describe(*hit);
+        return false;
     };
-    if (lands(centre)) return centre;
+    if (r.isEmpty()) {
+        out.blocker = "is off the screen";
+        return out;
+    }
+    if (lands(centre)) {
+        out.point = centre;
+        return out;
+    }
     // Partly covered: try a few other points of the visible part.
     const double fx[] = {0.25, 0.75, 0.5, 0.5, 0.25, 0.75, 0.25, 0.75};
     const double fy[] = {0.5, 0.5, 0.25, 0.75, 0.25, 0.25, 0.75, 0.75};
     for (size_t i = 0; i < std::size(fx); ++i) {
         Point p{r.minX() + r.width() * fx[i], r.minY() + r.height() * fy[i]};
-        if (lands(p)) return p;
+        if (lands(p)) {
+            out.point = p;
+            return out;
+        }
     }
-    return centre;
+    out.blocker = cover.empty() ? "takes no touches" : "is covered by " + cover;
+    return out;
+}
+
+bool ViewFinder::isKind(const std::string& word) {
+    return word == "button" || word == "label" || word == "field" || word == "cell" || word == "item";
+}
+
+bool ViewFinder::hasKind(const Entry& entry, const std::string& kind) {
+    const View& v = *entry.view;
+    if (kind == "button") return dynamic_cast<const Button*>(&v) != nullptr;
+    if (kind == "label") return dynamic_cast<const Label*>(&v) != nullptr;
+    if (kind == "field") return dynamic_cast<const TextField*>(&v) != nullptr;
+    if (kind == "cell") {
+        for (const View* a = &v; a; a = a->superview().get())
+            if (isCell(*a)) return true;
+        return false;
+    }
+    if (kind == "item") return selfOrAncestorIs<Control>(v) && selfOrAncestorIs<NavigationBar>(v);
+    return false;
+}
+
+std::string ViewFinder::describe(const View& view) {
+    std::string text = textOf(view);
+    return text.empty() ? view.className() : view.className() + " \"" + text + "\"";
 }
 
 }  // namespace ui

@@ -2,6 +2,7 @@
 #include "platform/ui/Geometry.h"
 
 #include <functional>
+#include <optional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -16,6 +17,10 @@ class View;
 // presented screen, an overlay). Texts come from View::automationText() (a secure field's
 // bullets, not its text); a text that repeats the nearest ancestor's (a button's title label)
 // is not listed twice.
+//
+// Kinds pick among views showing the same text: "button", "label", "field", "cell" and "item"
+// (a bar button item). A control, a cell, a field or a bar item is what a person means by a
+// text before a plain label that shows it too (a screen's title naming its button).
 class ViewFinder {
 public:
     struct Entry {
@@ -26,6 +31,10 @@ public:
         std::string text;
         bool repeatsAncestor = false;  // its text was left out as the ancestor's repeat
         size_t order = 0;  // paint order: a higher one lies above
+    };
+    struct Reach {
+        std::optional<Point> point;  // where a finger reaches the view
+        std::string blocker;         // otherwise why not: "is covered by View", "takes no touches"
     };
     struct Match {
         std::shared_ptr<View> view;
@@ -39,9 +48,9 @@ public:
 
     // Back to front.
     std::vector<Entry> visibleViews() const;
-    // The frontmost visible view whose text is `text`; failing that, the only one whose text
-    // contains it. `filter` narrows the candidates (and supplies their texts when `textOf` is
-    // given, e.g. a field's placeholder).
+    // The frontmost visible view whose text is `text`, a control before a plain label; failing
+    // that, the only one whose text contains it. `filter` narrows the candidates (and supplies
+    // their texts when `textOf` is given, e.g. a field's placeholder).
     Match find(const std::string& text, const Filter& filter = nullptr,
                const std::function<std::vector<std::string>(const Entry&)>& textsOf = nullptr) const;
     // Texts as read top to bottom, then left to right.
@@ -50,6 +59,14 @@ public:
     // A point inside the visible part of `entry` that hit-tests to the view or inside it when
     // there is one (a centre first), else the centre of the visible part.
     Point tapPoint(const Entry& entry) const;
+    // The same, but nothing when no such point exists, with the reason (the view hit instead,
+    // the keyboard, or the view itself refusing touches).
+    Reach reach(const Entry& entry) const;
+
+    static bool isKind(const std::string& word);
+    static bool hasKind(const Entry& entry, const std::string& kind);
+    // "Button \"登录\"": the class and the text, for answers and errors.
+    static std::string describe(const View& view);
 
 private:
     std::shared_ptr<View> root_;

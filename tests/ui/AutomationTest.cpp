@@ -3,8 +3,10 @@
 #include "platform/base/NotificationCenter.h"
 #include "platform/base/RunLoop.h"
 #include "platform/base/UserDefaults.h"
+#include "platform/ui/Animation.h"
 #include "platform/ui/Automation.h"
 #include "platform/ui/AlertView.h"
+#include "platform/ui/Layer.h"
 #include "platform/ui/AlertViewDelegate.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/CommandLine.h"
@@ -118,7 +120,7 @@ TEST_F(AutomationTest, TapByTextPushesAndBackReturns) {
     EXPECT_TRUE(Succeeded(expect("Welcome to the shop")));
     auto again = run("back");
     EXPECT_FALSE(again.ok);
-    EXPECT_EQ(again.line(), "error: no back button in the navigation bar");
+    EXPECT_EQ(again.line().rfind("error: no back button in the navigation bar (waited 5", 0), 0u) << again.line();
 }
 
 TEST_F(AutomationTest, TapByPointGoesThroughHitTesting) {
@@ -130,12 +132,82 @@ TEST_F(AutomationTest, TapByPointGoesThroughHitTesting) {
     EXPECT_FALSE(run("tap 500 100").ok);
 }
 
-TEST_F(AutomationTest, DisabledButtonIsTappedWithoutEffect) {
+TEST_F(AutomationTest, ADisabledButtonIsWaitedForThenNamed) {
     home->count->setEnabled(false);
+    double start = base::Clock::shared().now();
     auto r = tap("Count");
-    EXPECT_TRUE(r.ok);
-    EXPECT_NE(r.text.find("disabled"), std::string::npos);
+    EXPECT_FALSE(r.ok);
+    EXPECT_EQ(r.line().rfind("error: Button \"Count\" is disabled (waited 5", 0), 0u) << r.line();
+    EXPECT_NEAR(base::Clock::shared().now() - start, Automation::actionTimeout, 0.1);
     EXPECT_EQ(home->tapCount, 0);
+
+    // Enabled while the tap waits: the tap goes through then.
+    auto button = home->count;
+    base::RunLoop::main().postDelayed(1, [button] { button->setEnabled(true); });
+    start = base::Clock::shared().now();
+    EXPECT_EQ(tap("Count").line(), "ok tapped Button \"Count\"");
+    EXPECT_NEAR(base::Clock::shared().now() - start, 1, 0.1);
+    EXPECT_EQ(home->tapCount, 1);
+}
+
+TEST_F(AutomationTest, ActionsWaitForAMessageOverlayToPass) {
+    ProgressOverlay::showMessage("保存成功", MessageIcon::success);
+    double start = base::Clock::shared().now();
+    EXPECT_TRUE(Succeeded(fill("Code", "ab")));
+    EXPECT_GE(base::Clock::shared().now() - start, ProgressOverlay::messageDuration);
+    EXPECT_EQ(home->code->text(), "ab");
+
+    ProgressOverlay::showMessage("保存成功", MessageIcon::success);
+    EXPECT_TRUE(Succeeded(tap("Count")));
+    EXPECT_EQ(home->tapCount, 1);
+    EXPECT_TRUE(Succeeded(absent("保存成功")));
+}
+
+TEST_F(AutomationTest, ACoveredTargetFailsNamingTheCoverAndATapNamesWhatItReached) {
+    auto cover = View::create(Rect(0, 150, 375, 100));  // over Next and Count, transparent
+    window()->addSubview(cover);
+    auto r = tap("Count");
+    EXPECT_FALSE(r.ok);
+    EXPECT_EQ(r.line().rfind("error: Button \"Count\" is covered by View (waited 5", 0), 0u) << r.line();
+    EXPECT_EQ(home->tapCount, 0);
+    // A tap at a point reports the view the finger reached.
+    EXPECT_EQ(tapAt(200, 184).line(), "ok tapped View at 200 184");
+    EXPECT_EQ(home->tapCount, 0);
+    cover->removeFromSuperview();
+    EXPECT_EQ(tapAt(200, 184).line(), "ok tapped Button \"Count\" at 200 184");
+    EXPECT_EQ(home->tapCount, 1);
+}
+
+TEST_F(AutomationTest, ControlsComeBeforeLabelsAndAKindPicksExplicitly) {
+    // A label painted over the screen that shows a button's text too (as a screen's title does).
+    auto label = Label::create(Rect(20, 200, 100, 20));
+    label->setText("Count");
+    home->view()->addSubview(label);
+    EXPECT_TRUE(Succeeded(tap("Count")));
+    EXPECT_EQ(home->tapCount, 1);
+    EXPECT_TRUE(Succeeded(tap("button:Count")));
+    EXPECT_EQ(home->tapCount, 2);
+    auto onLabel = tap("label:Count");
+    EXPECT_TRUE(onLabel.ok) << onLabel.line();
+    EXPECT_EQ(home->tapCount, 2);  // a label takes no touch: the screen behind it got it
+    auto noItem = tap("item:Count");
+    EXPECT_EQ(noItem.line().rfind("error: no item: \"Count\" is not on the screen", 0), 0u) << noItem.line();
+    // A word before a colon that names no kind is part of the text.
+    label->setText("Total: 3");
+    EXPECT_TRUE(Succeeded(tap("Total: 3")));
+}
+
+TEST_F(AutomationTest, SettlingEndsWhenTheScreenIsStillNotAfterAFixedTime) {
+    int ticks = 0;
+    auto countdown = base::RunLoop::main().scheduleTimer(1, true, [&] { ++ticks; });
+    double start = base::Clock::shared().now();
+    ASSERT_TRUE(Succeeded(tap("Next")));
+    EXPECT_NEAR(base::Clock::shared().now() - start, ViewController::transitionDuration, 1e-6);
+    EXPECT_EQ(ticks, 0);
+    start = base::Clock::shared().now();
+    ASSERT_TRUE(Succeeded(tap("Row 3")));
+    EXPECT_DOUBLE_EQ(base::Clock::shared().now() - start, 0);  // nothing moved
+    countdown->invalidate();
 }
 
 TEST_F(AutomationTest, FillTypesThroughTheDelegateAndNotifies) {
@@ -186,7 +258,7 @@ TEST_F(AutomationTest, FindsExactFirstThenOnlyAUniqueSubstring) {
     auto many = tap("Row");
     EXPECT_FALSE(many.ok);
     EXPECT_NE(many.text.find("views contain \"Row\""), std::string::npos) << many.text;
-    EXPECT_EQ(tap("Nothing like it").line(), "error: \"Nothing like it\" is not on the screen");
+    EXPECT_EQ(tap("Nothing like it").line().rfind("error: \"Nothing like it\" is not on the screen (waited 5", 0), 0u);
 }
 
 TEST_F(AutomationTest, SwipeAndScrollEndMoveTheTable) {
@@ -298,7 +370,10 @@ TEST_F(AutomationTest, TheTopmostOfTwoEqualTextsIsTapped) {
     EXPECT_EQ(home->tapCount, 0);
     // The dimmed screen still shows, but touches land on the overlay.
     EXPECT_TRUE(isVisible("Welcome to the shop"));
-    EXPECT_TRUE(Succeeded(tap("Next")));
+    // The dimmed screen's own button lies under the overlay: the tap waits, then names it.
+    auto covered = tap("Next");
+    EXPECT_FALSE(covered.ok);
+    EXPECT_NE(covered.text.find("covered by View"), std::string::npos) << covered.text;
     EXPECT_EQ(navigation->topViewController(), home);
 }
 
@@ -339,19 +414,31 @@ TEST_F(AutomationTest, ExpectWaitsOnTheClockUpToFiveSeconds) {
     EXPECT_NE(r.text.find("Loaded"), std::string::npos) << "the failure shows the screen: " << r.text;
 }
 
-TEST_F(AutomationTest, WaitAndIdleRunTimers) {
+TEST_F(AutomationTest, IdleWaitsForMotionNotForTheAppsTimersAndWaitRunsThem) {
     bool fired = false;
     base::RunLoop::main().postDelayed(0.8, [&] { fired = true; });
-    EXPECT_TRUE(Succeeded(run("idle")));
-    EXPECT_TRUE(fired);
-
     int ticks = 0;
     auto timer = base::RunLoop::main().scheduleTimer(0.5, true, [&] { ++ticks; });
     double start = base::Clock::shared().now();
-    auto r = idle();
-    EXPECT_FALSE(r.ok) << "a timer due every half second keeps the app busy";
-    EXPECT_NEAR(base::Clock::shared().now() - start, 30, 0.1);
+    EXPECT_TRUE(Succeeded(run("idle")));
+    EXPECT_DOUBLE_EQ(base::Clock::shared().now() - start, 0);
+    EXPECT_FALSE(fired);
+
+    // A push under way is motion: idle waits until it has ended, not for the timers.
+    home->navigationController()->pushViewController(std::make_shared<ListController>(), true);
+    start = base::Clock::shared().now();
+    EXPECT_TRUE(Succeeded(idle()));
+    EXPECT_NEAR(base::Clock::shared().now() - start, ViewController::transitionDuration, 1e-6);
+    EXPECT_FALSE(fired);
     timer->invalidate();
+
+    // An animation that never ends (a spinning mark) is no motion either.
+    auto spinner = View::create(Rect(0, 0, 10, 10));
+    window()->addSubview(spinner);
+    Animation spin("transform.rotation", 0.0, 6.28, 1);
+    spin.repeatCount = Animation::forever();
+    spinner->layer().addAnimation(spin);
+    EXPECT_TRUE(Succeeded(idle()));
 
     start = base::Clock::shared().now();
     EXPECT_TRUE(Succeeded(run("wait 1.5")));
