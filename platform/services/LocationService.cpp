@@ -4,6 +4,7 @@
 #include "platform/base/ResetRegistry.h"
 #include "platform/base/RunLoop.h"
 #include "platform/services/LocationSimulator.h"
+#include "platform/ui/Activity.h"
 
 #include <algorithm>
 #include <mutex>
@@ -78,6 +79,7 @@ void LocationService::stopAll() {
 void LocationService::scheduleFix() {
     std::weak_ptr<LocationService> weak = weak_from_this();
     unsigned long long generation = generation_.load();
+    ui::Activity::hold(fixDelay, "a location fix");
     base::RunLoop::main().postDelayed(fixDelay, [weak, generation] {
         if (auto self = weak.lock()) self->deliverFix(generation);
     });

@@ -1,7 +1,6 @@
 #include "platform/services/PhoneAutomation.h"
 
 #include "platform/services/HttpClient.h"
-#include "platform/services/LocationService.h"
 #include "platform/services/LocationSimulator.h"
 #include "platform/services/PhotoLibrary.h"
 #include "platform/services/PushClient.h"
@@ -89,8 +88,6 @@ CommandResult PhoneAutomation::network(bool on) {
 CommandResult PhoneAutomation::location(double latitude, double longitude) {
     if (!LocationSimulator::setLocation({latitude, longitude}))
         return CommandResult::failure("the location is off the globe");
-    // The fix reaches the running location services a moment later, as a real one would.
-    ui::Automation::advance(LocationService::fixDelay);
     return settled(CommandResult::success("location set"));
 }
 

@@ -2,7 +2,6 @@
 
 #include "platform/base/Log.h"
 #include "platform/base/ResetRegistry.h"
-#include "platform/ui/Motion.h"
 #include "platform/ui/View.h"
 #include "platform/ui/ViewController.h"
 #include "platform/ui/Window.h"
@@ -175,7 +174,6 @@ void Application::reset() {
     localNotifications_.clear();
     notificationTypes_ = 0;
     registeredForRemote_ = false;
-    Motion::reset();
 }
 
 }  // namespace ui

@@ -11,7 +11,7 @@
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Keyboard.h"
 #include "platform/ui/Label.h"
-#include "platform/ui/Motion.h"
+#include "platform/ui/Activity.h"
 #include "platform/ui/NavigationBar.h"
 #include "platform/ui/RefreshComponent.h"
 #include "platform/ui/Renderer.h"
@@ -147,7 +147,7 @@ std::string Automation::stillnessBlocker() {
     // Every request counts as the loop's outside work until its completion is posted.
     if (loop.externalWorkCount() > 0) return "requests in flight";
     if (loop.hasPendingTasks()) return "tasks keep coming";
-    return Motion::describe();
+    return Activity::describe();
 }
 
 std::string Automation::busyReason() const { return busy() ? "requests in flight" : stillnessBlocker(); }
@@ -165,7 +165,7 @@ std::string Automation::waitUntilReady(const std::function<std::string()>& block
     base::RunLoop::main().runPending();
     for (;;) {
         std::string reason = blocker();
-        if (reason.empty() && Motion::isMoving()) reason = Motion::describe() + " is running";
+        if (reason.empty() && Activity::isBusy()) reason = Activity::describe() + " is under way";
         if (reason.empty()) return {};
         double elapsed = clock.now() - start;
         if (elapsed >= actionTimeout) return reason + " (waited " + seconds(elapsed) + ")";

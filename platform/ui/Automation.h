@@ -21,16 +21,16 @@ class Window;
 //
 // Time: after every command that changes something the app settles: the run loop runs until
 // it is still (nothing posted waiting, no request or other outside work in flight, no
-// transition, presentation or finite animation running, see ui::Motion), at most settleLimit
+// transition, presentation or finite animation running, see ui::Activity), at most settleLimit
 // seconds of clock time. The app's own timers (a countdown, a repeating loading mark, an
 // overlay's hide delay) do not hold it. With a manual clock (tests, the headless simulator's
 // virtual clock) still time costs nothing: the clock jumps to the next due timer, and only a
 // request in flight is awaited in real time (see base::RunLoop).
 //
 // Waiting: `tap`, `fill`, `type` and `back` wait, up to actionTimeout of clock time, until
-// their target shows, is enabled, is not covered (an overlay passing) and nothing moves (a
-// transition ending); then they fail naming what blocked them. A tap answers the view that
-// received the touch. `wait`, `idle` and `expect` move time as they say.
+// their target shows, is enabled, is not covered (an overlay passing) and the phone's own
+// activity has ended (a transition); then they fail naming what blocked them. A tap answers
+// the view that received the touch. `wait`, `idle` and `expect` move time as they say.
 //
 // Texts: a view is found by its visible text (label, button title, field text or
 // placeholder, navigation title, bar button title, alert buttons): the frontmost exact

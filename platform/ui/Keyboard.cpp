@@ -3,7 +3,7 @@
 #include "platform/base/NotificationCenter.h"
 #include "platform/base/ResetRegistry.h"
 #include "platform/base/RunLoop.h"
-#include "platform/ui/Motion.h"
+#include "platform/ui/Activity.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/TextField.h"
 #include "platform/ui/View.h"
@@ -37,7 +37,7 @@ void Keyboard::post(const char* willName, const char* didName, const Rect& endFr
                        {"duration", animationDuration},
                        {"curve", animationCurve}};
     auto& center = base::NotificationCenter::defaultCenter();
-    Motion::hold(animationDuration);
+    Activity::hold(animationDuration, "the keyboard");
     center.post(willChangeFrameNotification, nullptr, info);
     if (willName) center.post(willName, nullptr, info);
     if (didName) {

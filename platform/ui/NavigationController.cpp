@@ -2,7 +2,7 @@
 
 #include "platform/base/Log.h"
 #include "platform/base/RunLoop.h"
-#include "platform/ui/Motion.h"
+#include "platform/ui/Activity.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/ScrollView.h"
 
@@ -148,7 +148,7 @@ void NavigationController::transition(const std::shared_ptr<ViewController>& fro
         return;
     }
     pendingFinish_ = finish;
-    Motion::hold(transitionDuration);
+    Activity::hold(transitionDuration);
     auto seq = ++transitionSeq_;
     std::weak_ptr<Responder> weakSelf = weak_from_this();
     base::RunLoop::main().postDelayed(transitionDuration, [weakSelf, seq] {

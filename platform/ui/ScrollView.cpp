@@ -1,7 +1,7 @@
 #include "platform/ui/ScrollView.h"
 
 #include "platform/base/RunLoop.h"
-#include "platform/ui/Motion.h"
+#include "platform/ui/Activity.h"
 #include "platform/ui/Layer.h"
 #include "platform/ui/RefreshFooter.h"
 #include "platform/ui/RefreshHeader.h"
@@ -51,7 +51,7 @@ void ScrollView::setContentOffset(Point offset, bool animated) {
     bool moved = !(offset == contentOffset());
     setContentOffset(offset);
     if (!animated || !moved) return;
-    Motion::hold(kScrollAnimationDuration);
+    Activity::hold(kScrollAnimationDuration, "a scroll");
     std::weak_ptr<ScrollView> weak = sharedAs<ScrollView>();
     base::RunLoop::main().postDelayed(kScrollAnimationDuration, [weak] {
         auto self = weak.lock();

@@ -3,7 +3,7 @@
 #include "platform/base/Clock.h"
 #include "platform/base/ResetRegistry.h"
 #include "platform/base/RunLoop.h"
-#include "platform/ui/Motion.h"
+#include "platform/ui/Activity.h"
 #include "platform/ui/GestureRecognizer.h"
 #include "platform/ui/Layer.h"
 
@@ -514,7 +514,7 @@ void View::animate(double duration, double delay, AnimationCurve curve, std::fun
     markTreeChanged();
     double start = base::Clock::shared().now();
     blockSpans.emplace_back(start, start + delay + duration);
-    Motion::hold(delay + duration);
+    Activity::hold(delay + duration, "an animation");
     base::RunLoop::main().postDelayed(delay + duration, [completion = std::move(completion)] {
         markTreeChanged();
         if (completion) completion(true);

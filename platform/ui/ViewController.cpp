@@ -2,7 +2,7 @@
 
 #include "platform/base/Log.h"
 #include "platform/base/RunLoop.h"
-#include "platform/ui/Motion.h"
+#include "platform/ui/Activity.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/Window.h"
@@ -22,7 +22,7 @@ void afterTransition(bool animated, std::function<void()> task) {
         }
     };
     if (animated) {
-        Motion::hold(ViewController::transitionDuration);
+        Activity::hold(ViewController::transitionDuration, "a presentation");
         base::RunLoop::main().postDelayed(ViewController::transitionDuration, std::move(guarded));
     } else {
         base::RunLoop::main().post(std::move(guarded));

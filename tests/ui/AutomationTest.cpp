@@ -414,7 +414,7 @@ TEST_F(AutomationTest, ExpectWaitsOnTheClockUpToFiveSeconds) {
     EXPECT_NE(r.text.find("Loaded"), std::string::npos) << "the failure shows the screen: " << r.text;
 }
 
-TEST_F(AutomationTest, IdleWaitsForMotionNotForTheAppsTimersAndWaitRunsThem) {
+TEST_F(AutomationTest, IdleWaitsForTransitionsNotForTheAppsTimersAndWaitRunsThem) {
     bool fired = false;
     base::RunLoop::main().postDelayed(0.8, [&] { fired = true; });
     int ticks = 0;
@@ -424,7 +424,7 @@ TEST_F(AutomationTest, IdleWaitsForMotionNotForTheAppsTimersAndWaitRunsThem) {
     EXPECT_DOUBLE_EQ(base::Clock::shared().now() - start, 0);
     EXPECT_FALSE(fired);
 
-    // A push under way is motion: idle waits until it has ended, not for the timers.
+    // A push under way is activity: idle waits until it has ended, not for the timers.
     home->navigationController()->pushViewController(std::make_shared<ListController>(), true);
     start = base::Clock::shared().now();
     EXPECT_TRUE(Succeeded(idle()));
@@ -432,7 +432,7 @@ TEST_F(AutomationTest, IdleWaitsForMotionNotForTheAppsTimersAndWaitRunsThem) {
     EXPECT_FALSE(fired);
     timer->invalidate();
 
-    // An animation that never ends (a spinning mark) is no motion either.
+    // An animation that never ends (a spinning mark) is no activity either.
     auto spinner = View::create(Rect(0, 0, 10, 10));
     window()->addSubview(spinner);
     Animation spin("transform.rotation", 0.0, 6.28, 1);
