@@ -12,6 +12,7 @@
 #include "platform/ui/Window.h"
 #include "sim/BareCairoFrame.h"
 #include "sim/SimPhone.h"
+#include "sim/WalkBenchmark.h"
 
 #include <algorithm>
 #include <chrono>
@@ -184,5 +185,24 @@ bool SimBenchmark::run(std::ostream& out) {
     out << fmt::format("resident memory after screens  {:8.1f} MiB  ({})\n", rss / 1024.0, names);
     if (sink == 1) out << "";  // keeps the yardstick's work observable
     phone.shutdown();
+    walkFigures(out);
     return true;
+}
+
+void SimBenchmark::walkFigures(std::ostream& out) {
+    std::error_code ec;
+    auto self = std::filesystem::read_symlink("/proc/self/exe", ec);
+    if (ec) return;
+    std::vector<double> virtualRuns;
+    for (int i = 0; i < walkRepetitions; ++i) {
+        auto seconds = WalkBenchmark::runOnce(self);
+        if (!seconds) {
+            out << "the headless walk failed\n";
+            return;
+        }
+        virtualRuns.push_back(*seconds * 1000);
+    }
+    out << fmt::format("{}-command walk, headless     {}\n", WalkBenchmark::commands, figure(virtualRuns));
+    if (auto real = WalkBenchmark::runOnce(self, {"--real-time"}))
+        out << fmt::format("the same walk, --real-time     {:8.2f} ms  (once)\n", *real * 1000);
 }
