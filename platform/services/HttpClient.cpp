@@ -342,7 +342,8 @@ void HttpClient::deliver(RequestId id, Completion completion, HttpResponse respo
     std::shared_ptr<Delivery> delivery = delivery_;
     auto ticket = std::make_shared<Ticket>(delivery, &delivery->mutex, &delivery->live, id);
     auto shared = std::make_shared<HttpResponse>(std::move(response));
-    base::RunLoop::main().post([delivery, ticket, id, completion = std::move(completion), shared] {
+    // The task alone holds the ticket: the count drops as soon as the completion has run.
+    base::RunLoop::main().post([delivery, ticket = std::move(ticket), id, completion = std::move(completion), shared] {
         {
             std::lock_guard lock(delivery->mutex);
             if (!delivery->live.count(id)) return;  // cancelled

@@ -1,6 +1,5 @@
 #include "platform/services/PhoneAutomation.h"
 
-#include "platform/services/HttpClient.h"
 #include "platform/services/LocationSimulator.h"
 #include "platform/services/PhotoLibrary.h"
 #include "platform/services/PushClient.h"
@@ -36,8 +35,6 @@ CommandResult settled(CommandResult result) {
 }  // namespace
 
 PhoneAutomation::PhoneAutomation(ui::Automation& automation) {
-    automation.setBusyPredicate([] { return HttpClient::shared().inFlightCount() > 0; });
-
     automation.registerCommand("network", [](const Arguments& a) {
         if (a.size() == 1 && (a[0] == "on" || a[0] == "off")) return network(a[0] == "on");
         return usage("network on|off");

@@ -8,9 +8,9 @@ namespace services {
 
 // The phone-level commands on top of ui::Automation: the network switch, the location fix,
 // the camera image and the photo library, push deliveries, the app's life cycle and outside
-// URLs. Constructing one registers them on the automation and makes `idle` wait for HTTP
-// requests in flight. The commands act on process-wide services only, so the registered
-// commands keep working after this object is gone.
+// URLs. Constructing one registers them on the automation (HTTP requests in flight hold
+// settling and `idle` through the run loop's outside work). The commands act on process-wide
+// services only, so the registered commands keep working after this object is gone.
 class PhoneAutomation {
 public:
     explicit PhoneAutomation(ui::Automation& automation);

@@ -150,8 +150,6 @@ std::string Automation::stillnessBlocker() {
     return Activity::describe();
 }
 
-std::string Automation::busyReason() const { return busy() ? "requests in flight" : stillnessBlocker(); }
-
 void Automation::settle() {
     auto& loop = base::RunLoop::main();
     loop.runPending();
@@ -468,10 +466,10 @@ CommandResult Automation::idle() {
     const double start = clock.now();
     OutsideWait longWait(idleLimit, true);
     loop.runPending();
-    bool still = loop.runUntil([this] { return busyReason().empty(); }, idleLimit);
+    bool still = loop.runUntil([] { return stillnessBlocker().empty(); }, idleLimit);
     double elapsed = clock.now() - start;
     if (still) return CommandResult::success("idle after " + seconds(elapsed));
-    return CommandResult::failure("not idle after " + seconds(elapsed) + ": " + busyReason());
+    return CommandResult::failure("not idle after " + seconds(elapsed) + ": " + stillnessBlocker());
 }
 
 CommandResult Automation::expect(const std::string& text) {

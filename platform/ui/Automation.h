@@ -82,19 +82,14 @@ public:
     bool hasCommand(const std::string& name) const { return commands_.count(name) > 0; }
     std::vector<std::string> commandNames() const;
 
-    // Settling and `idle` wait while this answers true (the phone layer: requests in flight).
-    void setBusyPredicate(std::function<bool()> busy) { busy_ = std::move(busy); }
-    bool busy() const { return busy_ && busy_(); }
-
     // Set by `quit`; the headless simulator stops reading commands.
     bool quitRequested() const { return quitRequested_; }
 
     // Lets what the last command started run until the app is still (see above).
     static void settle();
     // Why the app is not still ("requests in flight", "a transition" ...); empty when it is.
+    // Requests count through the run loop's outside work (see base::RunLoop).
     static std::string stillnessBlocker();
-    // The same, with the busy predicate asked too.
-    std::string busyReason() const;
     // Moves time by `seconds` (manual clock) or runs the loop that long (real clock).
     static void advance(double seconds);
 
@@ -113,7 +108,6 @@ private:
 
     std::weak_ptr<Window> window_;
     std::map<std::string, Handler> commands_;
-    std::function<bool()> busy_;
     bool quitRequested_ = false;
 };
 
