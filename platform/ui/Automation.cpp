@@ -13,6 +13,7 @@
 #include "platform/ui/Label.h"
 #include "platform/ui/Activity.h"
 #include "platform/ui/NavigationBar.h"
+#include "platform/ui/ProgressOverlay.h"
 #include "platform/ui/RefreshComponent.h"
 #include "platform/ui/Renderer.h"
 #include "platform/ui/Screen.h"
@@ -150,8 +151,14 @@ std::string Automation::stillnessBlocker() {
     return Activity::describe();
 }
 
+namespace {
+// When the last command began to wait for stillness: a message shown since may have passed.
+double lastSettleStart = 0;
+}  // namespace
+
 void Automation::settle() {
     auto& loop = base::RunLoop::main();
+    lastSettleStart = base::Clock::shared().now();
     loop.runPending();
     loop.runUntil([] { return stillnessBlocker().empty(); }, settleLimit);
 }
@@ -480,6 +487,11 @@ CommandResult Automation::expect(const std::string& text) {
     base::RunLoop::main().runPending();
     for (;;) {
         if (isVisible(text)) return CommandResult::success(quoted(text) + " is visible");
+        // A message overlay lasts 0.7 s of app time; the last command's wait for stillness (an
+        // animation ending) may have outlasted it.
+        for (auto& shown : ProgressOverlay::messagesShownSince(lastSettleStart))
+            if (shown.find(text) != std::string::npos)
+                return CommandResult::success(quoted(text) + " was shown (a message that has passed)");
         if (clock.now() - start >= expectTimeout) break;
         advance(pollStep);
     }

@@ -1,6 +1,8 @@
 #include "platform/ui/ProgressOverlay.h"
 
+#include "platform/base/Clock.h"
 #include "platform/base/Log.h"
+#include "platform/base/ResetRegistry.h"
 #include "platform/base/RunLoop.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Painter.h"
@@ -13,6 +15,13 @@
 namespace ui {
 
 namespace {
+
+constexpr size_t kShownMessagesKept = 20;
+
+std::vector<std::pair<double, std::string>>& shownMessages() {
+    static std::vector<std::pair<double, std::string>> shown;
+    return shown;
+}
 
 constexpr double kMargin = 20;
 constexpr double kPadding = 4;
@@ -107,7 +116,17 @@ std::shared_ptr<ProgressOverlay> ProgressOverlay::showMessage(const std::string&
     overlay->setLabelText(text);
     overlay->setRemoveFromSuperViewOnHide(true);
     overlay->hide(true, messageDuration);
+    auto& shown = shownMessages();
+    shown.emplace_back(base::Clock::shared().now(), text);
+    if (shown.size() > kShownMessagesKept) shown.erase(shown.begin());
     return overlay;
+}
+
+std::vector<std::string> ProgressOverlay::messagesShownSince(double clockTime) {
+    std::vector<std::string> texts;
+    for (auto& [when, text] : shownMessages())
+        if (when >= clockTime) texts.push_back(text);
+    return texts;
 }
 
 void ProgressOverlay::setMode(ProgressOverlayMode m) {
@@ -216,3 +235,10 @@ void ProgressOverlay::draw(Painter& painter, const Rect& rect) {
 }
 
 }  // namespace ui
+
+namespace {
+
+[[maybe_unused]] const bool registeredReset = base::ResetRegistry::add(
+    "ui::ProgressOverlay messages", base::ResetRegistry::Layer::ui, [] { ui::shownMessages().clear(); });
+
+}  // namespace

@@ -197,6 +197,23 @@ TEST_F(AutomationTest, ControlsComeBeforeLabelsAndAKindPicksExplicitly) {
     EXPECT_TRUE(Succeeded(tap("Total: 3")));
 }
 
+TEST_F(AutomationTest, AMessageThatPassedWhileTheScreenSettledStillCountsForExpect) {
+    // A press shows a message and starts a longer animation: settling outlasts the message.
+    home->count->addAction(
+        [this](Control&) {
+            ProgressOverlay::showMessage("已保存", MessageIcon::success);
+            auto taps = home->taps;
+            View::animate(1.0, [taps] { taps->setAlpha(0.5); });
+        },
+        ControlEvent::touchUpInside);
+    ASSERT_TRUE(Succeeded(tap("Count")));
+    EXPECT_TRUE(Succeeded(absent("已保存")));
+    EXPECT_EQ(expect("已保存").line(), "ok \"已保存\" was shown (a message that has passed)");
+    // Only since the last command: the next one starts afresh.
+    ASSERT_TRUE(Succeeded(tap("Next")));
+    EXPECT_FALSE(expect("已保存").ok);
+}
+
 TEST_F(AutomationTest, SettlingEndsWhenTheScreenIsStillNotAfterAFixedTime) {
     int ticks = 0;
     auto countdown = base::RunLoop::main().scheduleTimer(1, true, [&] { ++ticks; });
