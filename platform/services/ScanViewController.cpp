@@ -7,6 +7,7 @@
 #include "platform/services/CameraAuthorization.h"
 #include "platform/services/PhotoLibrary.h"
 #include "platform/services/QrDecoder.h"
+#include "platform/ui/Activity.h"
 #include "platform/ui/AlertView.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/ImageView.h"
@@ -41,6 +42,8 @@ void ScanViewController::viewDidAppear(bool animated) {
     showScanView();
     uint64_t appearance = ++appearance_;
     std::weak_ptr<ScanViewController> weak = sharedAs<ScanViewController>();
+    // The camera warming up is the phone's doing: automation waits for it as for a transition.
+    ui::Activity::hold(kStartDelay, "the camera starting");
     base::RunLoop::main().postDelayed(kStartDelay, [weak, appearance] {
         auto self = weak.lock();
         if (self && self->appearance_ == appearance) self->startScanning();
