@@ -8,6 +8,7 @@
 #include "platform/ui/Application.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/CommandLine.h"
+#include "platform/ui/CoverView.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Keyboard.h"
 #include "platform/ui/Label.h"
@@ -243,6 +244,13 @@ CommandResult Automation::tapAt(double x, double y) {
     if (!win->bounds().contains({x, y})) return CommandResult::failure("point outside the screen");
     char where[64];
     std::snprintf(where, sizeof where, "at %g %g", x, y);
+    // A finger waits for an overlay that swallows touches (a message passing, a request's
+    // spinner) to go, then lands on the point whatever lies there.
+    waitUntilReady([&]() -> std::string {
+        auto hit = win->hitTest(win->convertPointFrom({x, y}, nullptr));
+        if (std::dynamic_pointer_cast<CoverView>(hit)) return "covered";
+        return {};
+    });
     return deliverTap({x, y}, nullptr, where);
 }
 
