@@ -69,7 +69,12 @@ TEST_F(HomeScreenTest, GridShowsTheSixEntriesAndTheStoredShopName) {
     EXPECT_TRUE(rootNavigation()->isNavigationBarHidden());
     auto header = server().lastRequest("/Image/shoppic/shop.png");
     EXPECT_TRUE(header);
-    EXPECT_TRUE(home->topBtn()->imageForState(ui::ControlState::normal));
+    // The served picture itself (30 x 30, one colour), not the placeholder shown meanwhile.
+    auto shown = home->topBtn()->imageForState(ui::ControlState::normal);
+    ASSERT_TRUE(shown);
+    ASSERT_EQ(shown->pixelWidth(), 30);
+    ASSERT_EQ(shown->pixelHeight(), 30);
+    EXPECT_EQ(shown->pixels()[15 * 30 + 15], 0xFFAA3300u);
 }
 
 TEST_F(HomeScreenTest, EntriesWithoutTheirScreensStayAndMoreOpensSettings) {

@@ -163,9 +163,10 @@ TEST_F(MapScreenTest, AFailedPositionAnswerNeitherAnnouncesNorCloses) {
     ASSERT_TRUE(Succeeded(idle()));
     EXPECT_EQ(window()->topViewController(), map);
 
+    // While the failure's message still shows, no success overlay stands beside it.
     server().on("POST", kItude, StubServer::Reply::text("down", 503));
     ASSERT_TRUE(Succeeded(tap("确认位置")));
-    ASSERT_TRUE(Succeeded(idle()));
+    ASSERT_TRUE(isVisible("程序开了个小差,请稍后再试"));
     EXPECT_FALSE(isVisible("获取地理位置成功"));
     EXPECT_EQ(window()->topViewController(), map);
 }
