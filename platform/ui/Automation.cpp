@@ -55,6 +55,13 @@ std::pair<std::string, std::string> splitKind(const std::string& text) {
     return {kind, text.substr(colon + 1)};
 }
 
+// Why a finger cannot reach a target. Under the keyboard, a person puts the keyboard away
+// first (Done), and the next look finds the target free once it has gone down.
+std::string unreachable(const ViewFinder::Reach& reach, Window& window) {
+    if (reach.blocker == "is covered by the keyboard") window.endEditing(true);
+    return reach.blocker;
+}
+
 ViewFinder::Match findTarget(const ViewFinder& finder, const std::string& text) {
     auto [kind, bare] = splitKind(text);
     if (kind.empty()) return finder.find(text);
@@ -229,7 +236,7 @@ CommandResult Automation::tap(const std::string& text) {
         std::string what = describe(*match.view, match.entry.text);
         if (auto c = std::dynamic_pointer_cast<Control>(match.view); c && !c->isEnabled()) return what + " is disabled";
         auto reach = finder.reach(match.entry);
-        if (!reach.point) return what + " " + reach.blocker;
+        if (!reach.point) return what + " " + unreachable(reach, *win);
         target = match.view;
         point = *reach.point;
         return {};
@@ -306,7 +313,7 @@ CommandResult Automation::fill(const std::string& fieldText, const std::string& 
         if (!found->isEnabled()) return "field " + quoted(fieldText) + " is disabled";
         if (!found->isFirstResponder()) {
             auto reach = finder.reach(match.entry);
-            if (!reach.point) return "field " + quoted(fieldText) + " " + reach.blocker;
+            if (!reach.point) return "field " + quoted(fieldText) + " " + unreachable(reach, *win);
             point = *reach.point;
         }
         field = found;

@@ -10,6 +10,7 @@
 #include "platform/ui/AlertViewDelegate.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/CommandLine.h"
+#include "platform/ui/Keyboard.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/ProgressOverlay.h"
@@ -212,6 +213,25 @@ TEST_F(AutomationTest, AMessageThatPassedWhileTheScreenSettledStillCountsForExpe
     // Only since the last command: the next one starts afresh.
     ASSERT_TRUE(Succeeded(tap("Next")));
     EXPECT_FALSE(expect("已保存").ok);
+}
+
+TEST_F(AutomationTest, ATargetUnderTheKeyboardIsReachedByPuttingTheKeyboardAway) {
+    auto low = TextField::create(Rect(20, 480, 200, 30));  // 544 on the screen, under the keys
+    low->setPlaceholder("Note");
+    home->view()->addSubview(low);
+    auto send = Button::create(Rect(20, 530, 100, 40));
+    send->setTitle("Send");
+    int sent = 0;
+    send->addAction([&](Control&) { ++sent; }, ControlEvent::touchUpInside);
+    home->view()->addSubview(send);
+
+    ASSERT_TRUE(Succeeded(fill("Code", "ab")));
+    ASSERT_TRUE(Keyboard::shared().isVisible());
+    EXPECT_TRUE(Succeeded(fill("Note", "hello")));  // it lay under the first field's keyboard
+    EXPECT_EQ(low->text(), "hello");
+    EXPECT_TRUE(Succeeded(tap("Send")));
+    EXPECT_EQ(sent, 1);
+    EXPECT_FALSE(Keyboard::shared().isVisible());
 }
 
 TEST_F(AutomationTest, SettlingEndsWhenTheScreenIsStillNotAfterAFixedTime) {
