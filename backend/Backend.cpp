@@ -146,3 +146,5 @@ BackendContext& Backend::context() {
     if (!ctx_) throw std::logic_error("the back end is not running");
     return *ctx_;
 }
+
+void Backend::installRoutes(httplib::Server& server, BackendContext& ctx) { installEndpoints(server, ctx); }

@@ -28,6 +28,8 @@ public:
     // False with error() when the database or the port cannot be opened.
     bool start(const std::string& dbPath, int port = 0);
     void stop();
+    // Every endpoint on a server of the caller's (the fuzz target serves requests from memory).
+    static void installRoutes(httplib::Server& server, BackendContext& ctx);
     bool isRunning() const { return server_ != nullptr; }
     const std::string& error() const { return error_; }
 

@@ -11,6 +11,8 @@
 #include "platform/ui/ViewFinder.h"
 #include "platform/ui/Window.h"
 #include "sim/BareCairoFrame.h"
+#include "sim/LaunchTimer.h"
+#include "sim/ScreenTour.h"
 #include "sim/SimPhone.h"
 #include "sim/WalkBenchmark.h"
 
@@ -64,6 +66,37 @@ struct TemporaryFolder {
 std::shared_ptr<ui::Surface> renderScreen(double scale) {
     auto window = ui::Application::shared().frontmostWindow();
     return window ? ui::Renderer::render(*window, scale) : nullptr;
+}
+
+// Both as whole processes, from start to the first frame: the app (past the guide pages, on a
+// copy of the settings) and the bare Cairo + Pango program.
+void launchAsProcesses(std::ostream& out, const std::string& backendURL, const std::filesystem::path& data,
+                       ui::Size screen, double scale) {
+    std::error_code ec;
+    auto self = std::filesystem::read_symlink("/proc/self/exe", ec);
+    if (ec) return;
+    TemporaryFolder appData;
+    std::filesystem::copy_file(data / "UserDefaults.json", appData.path / "UserDefaults.json", ec);
+    std::string size = fmt::format("{}x{}", screen.width, screen.height);
+    std::vector<std::string> app{self.string(), "--headless", "--first-frame", "--backend", backendURL,
+                                 "--data-dir", appData.path.string(), "--screen", size, "--scale",
+                                 fmt::format("{}", scale)};
+    std::vector<std::string> bare{(self.parent_path() / "bare-cairo-frame").string(), fmt::format("{}", screen.width),
+                                  fmt::format("{}", screen.height), fmt::format("{}", scale)};
+    std::vector<double> appTimes, bareTimes;
+    for (int i = 0; i < 10; ++i) {
+        double a = LaunchTimer::toFirstLine(app), b = LaunchTimer::toFirstLine(bare);
+        if (a > 0) appTimes.push_back(a);
+        if (b > 0) bareTimes.push_back(b);
+    }
+    if (appTimes.empty() || bareTimes.empty()) {
+        out << "launch as processes            (could not run " << (appTimes.empty() ? app[0] : bare[0]) << ")\n";
+        return;
+    }
+    double ratio = SimBenchmark::median(appTimes) / SimBenchmark::median(bareTimes);
+    out << fmt::format("process start to first frame   {}\n", figure(appTimes));
+    out << fmt::format("bare program to its frame      {}\n", figure(bareTimes));
+    out << fmt::format("launch ratio, app / bare       {:8.2f}     (goal under 2)\n", ratio);
 }
 
 }  // namespace
@@ -123,6 +156,7 @@ bool SimBenchmark::run(std::ostream& out) {
     out << fmt::format("launch to first login frame    {:8.2f} ms  (once, cold; store lookup included)\n", launchMs);
     out << fmt::format("bare Cairo frame, same size    {:8.2f} ms  (first)\n", bareFirst);
     out << fmt::format("bare Cairo frame, same size    {}\n", figure(bare));
+    launchAsProcesses(out, phone.backendURL(), data.path, screen, scale);
 
     auto& automation = phone.automation();
     automation.settle();
@@ -157,23 +191,16 @@ bool SimBenchmark::run(std::ostream& out) {
                 automation.execute("tap 登录").ok && automation.execute("idle").ok &&
                 automation.execute("expect 订单管理").ok;
     if (home) {
-        visited.push_back("home");
-        renderFigure("home");
-        if (automation.execute("tap 更多").ok && automation.execute("expect 退出").ok) {
-            visited.push_back("settings");
-            renderFigure("settings");
-            automation.execute("back");
-            automation.execute("idle");
-        }
-        // Every other screen the home grid opens, as far as they exist: there and back.
-        for (const char* entry : {"订单管理", "店铺动态", "会员统计", "店铺钱包", "订单核对"}) {
-            if (!automation.isVisible("更多")) break;
-            if (!automation.execute(std::string("tap ") + entry).ok) continue;
-            automation.execute("idle");
-            if (automation.isVisible("更多")) continue;  // nothing opened
-            visited.push_back(entry);
-            automation.execute("back");
-            automation.execute("idle");
+        // Every screen the home grid and the settings open, as far as they exist.
+        ScreenTour tour(automation, scale, repetitions);
+        for (const auto& f : tour.visitAll()) {
+            visited.push_back(f.screen);
+            double render = median(f.render), tap = median(f.tap);
+            bool met = render < frameBudgetMs && (f.tap.empty() || tap < frameBudgetMs);
+            out << fmt::format("{:<14} render {:6.2f} ms   tap to frame {}   {}\n", f.screen, render,
+                               f.tap.empty() ? std::string("    -    ")
+                                             : fmt::format("{:6.2f} ms ({})", tap, f.control),
+                               met ? "within budget" : "OVER BUDGET");
         }
     } else {
         out << "(no home screen yet: the login did not lead to \"订单管理\")\n";
@@ -182,7 +209,7 @@ bool SimBenchmark::run(std::ostream& out) {
     std::string names;
     for (const auto& v : visited) names += (names.empty() ? "" : ", ") + v;
     out << fmt::format("resident memory at start       {:8.1f} MiB\n", rssStart / 1024.0);
-    out << fmt::format("resident memory after screens  {:8.1f} MiB  ({})\n", rss / 1024.0, names);
+    out << fmt::format("resident memory after screens  {:8.1f} MiB  (goal under 80; {})\n", rss / 1024.0, names);
     if (sink == 1) out << "";  // keeps the yardstick's work observable
     phone.shutdown();
     walkFigures(out);

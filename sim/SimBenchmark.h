@@ -18,6 +18,8 @@ public:
 
     static constexpr int repetitions = 30;
     static constexpr int walkRepetitions = 5;
+    // A quarter of a 60 Hz frame: what one screen's render, or a tap to its frame, may take.
+    static constexpr double frameBudgetMs = 16.7 / 4;
     // VmRSS of this process in KiB; -1 when /proc cannot tell.
     static long residentKiB();
     static double median(std::vector<double> values);

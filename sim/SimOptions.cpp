@@ -52,6 +52,7 @@ std::optional<SimOptions> SimOptions::parse(int argc, char** argv, int& exitCode
     app.add_option("--camera", o.cameraFile, "image the camera sees")->check(CLI::ExistingFile);
     app.add_flag("--offline", o.offline, "start with the network switched off");
     app.add_flag("--bench", o.bench, "measure launch, rendering, taps and memory, print the figures and exit");
+    app.add_flag("--first-frame", o.firstFrame, "headless: launch, render the first frame, print \"frame\" and exit");
     app.add_flag("--verbose", o.verbose, "headless: echo the app's log on stderr");
     app.add_flag("--real-time", o.realTime,
                  "headless: run on the real clock (default: a virtual clock that skips the time the app only waits)");

@@ -21,6 +21,7 @@ struct SimOptions {
     std::string cameraFile;
     bool offline = false;
     bool bench = false;
+    bool firstFrame = false;  // launch, render one frame, print "frame", exit (the bench times it)
     bool verbose = false;
     // Headless on the real clock instead of the virtual one (the window mode always is).
     bool realTime = false;

@@ -4,6 +4,10 @@
 #include "sim/HeadlessFrontEnd.h"
 #include "sim/WindowFrontEnd.h"
 
+#include "platform/ui/Application.h"
+#include "platform/ui/Renderer.h"
+#include "platform/ui/Window.h"
+
 #include <fstream>
 #include <iostream>
 #include <mutex>
@@ -25,6 +29,13 @@ int main(int argc, char** argv) {
     if (!phone.start()) {
         std::cerr << "morvela-sim: " << phone.error() << "\n";
         return 1;
+    }
+    if (options->firstFrame) {
+        bool launched = phone.launchApp(false);
+        if (auto window = ui::Application::shared().frontmostWindow()) ui::Renderer::render(*window, options->scale);
+        std::cout << (launched ? "frame" : "no frame") << std::endl;
+        phone.shutdown();
+        return launched ? 0 : 1;
     }
     if (!phone.launchApp()) std::cerr << "morvela-sim: the app did not finish launching\n";
 

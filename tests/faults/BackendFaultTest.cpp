@@ -1,0 +1,174 @@
+// The demo back end as its own process: killed while it writes, its database stays whole and
+// keeps every write it acknowledged; under many parallel clients its memory stays flat.
+#include "backend/BackendConfig.h"
+#include "backend/Database.h"
+#include "backend/MapCloudEndpoints.h"
+#include "tests/support/TestDataFolder.h"
+
+#include <gtest/gtest.h>
+#include <httplib.h>
+
+#include <atomic>
+#include <csignal>
+#include <fcntl.h>
+#include <cstdio>
+#include <fstream>
+#include <mutex>
+#include <random>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+
+namespace {
+
+// A running morvela-backend on a free port; killed (SIGKILL) when it goes.
+class BackendProcess {
+public:
+    explicit BackendProcess(const std::filesystem::path& db) {
+        int out[2];
+        if (pipe(out) != 0) return;
+        pid_ = fork();
+        if (pid_ == 0) {
+            dup2(out[1], STDOUT_FILENO);
+            int null = ::open("/dev/null", O_WRONLY);
+            dup2(null, STDERR_FILENO);
+            close(out[0]);
+            execl(MORVELA_BACKEND, MORVELA_BACKEND, "--port", "0", "--db", db.c_str(), nullptr);
+            _exit(127);
+        }
+        close(out[1]);
+        // "morvela-backend listening on http://127.0.0.1:<port>"
+        std::string line;
+        char c;
+        while (read(out[0], &c, 1) == 1 && c != '\n') line += c;
+        close(out[0]);
+        auto colon = line.rfind(':');
+        if (colon != std::string::npos) port_ = std::atoi(line.c_str() + colon + 1);
+    }
+    ~BackendProcess() { kill(); }
+
+    int port() const { return port_; }
+    pid_t pid() const { return pid_; }
+    // Killed by the signal, as it should be (not ended on its own).
+    bool kill() {
+        if (pid_ <= 0) return false;
+        ::kill(pid_, SIGKILL);
+        int status = 0;
+        waitpid(pid_, &status, 0);
+        pid_ = 0;
+        return WIFSIGNALED(status);
+    }
+    // Resident memory in KiB, from /proc.
+    long residentKiB() const {
+        std::ifstream status("/proc/" + std::to_string(pid_) + "/status");
+        std::string key;
+        while (status >> key) {
+            long value;
+            if (key == "VmRSS:" && status >> value) return value;
+        }
+        return -1;
+    }
+
+private:
+    pid_t pid_ = -1;
+    int port_ = 0;
+};
+
+httplib::Params pointForm(const std::string& shopCode) {
+    auto config = BackendConfig::fromBundle();
+    return {{"ak", config.mapCloudAccessKey}, {"geotable_id", config.mapCloudTableId}, {"shopCode", shopCode},
+            {"title", "店 " + shopCode}, {"latitude", "39.9"}, {"longitude", "116.4"}};
+}
+
+TEST(BackendFault, KilledDuringWritesKeepsAWholeDatabaseWithEveryAcknowledgedWrite) {
+    TestDataFolder data;
+    auto db = data.path() / "backend.sqlite";
+    std::vector<std::string> acknowledged;
+    std::mt19937 random(4242);
+    std::uniform_int_distribution<int> delayMillis(2, 40);
+    for (int kill = 0; kill < 100; ++kill) {
+        BackendProcess backend(db);
+        ASSERT_GT(backend.port(), 0) << "the back end did not start after kill " << kill;
+        std::atomic<bool> stop{false};
+        std::mutex mutex;
+        std::thread writer([&] {
+            httplib::Client client("127.0.0.1", backend.port());
+            client.set_connection_timeout(1);
+            client.set_read_timeout(1);
+            for (int n = 0; !stop; ++n) {
+                std::string code = "K" + std::to_string(kill) + "-" + std::to_string(n);
+                auto res = client.Post("/geodata/v3/poi/create", pointForm(code));
+                if (!res) break;
+                if (res->status == 200 && res->body.find("\"status\":0") != std::string::npos) {
+                    std::lock_guard lock(mutex);
+                    acknowledged.push_back(code);
+                }
+            }
+        });
+        std::this_thread::sleep_for(std::chrono::milliseconds(delayMillis(random)));
+        EXPECT_TRUE(backend.kill()) << "the back end ended on its own";
+        stop = true;
+        writer.join();
+    }
+    ASSERT_GT(acknowledged.size(), 100u) << "too few writes got through to mean anything";
+
+    Database database(db.string());
+    auto check = database.prepare("PRAGMA integrity_check");
+    ASSERT_TRUE(check.step());
+    EXPECT_EQ(check.text(0), "ok");
+    size_t missing = 0;
+    for (const auto& code : acknowledged)
+        if (!MapCloudEndpoints::point(database, code)) ++missing;
+    EXPECT_EQ(missing, 0u) << "of " << acknowledged.size() << " acknowledged writes";
+}
+
+TEST(BackendFault, FiftyParallelClientsKeepItsMemoryFlat) {
+    TestDataFolder data;
+    BackendProcess backend(data.path() / "backend.sqlite");
+    ASSERT_GT(backend.port(), 0);
+    constexpr int kClients = 50, kRequests = 200;
+    std::atomic<int> answered{0}, failed{0};
+    std::mutex mutex;
+    std::vector<std::string> failures;
+    long warmRss = 0;
+    auto round = [&](int from, int to) {
+        std::vector<std::thread> clients;
+        for (int c = 0; c < kClients; ++c) {
+            clients.emplace_back([&, c] {
+                httplib::Client client("127.0.0.1", backend.port());
+                client.set_connection_timeout(5);
+                client.set_read_timeout(10);
+                for (int r = from; r < to; ++r) {
+                    auto res = r % 4 == 0   ? client.Get("/cn/lookup?id=1")
+                               : r % 4 == 1 ? client.Get("/api/KXShopNews/11")
+                               : r % 4 == 2 ? client.Post("/api/Login", "account=1&password=2&sign=3",
+                                                          "application/x-www-form-urlencoded")
+                                            : client.Post("/geodata/v3/poi/create",
+                                                          pointForm("P" + std::to_string(c) + "-" + std::to_string(r)));
+                    if (res && res->status < 500) {
+                        ++answered;
+                    } else {
+                        ++failed;
+                        std::lock_guard lock(mutex);
+                        failures.push_back(res ? "status " + std::to_string(res->status) + " " + res->body
+                                               : "error " + httplib::to_string(res.error()));
+                    }
+                }
+            });
+        }
+        for (auto& t : clients) t.join();
+    };
+    round(0, kRequests / 4);  // warm-up: pools, caches and the database pages settle
+    warmRss = backend.residentKiB();
+    round(kRequests / 4, kRequests);
+    long finalRss = backend.residentKiB();
+    EXPECT_EQ(answered.load(), kClients * kRequests);
+    EXPECT_EQ(failed.load(), 0) << (failures.empty() ? std::string() : failures.front());
+    ASSERT_GT(warmRss, 0);
+    // Three times as many requests again must not grow it by more than a few MiB.
+    EXPECT_LT(finalRss - warmRss, 8 * 1024) << "RSS " << warmRss << " KiB after warm-up, " << finalRss << " KiB after all";
+    std::printf("back end RSS: %ld KiB after warm-up, %ld KiB after %d requests\n", warmRss, finalRss,
+                kClients * kRequests);
+}
+
+}  // namespace
