@@ -6,6 +6,7 @@
 #include "tests/support/TestDataFolder.h"
 
 #include <gtest/gtest.h>
+#include <curl/curl.h>
 #include <httplib.h>
 
 #include <atomic>
@@ -74,6 +75,43 @@ private:
     int port_ = 0;
 };
 
+// One client through libcurl, a new connection for each request.
+class CurlClient {
+public:
+    explicit CurlClient(int port) : base_("http://127.0.0.1:" + std::to_string(port)), easy_(curl_easy_init()) {
+        curl_easy_setopt(easy_, CURLOPT_CONNECTTIMEOUT, 5L);
+        curl_easy_setopt(easy_, CURLOPT_TIMEOUT, 10L);
+        curl_easy_setopt(easy_, CURLOPT_NOSIGNAL, 1L);
+        curl_easy_setopt(easy_, CURLOPT_FORBID_REUSE, 1L);
+        curl_easy_setopt(easy_, CURLOPT_WRITEFUNCTION, +[](char*, size_t size, size_t n, void*) { return size * n; });
+    }
+    ~CurlClient() { curl_easy_cleanup(easy_); }
+    // The status; 0 on a transport failure (see error()).
+    long get(const std::string& path) {
+        curl_easy_setopt(easy_, CURLOPT_HTTPGET, 1L);
+        return perform(path);
+    }
+    long post(const std::string& path, const std::string& form) {
+        curl_easy_setopt(easy_, CURLOPT_POSTFIELDS, form.c_str());
+        curl_easy_setopt(easy_, CURLOPT_POSTFIELDSIZE, static_cast<long>(form.size()));
+        return perform(path);
+    }
+    std::string error() const { return curl_easy_strerror(code_); }
+
+private:
+    long perform(const std::string& path) {
+        std::string url = base_ + path;
+        curl_easy_setopt(easy_, CURLOPT_URL, url.c_str());
+        code_ = curl_easy_perform(easy_);
+        long status = 0;
+        if (code_ == CURLE_OK) curl_easy_getinfo(easy_, CURLINFO_RESPONSE_CODE, &status);
+        return status;
+    }
+    std::string base_;
+    CURL* easy_;
+    CURLcode code_ = CURLE_OK;
+};
+
 httplib::Params pointForm(const std::string& shopCode) {
     auto config = BackendConfig::fromBundle();
     return {{"ak", config.mapCloudAccessKey}, {"geotable_id", config.mapCloudTableId}, {"shopCode", shopCode},
@@ -135,23 +173,20 @@ TEST(BackendFault, FiftyParallelClientsKeepItsMemoryFlat) {
         std::vector<std::thread> clients;
         for (int c = 0; c < kClients; ++c) {
             clients.emplace_back([&, c] {
-                httplib::Client client("127.0.0.1", backend.port());
-                client.set_connection_timeout(5);
-                client.set_read_timeout(10);
+                CurlClient client(backend.port());
                 for (int r = from; r < to; ++r) {
-                    auto res = r % 4 == 0   ? client.Get("/cn/lookup?id=1")
-                               : r % 4 == 1 ? client.Get("/api/KXShopNews/11")
-                               : r % 4 == 2 ? client.Post("/api/Login", "account=1&password=2&sign=3",
-                                                          "application/x-www-form-urlencoded")
-                                            : client.Post("/geodata/v3/poi/create",
-                                                          pointForm("P" + std::to_string(c) + "-" + std::to_string(r)));
-                    if (res && res->status < 500) {
+                    std::string point = httplib::detail::params_to_query_str(
+                        pointForm("P" + std::to_string(c) + "-" + std::to_string(r)));
+                    long status = r % 4 == 0   ? client.get("/cn/lookup?id=1")
+                                  : r % 4 == 1 ? client.get("/api/KXShopNews/11")
+                                  : r % 4 == 2 ? client.post("/api/Login", "account=1&password=2&sign=3")
+                                               : client.post("/geodata/v3/poi/create", point);
+                    if (status > 0 && status < 500) {
                         ++answered;
                     } else {
                         ++failed;
                         std::lock_guard lock(mutex);
-                        failures.push_back(res ? "status " + std::to_string(res->status) + " " + res->body
-                                               : "error " + httplib::to_string(res.error()));
+                        failures.push_back(client.error() + " on request " + std::to_string(r % 4));
                     }
                 }
             });
@@ -163,7 +198,7 @@ TEST(BackendFault, FiftyParallelClientsKeepItsMemoryFlat) {
     round(kRequests / 4, kRequests);
     long finalRss = backend.residentKiB();
     EXPECT_EQ(answered.load(), kClients * kRequests);
-    EXPECT_EQ(failed.load(), 0) << (failures.empty() ? std::string() : failures.front());
+    EXPECT_EQ(failed.load(), 0) << (failures.empty() ? std::string() : failures.front() + " ... " + failures.back());
     ASSERT_GT(warmRss, 0);
     // Three times as many requests again must not grow it by more than a few MiB.
     EXPECT_LT(finalRss - warmRss, 8 * 1024) << "RSS " << warmRss << " KiB after warm-up, " << finalRss << " KiB after all";
