@@ -1,5 +1,7 @@
 #include "account/LoginViewController.h"
 #include "account/SettingViewController.h"
+#include "orders/VIPViewController.h"
+#include "orders/oFromTableViewController.h"
 #include "shell/MainViewController.h"
 
 #include "platform/base/Bundle.h"
@@ -73,6 +75,14 @@ BENCHMARK(BM_RenderHomeScreen)->Arg(2)->Unit(benchmark::kMillisecond);
 
 void BM_RenderSettingsScreen(benchmark::State& state) { renderEachIteration(state, SettingViewController::create()); }
 BENCHMARK(BM_RenderSettingsScreen)->Arg(2)->Unit(benchmark::kMillisecond);
+
+// The order pages and the card check, empty (no network here; morvela-sim --bench renders them
+// with the demo shop's orders).
+void BM_RenderOrderPages(benchmark::State& state) { renderEachIteration(state, oFromTableViewController::create()); }
+BENCHMARK(BM_RenderOrderPages)->Arg(2)->Unit(benchmark::kMillisecond);
+
+void BM_RenderCardCheckScreen(benchmark::State& state) { renderEachIteration(state, VIPViewController::create()); }
+BENCHMARK(BM_RenderCardCheckScreen)->Arg(2)->Unit(benchmark::kMillisecond);
 
 // The floor under every frame: clearing a screen-sized surface and nothing else.
 void BM_BlankFrame(benchmark::State& state) {
