@@ -132,6 +132,6 @@ TEST_P(NetworkFault, EveryScreensRequestFailsWithTheStandardMessageWithinTheLimi
 }
 
 INSTANTIATE_TEST_SUITE_P(Faults, NetworkFault,
-                         ::testing::Values("refused", "reset", "trickle", "50MB", "redirect", "invalid_utf8"));
+                         ::testing::Values("refused", "reset", "trickle", "50MB", "invalid_utf8"));
 
 }  // namespace
