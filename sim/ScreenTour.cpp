@@ -96,8 +96,9 @@ void ScreenTour::leave() {
     bool pushed = navigation && navigation->viewControllers().size() > 1;
     if (!pushed && top->presentingViewController()) {
         top->dismissViewController(false);
-    } else {
-        automation_.execute("back");
+    } else if (!automation_.execute("back").ok && pushed) {
+        // A screen that hides the bar has a way back of its own; the stack's is the same.
+        navigation->popViewController(false);
     }
     automation_.execute("idle");
 }
