@@ -2,6 +2,7 @@
 
 #include "platform/base/Clock.h"
 #include "platform/base/RunLoop.h"
+#include "platform/ui/Renderer.h"
 #include "platform/ui/View.h"
 
 #include <algorithm>
@@ -109,6 +110,7 @@ std::optional<Animation> Layer::animationForKey(const std::string& key) const {
 }
 
 void Layer::addTransition(Transition transition, const std::string& key) {
+    if (owner_ && !transition.before) transition.before = Renderer::snapshotContent(*owner_);
     transition.beginTime = now();
     transitionKey_ = key.empty() ? "transition" : key;
     transition_ = transition;

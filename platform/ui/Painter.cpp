@@ -22,6 +22,8 @@ void Painter::restore() { cairo_restore(cr_); }
 
 void Painter::translate(double x, double y) { cairo_translate(cr_, x, y); }
 
+void Painter::scale(double sx, double sy) { cairo_scale(cr_, sx, sy); }
+
 void Painter::concat(const AffineTransform& t) {
     cairo_matrix_t m;
     cairo_matrix_init(&m, t.a, t.b, t.c, t.d, t.tx, t.ty);

@@ -41,6 +41,7 @@ public:
     void save();
     void restore();
     void translate(double x, double y);
+    void scale(double sx, double sy);
     void concat(const AffineTransform& transform);
 
     void fillRect(const Rect& rect, const Color& color);

@@ -3,7 +3,9 @@
 #include "platform/base/Clock.h"
 #include "platform/ui/Keyboard.h"
 #include "platform/ui/Layer.h"
+#include "platform/ui/Image.h"
 #include "platform/ui/Painter.h"
+#include "platform/ui/Screen.h"
 #include "platform/ui/Surface.h"
 #include "platform/ui/TextField.h"
 #include "platform/ui/View.h"
@@ -60,6 +62,26 @@ Presentation present(const View& view, double now) {
     return p;
 }
 
+// The old content of a transition: it leaves towards the side opposite the new one's entry
+// (as the other face of a cube, narrowing), or fades out over the new one without a side.
+void drawLeaving(const Transition& t, const Rect& b, Painter& painter, double now) {
+    double f = t.progress(now);
+    if (f >= 1) return;
+    painter.save();
+    painter.clipRect(b);
+    bool cube = t.type == "cube";
+    Rect r = b;
+    if (t.subtype == "fromRight") r = cube ? Rect(b.x(), b.y(), (1 - f) * b.width(), b.height()) : b.offsetBy(-f * b.width(), 0);
+    else if (t.subtype == "fromLeft")
+        r = cube ? Rect(b.x() + f * b.width(), b.y(), (1 - f) * b.width(), b.height()) : b.offsetBy(f * b.width(), 0);
+    else if (t.subtype == "fromTop")
+        r = cube ? Rect(b.x(), b.y() + f * b.height(), b.width(), (1 - f) * b.height()) : b.offsetBy(0, f * b.height());
+    else if (t.subtype == "fromBottom") r = cube ? Rect(b.x(), b.y(), b.width(), (1 - f) * b.height()) : b.offsetBy(0, -f * b.height());
+    double alpha = t.subtype.empty() ? 1 - f : 1;
+    if (r.width() > 0.01 && r.height() > 0.01) painter.drawImage(*t.before, r, ContentMode::scaleToFill, alpha);
+    painter.restore();
+}
+
 // Background, own content, subviews and border, in the view's bounds coordinates.
 void drawContent(View& view, Painter& painter, const Presentation& p, double now) {
     const Layer& layer = view.layer();
@@ -67,14 +89,31 @@ void drawContent(View& view, Painter& painter, const Presentation& p, double now
     double radius = layer.cornerRadius();
 
     painter.save();
-    if (auto t = layer.activeTransition(now)) {
-        // The new content slides in from the given side, or fades in without one.
-        double f = t->progress(now);
+    auto transition = layer.activeTransition(now);
+    if (transition) {
+        // The new content slides in from the given side (narrowing in as a cube's face turns),
+        // or fades in without one; the old one is drawn after (see drawLeaving).
+        double f = transition->progress(now);
         painter.clipRect(b);
-        if (t->subtype == "fromRight") painter.translate((1 - f) * b.width(), 0);
-        else if (t->subtype == "fromLeft") painter.translate(-(1 - f) * b.width(), 0);
-        else if (t->subtype == "fromTop") painter.translate(0, -(1 - f) * b.height());
-        else if (t->subtype == "fromBottom") painter.translate(0, (1 - f) * b.height());
+        const std::string& side = transition->subtype;
+        bool horizontal = side == "fromRight" || side == "fromLeft";
+        bool vertical = side == "fromTop" || side == "fromBottom";
+        if (transition->type == "cube" && (horizontal || vertical)) {
+            double face = std::max(f, 0.001);
+            if (side == "fromRight") painter.translate((1 - f) * b.width(), 0);
+            if (side == "fromBottom") painter.translate(0, (1 - f) * b.height());
+            painter.translate(b.x(), b.y());
+            painter.scale(horizontal ? face : 1, vertical ? face : 1);
+            painter.translate(-b.x(), -b.y());
+        } else if (side == "fromRight") {
+            painter.translate((1 - f) * b.width(), 0);
+        } else if (side == "fromLeft") {
+            painter.translate(-(1 - f) * b.width(), 0);
+        } else if (side == "fromTop") {
+            painter.translate(0, -(1 - f) * b.height());
+        } else if (side == "fromBottom") {
+            painter.translate(0, (1 - f) * b.height());
+        }
     }
     if (layer.maskRect()) painter.clipRect(layer.maskRect()->offsetBy(b.x(), b.y()));
     // As on the phone, a layer that masks to its bounds clips its own shadow away.
@@ -105,11 +144,13 @@ void drawContent(View& view, Painter& painter, const Presentation& p, double now
 
     if (layer.borderWidth() > 0) painter.strokeRoundedRect(b, radius, layer.borderWidth(), layer.borderColor());
     painter.restore();
+    if (transition && transition->before) drawLeaving(*transition, b, painter, now);
 }
 
 double transitionAlpha(const Layer& layer, double now) {
     auto t = layer.activeTransition(now);
-    if (!t || !t->subtype.empty()) return 1;
+    // With the old content at hand the blend is drawn over the new one instead.
+    if (!t || !t->subtype.empty() || t->before) return 1;
     return t->progress(now);
 }
 
@@ -157,6 +198,18 @@ void Renderer::renderInto(View& root, Painter& painter) {
     }
     if (drawsKeyboard) drawKeyboard(painter, rootBounds);
     if (statusBarDrawer) statusBarDrawer(painter, rootBounds);
+}
+
+std::shared_ptr<Image> Renderer::snapshotContent(View& view) {
+    Rect b = view.bounds();
+    if (b.width() < 1 || b.height() < 1) return nullptr;
+    Surface surface(b.size, Screen::main().scale());
+    Painter painter(surface);
+    double now = base::Clock::shared().now();
+    Presentation p = present(view, now);
+    painter.translate(-p.bounds.x(), -p.bounds.y());
+    drawContent(view, painter, p, now);
+    return surface.snapshot();
 }
 
 std::shared_ptr<Surface> Renderer::render(View& root, double scale) {

@@ -7,6 +7,7 @@
 
 namespace ui {
 
+class Image;
 class Painter;
 class Surface;
 class View;
@@ -21,6 +22,9 @@ public:
     static std::shared_ptr<Surface> render(View& root, double scale = 2);
     static void renderInto(View& root, Painter& painter);
     static bool renderToPNG(View& root, const std::string& path, double scale = 2);
+    // The view's own drawing and subviews as they show now, without the keyboard and status bar,
+    // at the screen's scale; nothing for an empty view.
+    static std::shared_ptr<Image> snapshotContent(View& view);
 
     // Draws the status bar over the top 20 points of the root (the window installs it).
     using OverlayDrawer = std::function<void(Painter&, const Rect& rootBounds)>;

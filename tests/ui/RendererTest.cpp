@@ -150,10 +150,25 @@ TEST_F(RendererTest, AnimationsAndTransitionsDrawTheirCurrentValues) {
     t.subtype = "fromRight";
     t.duration = 0.5;
     panel->layer().addTransition(t);
+    panel->setBackgroundColor(red);  // the new content
     base::Clock::shared().advance(0.25);
     s = Renderer::render(*root, 1);
-    EXPECT_TRUE(near(s->colorAt({50, 100}), Color::whiteColor()));  // still sliding in from the right
-    EXPECT_TRUE(near(s->colorAt({150, 100}), blue));
+    // Half way: the old face still fills the left half, the new one comes in on the right.
+    EXPECT_TRUE(near(s->colorAt({50, 100}), blue));
+    EXPECT_TRUE(near(s->colorAt({150, 100}), red));
+    base::RunLoop::main().runFor(0.3);
+
+    // A ripple without a side blends the two.
+    Transition ripple;
+    ripple.type = "rippleEffect";
+    ripple.duration = 1;
+    panel->layer().addTransition(ripple);
+    panel->setBackgroundColor(blue);
+    base::Clock::shared().advance(0.5);
+    s = Renderer::render(*root, 1);
+    Color mid = s->colorAt({100, 100});
+    EXPECT_NEAR(mid.red, 0.5, 0.1);
+    EXPECT_NEAR(mid.blue, 0.5, 0.1);
 }
 
 TEST_F(RendererTest, TextFieldPlaceholderAndKeyboardPanel) {
