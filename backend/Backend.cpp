@@ -10,6 +10,7 @@
 #include "backend/ImageStore.h"
 #include "backend/OrderEndpoints.h"
 #include "backend/MapCloudEndpoints.h"
+#include "backend/NoticeEndpoints.h"
 #include "backend/PageEndpoints.h"
 #include "backend/Reply.h"
 #include "backend/ShopEndpoints.h"
@@ -33,6 +34,7 @@ void installEndpoints(httplib::Server& server, BackendContext& ctx) {
     ShopEndpoints::install(server, ctx);
     OrderEndpoints::install(server, ctx);
     ImageEndpoints::install(server, ctx);
+    NoticeEndpoints::install(server, ctx);
     MapCloudEndpoints::install(server, ctx);
     StoreEndpoints::install(server, ctx);
     PageEndpoints::install(server, ctx);

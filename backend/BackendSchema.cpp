@@ -2,6 +2,7 @@
 
 #include "backend/CardScan.h"
 #include "backend/Database.h"
+#include "backend/NoticeStore.h"
 
 void BackendSchema::create(Database& db) {
     auto lock = db.lock();
@@ -98,4 +99,5 @@ CREATE TABLE IF NOT EXISTS charges (
 );
 )sql");
     CardScan::createSchema(db);
+    NoticeStore::createTable(db);
 }

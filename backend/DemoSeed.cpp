@@ -4,6 +4,7 @@
 #include "backend/Database.h"
 #include "backend/DemoImages.h"
 #include "backend/ImageStore.h"
+#include "backend/NoticeStore.h"
 #include "backend/ShopStore.h"
 #include "backend/WalletStore.h"
 #include "backend/SpreadStore.h"
@@ -40,6 +41,7 @@ void seedShop(Database& db, double now) {
     if (auto id = ShopStore::create(db, shop, now)) {
         WalletStore::seed(db, *id, now);
         SpreadStore::seedMembers(db, *id, now);
+        NoticeStore::seed(db, *id, DemoSeed::kShopCode, now);
     }
 
     base::Json point{{"title", DemoSeed::kShopName}, {"address", DemoSeed::kShopAddress},

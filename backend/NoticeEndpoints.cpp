@@ -1,0 +1,58 @@
+#include "backend/NoticeEndpoints.h"
+
+#include "backend/BackendContext.h"
+#include "backend/BackendCrypto.h"
+#include "backend/ImageStore.h"
+#include "backend/NoticeStore.h"
+#include "backend/Paging.h"
+#include "backend/Reply.h"
+#include "backend/RequestForm.h"
+#include "backend/ShopStore.h"
+
+#include <httplib.h>
+
+namespace {
+
+void listNotices(BackendContext& ctx, const httplib::Request& req, httplib::Response& res) {
+    RequestForm form(req);
+    auto shopId = ctx.requireShop(form, res);
+    if (!shopId) return;
+    Paging::answer(res, form, [&](const PageWindow& window) {
+        return NoticeStore::page(ctx.db(), *shopId, window.offset, window.limit);
+    });
+}
+
+void addNotice(BackendContext& ctx, const httplib::Request& req, httplib::Response& res) {
+    RequestForm form(req);
+    auto shopId = ctx.requireShop(form, res);
+    if (!shopId) return;
+    auto& db = ctx.db();
+    auto code = ShopStore::qrcode(db, *shopId);
+    if (form.field("shopcode") != code) return Reply::fail(res, "店铺编号不符");
+    std::string error;
+    auto image = ImageStore::fromUpload(req, error);
+    if (!image) return Reply::fail(res, error);
+    auto name = code + "_" + BackendCrypto::randomHex(8) + ImageStore::extensionFor(image->contentType);
+    auto lock = db.lock();
+    ImageStore::put(db, NoticeStore::kFolder + name, image->contentType, image->data);
+    NoticeStore::add(db, *shopId, name, ctx.now());
+    Reply::ok(res, "上传成功");
+}
+
+// Only the token's shop's notices: another shop's id is answered as not found.
+void deleteNotice(BackendContext& ctx, const httplib::Request& req, httplib::Response& res) {
+    RequestForm form(req);
+    auto shopId = ctx.requireShop(form, res);
+    if (!shopId) return;
+    auto noticeId = form.integer("snid");
+    if (!noticeId || !NoticeStore::remove(ctx.db(), *shopId, *noticeId)) return Reply::fail(res, "图片不存在");
+    Reply::ok(res, "删除成功");
+}
+
+}  // namespace
+
+void NoticeEndpoints::install(httplib::Server& server, BackendContext& ctx) {
+    server.Post("/api/SelectNotice", [&ctx](const auto& req, auto& res) { listNotices(ctx, req, res); });
+    server.Post("/api/KXShopNotice", [&ctx](const auto& req, auto& res) { addNotice(ctx, req, res); });
+    server.Post("/api/DeleteNotice", [&ctx](const auto& req, auto& res) { deleteNotice(ctx, req, res); });
+}
