@@ -10,6 +10,7 @@
 #include "shell/MainModel.h"
 #include "orders/VIPViewController.h"
 #include "shop/DownLoadViewController.h"
+#include "shop/TrendsViewController.h"
 #include "app/MemoryWarning.h"
 #include "net/CustomError.h"
 #include "net/Overlay.h"
@@ -155,11 +156,11 @@ void MainViewController::didSelectItemAtIndexPath(ui::CollectionView& collection
     (void)collectionView;
     std::shared_ptr<ui::ViewController> next;
     if (indexPath.item() == kSettingsItem) next = SettingViewController::create();
+    if (indexPath.item() == kNoticesItem) next = TrendsViewController::create();
     if (indexPath.item() == kVerifyItem) next = VIPViewController::create();
     if (indexPath.item() == kOrdersItem) next = oFromTableViewController::create();
     if (indexPath.item() == kWalletItem) next = WalletViewController::create();
     if (indexPath.item() == kStatisticsItem) next = DownLoadViewController::create();
-    // The notice screen is not part of this build.
     if (!next) return;
     pushNextWithType(kGridTransition, kGridSubtype, kGridDuration, next);
 }

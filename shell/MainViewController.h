@@ -29,6 +29,7 @@ public:
     static constexpr const char* kCellIdentifier = "Cell";
     static constexpr int kItemCount = 6;
     static constexpr int kWalletItem = 3;
+    static constexpr int kNoticesItem = 1;
     static constexpr int kVerifyItem = 4;
     static constexpr int kStatisticsItem = 2;
     static constexpr int kSettingsItem = 5;

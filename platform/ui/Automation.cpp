@@ -475,6 +475,23 @@ CommandResult Automation::scrollEnd() {
     return CommandResult::success("scrolled " + sv->className() + " to the end, " + offsetText(*sv));
 }
 
+CommandResult Automation::pinch(double scale) {
+    auto win = window();
+    if (!win) return CommandResult::failure("no window");
+    Point centre{win->bounds().midX(), win->bounds().midY()};
+    auto entries = ViewFinder(win).visibleViews();
+    for (auto it = entries.rbegin(); it != entries.rend(); ++it) {
+        auto sv = std::dynamic_pointer_cast<ScrollView>(it->view);
+        if (!sv || !sv->canZoom() || !it->visibleRect.contains(centre)) continue;
+        sv->pinch(scale);
+        settle();
+        char buf[64];
+        std::snprintf(buf, sizeof buf, ", zoom %g", rounded(sv->zoomScale()));
+        return CommandResult::success("pinched " + sv->className() + buf);
+    }
+    return CommandResult::failure("nothing to zoom at the screen's centre");
+}
+
 CommandResult Automation::wait(double s) {
     if (!(s >= 0) || !std::isfinite(s)) return CommandResult::failure("wait needs a number of seconds");
     base::RunLoop::main().runPending();
@@ -656,6 +673,11 @@ void Automation::registerBuiltins() {
             if (a[0] == "down") return swipe(SwipeDirection::down);
         }
         return usage("swipe left|right|up|down");
+    });
+    registerCommand("pinch", [this](const Arguments& a) {
+        double scale = 0;
+        if (a.size() != 1 || !parseNumber(a[0], scale) || !(scale > 0) || scale > 100) return usage("pinch SCALE");
+        return pinch(scale);
     });
     registerCommand("wait", [this](const Arguments& a) {
         double s = 0;

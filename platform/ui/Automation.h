@@ -65,6 +65,8 @@ public:
     CommandResult swipe(SwipeDirection direction);
     CommandResult pull();
     CommandResult scrollEnd();
+    // Two fingers apart (SCALE > 1) or together on the zooming view under the screen's centre.
+    CommandResult pinch(double scale);
     CommandResult wait(double seconds);
     CommandResult idle();
     CommandResult expect(const std::string& text);

@@ -110,6 +110,18 @@ void ScrollView::setZoomScale(double scale, bool animated) {
     d->scrollViewDidZoom(*this);
 }
 
+bool ScrollView::canZoom() const {
+    auto d = delegate();
+    return d && maximumZoomScale_ > minimumZoomScale_ &&
+           d->viewForZoomingInScrollView(const_cast<ScrollView&>(*this)) != nullptr;
+}
+
+bool ScrollView::pinch(double scale) {
+    if (!canZoom() || !(scale > 0) || !std::isfinite(scale)) return false;
+    setZoomScale(zoomScale_ * scale);
+    return true;
+}
+
 Point ScrollView::minContentOffset() const { return {-contentInset_.left, -contentInset_.top}; }
 
 Point ScrollView::maxContentOffset() const {

@@ -59,6 +59,10 @@ public:
     double zoomScale() const { return zoomScale_; }
     // Clamped to the limits; scales the delegate's viewForZooming about the content origin.
     void setZoomScale(double scale, bool animated = false);
+    // Zooms by a two-finger pinch: the scale multiplies the current one. False when the view
+    // does not zoom (no view for zooming, or no room between the limits).
+    bool pinch(double scale);
+    bool canZoom() const;
 
     std::shared_ptr<ScrollViewDelegate> delegate() const { return delegate_.lock(); }
     void setDelegate(std::weak_ptr<ScrollViewDelegate> delegate) { delegate_ = std::move(delegate); }

@@ -1,0 +1,209 @@
+#include "platform/services/MultiPhotoPickerController.h"
+
+#include "platform/base/DispatchQueue.h"
+#include "platform/base/Log.h"
+#include "platform/base/RunLoop.h"
+#include "platform/services/PhotoLibrary.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/ImageView.h"
+#include "platform/ui/Layer.h"
+
+#include <algorithm>
+
+namespace services {
+
+namespace {
+
+const ui::Color barColor = ui::Color::white(0.97);
+const ui::Color tickColor = ui::Color::rgb255(9, 187, 7);
+
+std::shared_ptr<ui::Button> barButton(const std::string& title, ui::Color color, double x, double width) {
+    auto button = ui::Button::create(ui::Rect(x, 20, width, 44), ui::ButtonType::custom);
+    button->setTitle(title);
+    button->setTitleColor(color);
+    button->titleLabel()->setFont(ui::Font::systemFont(17));
+    return button;
+}
+
+}  // namespace
+
+std::shared_ptr<MultiPhotoPickerController> MultiPhotoPickerController::create(int maximumCount) {
+    return std::make_shared<MultiPhotoPickerController>(maximumCount);
+}
+
+void MultiPhotoPickerController::setNavigationBarTintColor(ui::Color color) {
+    tint_ = color;
+    if (!isViewLoaded()) return;
+    titleLabel_->setTextColor(color);
+    cancelButton_->setTitleColor(color);
+    doneButton_->setTitleColor(color);
+}
+
+void MultiPhotoPickerController::setDoneDisabledTitleColor(ui::Color color) {
+    doneDisabled_ = color;
+    if (isViewLoaded()) doneButton_->setTitleColor(color, ui::ControlState::disabled);
+}
+
+void MultiPhotoPickerController::viewDidLoad() {
+    auto root = view();
+    ui::Rect b = root->bounds();
+    root->setBackgroundColor(ui::Color::whiteColor());
+
+    auto bar = ui::View::create(ui::Rect(0, 0, b.width(), barHeight));
+    bar->setBackgroundColor(barColor);
+    titleLabel_ = ui::Label::create(ui::Rect(80, 20, b.width() - 160, 44));
+    titleLabel_->setText("相机胶卷");
+    titleLabel_->setFont(ui::Font::boldSystemFont(17));
+    titleLabel_->setTextAlignment(ui::TextAlignment::center);
+    titleLabel_->setTextColor(tint_);
+    bar->addSubview(titleLabel_);
+
+    std::weak_ptr<MultiPhotoPickerController> weak = sharedAs<MultiPhotoPickerController>();
+    cancelButton_ = barButton(kCancelTitle, tint_, 8, 60);
+    cancelButton_->addAction([weak](ui::Control&) {
+        if (auto self = weak.lock()) self->cancel();
+    }, ui::ControlEvent::touchUpInside);
+    bar->addSubview(cancelButton_);
+    doneButton_ = barButton(kDoneTitle, tint_, b.width() - 88, 80);
+    doneButton_->setTitleColor(doneDisabled_, ui::ControlState::disabled);
+    doneButton_->addAction([weak](ui::Control&) {
+        if (auto self = weak.lock()) self->finish();
+    }, ui::ControlEvent::touchUpInside);
+    bar->addSubview(doneButton_);
+    root->addSubview(bar);
+
+    buildGrid();
+    refreshTicks();
+}
+
+void MultiPhotoPickerController::buildGrid() {
+    ui::Rect b = view()->bounds();
+    grid_ = ui::ScrollView::create(ui::Rect(0, barHeight, b.width(), b.height() - barHeight));
+    grid_->setAlwaysBounceVertical(true);
+    view()->addSubview(grid_);
+
+    auto files = PhotoLibrary::imageFiles();
+    if (files.empty()) {
+        auto empty = ui::Label::create(ui::Rect(0, 40, b.width(), 30));
+        empty->setText("没有照片");
+        empty->setTextColor(ui::Color::gray());
+        empty->setTextAlignment(ui::TextAlignment::center);
+        grid_->addSubview(empty);
+        return;
+    }
+    double gap = 4;
+    double side = (b.width() - gap * (columns + 1)) / columns;
+    double cellHeight = side + 18;
+    std::weak_ptr<MultiPhotoPickerController> weak = sharedAs<MultiPhotoPickerController>();
+    std::vector<std::shared_ptr<ui::ImageView>> thumbs;
+    for (size_t i = 0; i < files.size(); i++) {
+        double x = gap + static_cast<double>(i % columns) * (side + gap);
+        double y = gap + static_cast<double>(i / columns) * (cellHeight + gap);
+        std::string name = files[i].filename().string();
+        auto button = ui::Button::create(ui::Rect(x, y, side, cellHeight), ui::ButtonType::custom);
+        button->setTitle(name);
+        button->setTitleColor(ui::Color::darkGray());
+        button->titleLabel()->setFont(ui::Font::systemFont(10));
+        button->setContentVerticalAlignment(ui::ContentVerticalAlignment::bottom);
+        auto thumb = ui::ImageView::create(ui::Rect(0, 0, side, side));
+        thumb->setContentMode(ui::ContentMode::scaleAspectFill);
+        thumb->setClipsToBounds(true);
+        thumb->setBackgroundColor(ui::Color::white(0.9));
+        thumb->setUserInteractionEnabled(false);
+        button->insertSubview(thumb, 0);
+        thumbs.push_back(thumb);
+        auto badge = ui::Label::create(ui::Rect(side - 26, 4, 22, 22));
+        badge->setFont(ui::Font::boldSystemFont(13));
+        badge->setTextAlignment(ui::TextAlignment::center);
+        badge->setTextColor(ui::Color::whiteColor());
+        badge->setBackgroundColor(tickColor);
+        badge->layer().setCornerRadius(11);
+        badge->setClipsToBounds(true);
+        badge->setUserInteractionEnabled(false);
+        button->addSubview(badge);
+        button->addAction([weak, name](ui::Control&) {
+            if (auto self = weak.lock()) self->toggleFile(name);
+        }, ui::ControlEvent::touchUpInside);
+        grid_->addSubview(button);
+        cells_.push_back({name, button, badge});
+    }
+    size_t rows = (files.size() + columns - 1) / columns;
+    grid_->setContentSize({b.width(), gap + static_cast<double>(rows) * (cellHeight + gap)});
+
+    // Thumbnails decode off the main thread and fill in as they come.
+    base::DispatchQueue::global().async([files, thumbs] {
+        auto images = decode(files);
+        base::RunLoop::main().post([thumbs, images] {
+            for (size_t i = 0; i < thumbs.size() && i < images.size(); ++i) thumbs[i]->setImage(images[i]);
+        });
+    });
+}
+
+bool MultiPhotoPickerController::toggleFile(const std::string& fileName) {
+    auto cell = std::find_if(cells_.begin(), cells_.end(), [&](const Cell& c) { return c.fileName == fileName; });
+    if (cell == cells_.end() || finishing_) return false;
+    auto it = std::find(ticked_.begin(), ticked_.end(), fileName);
+    if (it != ticked_.end()) {
+        ticked_.erase(it);
+    } else {
+        if (static_cast<int>(ticked_.size()) >= maximumCount_) return false;
+        ticked_.push_back(fileName);
+    }
+    refreshTicks();
+    return true;
+}
+
+void MultiPhotoPickerController::refreshTicks() {
+    for (auto& cell : cells_) {
+        auto it = std::find(ticked_.begin(), ticked_.end(), cell.fileName);
+        bool on = it != ticked_.end();
+        cell.badge->setHidden(!on);
+        cell.badge->setText(on ? std::to_string(it - ticked_.begin() + 1) : std::string());
+    }
+    if (!doneButton_) return;
+    doneButton_->setEnabled(!ticked_.empty());
+    doneButton_->setTitle(ticked_.empty() ? std::string(kDoneTitle)
+                                          : std::string(kDoneTitle) + "(" + std::to_string(ticked_.size()) + ")");
+}
+
+std::vector<std::shared_ptr<ui::Image>> MultiPhotoPickerController::decode(
+    const std::vector<std::filesystem::path>& files) {
+    std::vector<std::shared_ptr<ui::Image>> images;
+    for (const auto& file : files) images.push_back(ui::Image::fromFile(file.string()));
+    return images;
+}
+
+void MultiPhotoPickerController::finish() {
+    if (ticked_.empty() || finishing_) return;
+    finishing_ = true;
+    doneButton_->setEnabled(false);
+    std::vector<std::filesystem::path> files;
+    auto folder = PhotoLibrary::folder();
+    for (const auto& name : ticked_) files.push_back(folder / name);
+    auto self = sharedAs<MultiPhotoPickerController>();
+    base::DispatchQueue::global().async([self, files] {
+        auto decoded = decode(files);
+        base::RunLoop::main().post([self, decoded, files] {
+            std::vector<std::shared_ptr<ui::Image>> photos;
+            for (size_t i = 0; i < decoded.size(); ++i) {
+                if (decoded[i]) {
+                    photos.push_back(decoded[i]);
+                } else {
+                    base::Log::write("photo picker: cannot decode " + files[i].string());
+                }
+            }
+            auto handler = self->finishHandler_;
+            self->dismissViewController(true, [handler, photos] {
+                if (handler && !photos.empty()) handler(photos);
+            });
+        });
+    });
+}
+
+void MultiPhotoPickerController::cancel() {
+    if (finishing_) return;
+    auto keep = sharedAs<MultiPhotoPickerController>();
+    dismissViewController(true);
+}
+
+}  // namespace services
