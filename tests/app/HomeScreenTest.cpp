@@ -3,6 +3,7 @@
 #include "app/MainCollectionViewCell.h"
 #include "orders/VIPViewController.h"
 #include "shell/MainViewController.h"
+#include "shop/TrendsViewController.h"
 #include "platform/base/Bundle.h"
 #include "platform/services/ImagePickerController.h"
 #include "platform/ui/Button.h"
@@ -77,13 +78,8 @@ TEST_F(HomeScreenTest, GridShowsTheSixEntriesAndTheStoredShopName) {
     EXPECT_EQ(shown->pixels()[15 * 30 + 15], 0xFFAA3300u);
 }
 
-TEST_F(HomeScreenTest, EntriesWithoutTheirScreensStayAndMoreOpensSettings) {
+TEST_F(HomeScreenTest, MoreOpensSettings) {
     showHome();
-    for (int i = 1; i < 4; ++i) {
-        if (i == MainViewController::kWalletItem || i == MainViewController::kStatisticsItem) continue;  // have their screens
-        ASSERT_TRUE(Succeeded(tap(kTitles[i])));
-        EXPECT_EQ(rootNavigation()->viewControllers().size(), 1u) << kTitles[i];
-    }
     ASSERT_TRUE(Succeeded(tap("更多")));
     auto settings = std::dynamic_pointer_cast<SettingViewController>(topScreen());
     ASSERT_TRUE(settings);
@@ -105,6 +101,13 @@ TEST_F(HomeScreenTest, TheVerificationEntryOpensTheCardScan) {
     EXPECT_FALSE(rootNavigation()->isNavigationBarHidden());
     ASSERT_TRUE(Succeeded(back()));
     EXPECT_EQ(topScreen(), home);
+}
+
+TEST_F(HomeScreenTest, TheSecondEntryOpensTheNotices) {
+    showHome();
+    ASSERT_TRUE(Succeeded(tap("店铺动态")));
+    EXPECT_TRUE(std::dynamic_pointer_cast<TrendsViewController>(topScreen()));
+    EXPECT_FALSE(rootNavigation()->isNavigationBarHidden());
 }
 
 TEST_F(HomeScreenTest, AMemoryWarningOffScreenRebuildsTheHomeOnReturn) {
