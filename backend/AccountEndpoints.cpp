@@ -5,6 +5,7 @@
 #include "backend/Reply.h"
 #include "backend/RequestForm.h"
 #include "backend/ShopStore.h"
+#include "backend/Throttle.h"
 
 #include "platform/base/Log.h"
 
@@ -16,30 +17,56 @@
 namespace {
 
 constexpr int kMaxCodeAttempts = 5;
+// Five guesses, then 30 s, 1 min, 2 min ... up to an hour between guesses: the six-digit space
+// takes years rather than minutes.
+constexpr Throttle::Policy kGuesses{5, 30, 3600, 15 * 60};
+// A code now and then: a minute between codes, doubling after each, at most one an hour.
+constexpr Throttle::Policy kCodeSends{1, 60, 3600, 3600};
 const std::string kBadSign = "签名错误";
 const std::string kBadLogin = "账号或密码错误";
 const std::string kNotRegistered = "该手机号未注册";
+const std::string kTooManyGuesses = "尝试次数过多,请稍后再试";
+const std::string kTooManyCodes = "验证码发送过于频繁,请稍后再试";
 
-bool isPhoneNumber(const std::string& text) {
-    return text.size() == 11 && std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+// A hash to check a password against when the number is unknown, so that answer costs the
+// same key derivation as a wrong password for a known number.
+const std::string& decoyHash() {
+    static const std::string hash = BackendCrypto::hashPassword(BackendCrypto::randomHex(8));
+    return hash;
 }
+
+bool isDigits(const std::string& text, size_t count) {
+    return text.size() == count && std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+bool isPhoneNumber(const std::string& text) { return isDigits(text, 11); }
 
 void login(BackendContext& ctx, const httplib::Request& req, httplib::Response& res) {
     RequestForm form(req);
     auto account = form.field("account");
     if (!ctx.signatureValid(form, {"account", "password"}, account)) return Reply::fail(res, kBadSign);
-    auto plain = ctx.decryptPassword(form.field("password"));
     auto& db = ctx.db();
+    Throttle guesses(db, kGuesses);
+    const std::string key = "login:" + account;
+    auto turn = Throttle::turn(key);
+    if (guesses.wait(key, ctx.now()) > 0) return Reply::fail(res, kTooManyGuesses);
+    auto plain = ctx.decryptPassword(form.field("password"));
     std::optional<int64_t> shopId;
-    std::string hash;
+    std::string hash = decoyHash();
     {
         auto lock = db.lock();
         auto st = db.prepare("SELECT id, password_hash FROM shops WHERE phone = ?");
         st.bind(1, account);
         if (st.step()) shopId = st.integer(0), hash = st.text(1);
     }
-    // The same answer for an unknown number and a wrong password, so numbers cannot be probed.
-    if (!shopId || !plain || !BackendCrypto::verifyPassword(*plain, hash)) return Reply::fail(res, kBadLogin);
+    // The same answer, after the same work, for an unknown number and a wrong password, so
+    // numbers cannot be probed by the answer or its time.
+    bool matches = BackendCrypto::verifyPassword(plain.value_or(""), hash);
+    if (!shopId || !plain || !matches) {
+        guesses.count(key, ctx.now());
+        return Reply::fail(res, kBadLogin);
+    }
+    guesses.clear(key);
     auto token = BackendCrypto::randomHex(16);
     auto lock = db.lock();
     db.prepare("INSERT INTO tokens (token, shop_id, created) VALUES (?, ?, ?)").bindAll(token, *shopId, ctx.now()).run();
@@ -63,6 +90,9 @@ void sendSms(BackendContext& ctx, const httplib::Request& req, httplib::Response
     auto& db = ctx.db();
     auto lock = db.lock();
     if (!ShopStore::idForPhone(db, phone)) return Reply::fail(res, kNotRegistered);
+    Throttle sends(db, kCodeSends);
+    if (sends.wait("send:" + phone, ctx.now()) > 0) return Reply::fail(res, kTooManyCodes);
+    sends.count("send:" + phone, ctx.now());
     auto code = BackendCrypto::randomDigits(6);
     db.prepare("INSERT OR REPLACE INTO sms_codes (phone, code, expires, attempts) VALUES (?, ?, ?, 0)")
         .bindAll(phone, code, ctx.now() + ctx.config().smsCodeLifetime)
@@ -71,9 +101,14 @@ void sendSms(BackendContext& ctx, const httplib::Request& req, httplib::Response
     Reply::ok(res, "验证码已发送,请注意查收");
 }
 
-// Checks and uses up the phone's code; on failure answers and returns false.
+// Checks and uses up the phone's code; on failure answers and returns false. Wrong guesses
+// count against the number, not the code, so asking for a new code starts no fresh count.
 bool consumeCode(BackendContext& ctx, const std::string& phone, const std::string& code, httplib::Response& res) {
     auto& db = ctx.db();
+    Throttle guesses(db, kGuesses);
+    const std::string key = "code:" + phone;
+    // The caller holds the database lock, so the check and the count are one step.
+    if (guesses.wait(key, ctx.now()) > 0) return Reply::fail(res, kTooManyGuesses), false;
     auto st = db.prepare("SELECT code, expires, attempts FROM sms_codes WHERE phone = ?");
     st.bind(1, phone);
     if (!st.step()) return Reply::fail(res, "请先获取验证码"), false;
@@ -85,7 +120,9 @@ bool consumeCode(BackendContext& ctx, const std::string& phone, const std::strin
         return Reply::fail(res, "验证码已过期,请重新获取"), false;
     }
     if (!BackendCrypto::constantTimeEquals(expected, code)) {
-        // A code stops working after a few wrong guesses, so six digits cannot be tried through.
+        // A code stops working after a few wrong guesses, and the number's guesses are paced
+        // across codes, so six digits cannot be tried through.
+        guesses.count(key, ctx.now());
         if (attempts + 1 >= kMaxCodeAttempts)
             db.prepare("DELETE FROM sms_codes WHERE phone = ?").bindAll(phone).run();
         else
@@ -93,6 +130,7 @@ bool consumeCode(BackendContext& ctx, const std::string& phone, const std::strin
         return Reply::fail(res, "验证码错误"), false;
     }
     db.prepare("DELETE FROM sms_codes WHERE phone = ?").bindAll(phone).run();
+    guesses.clear(key);
     return true;
 }
 
@@ -141,10 +179,10 @@ void registerShop(BackendContext& ctx, const httplib::Request& req, httplib::Res
         return Reply::fail(res, "主人日理万机,但不要漏填信息呦");
     if (!isPhoneNumber(phone) || !isPhoneNumber(shop.shopphone)) return Reply::fail(res, "手机号错误");
     auto password = ctx.decryptPassword(form.field("password"));
-    if (!password || password->size() != 6) return Reply::fail(res, "登录密码为六位数字");
+    if (!password || !isDigits(*password, 6)) return Reply::fail(res, "登录密码为六位数字");
     if (!form.field("paypass").empty()) {
         auto pay = ctx.decryptPassword(form.field("paypass"));
-        if (!pay || pay->size() != 6) return Reply::fail(res, "提现密码为六位数字");
+        if (!pay || !isDigits(*pay, 6)) return Reply::fail(res, "提现密码为六位数字");
         shop.payPassword = *pay;
     }
     shop.password = *password;

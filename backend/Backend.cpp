@@ -17,6 +17,7 @@
 #include "backend/SpreadEndpoints.h"
 #include "backend/StoreEndpoints.h"
 #include "backend/WalletEndpoints.h"
+#include "backend/WorkerPool.h"
 
 #include "platform/base/Log.h"
 
@@ -24,6 +25,7 @@
 
 #include <sys/socket.h>
 
+#include <algorithm>
 #include <chrono>
 #include <stdexcept>
 
@@ -74,8 +76,13 @@ bool Backend::start(const std::string& dbPath, int port) {
     });
     server->set_payload_max_length(ImageStore::kMaxUpload + 64 * 1024);
     // One request a connection: a worker waiting on an idle kept-alive connection holds stop()
-    // for the whole keep-alive time (5 s), so every end of the simulator would wait that long.
+    // for the whole keep-alive time, so every end of the simulator would wait that long.
     server->set_keep_alive_max_count(1);
+    auto seconds = [](double s) { return std::chrono::duration<double>(s); };
+    server->set_read_timeout(seconds(config_.readTimeout));
+    server->set_write_timeout(seconds(config_.writeTimeout));
+    server->set_keep_alive_timeout(static_cast<time_t>(std::max(1.0, config_.keepAliveTimeout)));
+    server->new_task_queue = [workers = config_.maxWorkers] { return new WorkerPool(workers); };
     server->set_exception_handler([](const httplib::Request& req, httplib::Response& res, std::exception_ptr ep) {
         std::string what = "unknown";
         try {

@@ -14,6 +14,13 @@ struct BackendConfig {
     std::string storeVersion;  // what the store lookup answers; the bundle's version by default
     std::string storeReleaseNotes = "修复已知问题,提升稳定性";
     double smsCodeLifetime = 600;  // seconds
+    double tokenIdleLifetime = 30 * 24 * 3600;  // a token unused this long has expired
+    // Per connection: the longest wait for a client's next bytes, for room to write to it, and
+    // for its next request on a kept-alive connection; then it is closed and its worker freed.
+    double readTimeout = 5;
+    double writeTimeout = 5;
+    double keepAliveTimeout = 2;
+    size_t maxWorkers = 128;  // see WorkerPool
     // Wall-clock seconds; the platform clock unless a test injects its own.
     std::function<double()> now;
 

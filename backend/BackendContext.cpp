@@ -9,10 +9,18 @@
 std::optional<int64_t> BackendContext::shopForToken(const std::string& token) {
     if (token.empty()) return std::nullopt;
     auto lock = db_.lock();
-    auto st = db_.prepare("SELECT shop_id FROM tokens WHERE token = ?");
+    auto st = db_.prepare("SELECT shop_id, COALESCE(used, created) FROM tokens WHERE token = ?");
     st.bind(1, token);
     if (!st.step()) return std::nullopt;
-    return st.integer(0);
+    int64_t shop = st.integer(0);
+    double lastUse = st.real(1), now = this->now();
+    if (now - lastUse > config_.tokenIdleLifetime) {
+        db_.prepare("DELETE FROM tokens WHERE token = ?").bindAll(token).run();
+        return std::nullopt;
+    }
+    // A write per minute at most, not one per request.
+    if (now - lastUse > 60) db_.prepare("UPDATE tokens SET used = ? WHERE token = ?").bindAll(now, token).run();
+    return shop;
 }
 
 std::optional<int64_t> BackendContext::requireShop(const RequestForm& form, httplib::Response& res) {

@@ -22,7 +22,8 @@ public:
     const BackendConfig& config() const { return config_; }
     double now() const { return config_.currentTime(); }
 
-    // The shop a token belongs to; nothing for an unknown or revoked token.
+    // The shop a token belongs to; nothing for an unknown or revoked token, or one unused for
+    // config().tokenIdleLifetime (then it is deleted). A use keeps the token alive.
     std::optional<int64_t> shopForToken(const std::string& token);
     // The shop of the request's "token"; on failure answers the login-expired envelope.
     std::optional<int64_t> requireShop(const RequestForm& form, httplib::Response& res);

@@ -30,7 +30,8 @@ CREATE TABLE IF NOT EXISTS shops (
 CREATE TABLE IF NOT EXISTS tokens (
     token TEXT PRIMARY KEY,
     shop_id INTEGER NOT NULL REFERENCES shops(id) ON DELETE CASCADE,
-    created REAL NOT NULL
+    created REAL NOT NULL,
+    used REAL
 );
 CREATE TABLE IF NOT EXISTS sms_codes (
     phone TEXT PRIMARY KEY,
@@ -47,6 +48,12 @@ CREATE TABLE IF NOT EXISTS spread_members (
     id INTEGER PRIMARY KEY AUTOINCREMENT,
     shop_id INTEGER NOT NULL REFERENCES shops(id) ON DELETE CASCADE,
     joined REAL NOT NULL
+);
+CREATE TABLE IF NOT EXISTS throttles (
+    key TEXT PRIMARY KEY,
+    count INTEGER NOT NULL,
+    last REAL NOT NULL,
+    blocked_until REAL NOT NULL
 );
 CREATE TABLE IF NOT EXISTS poi (
     shop_code TEXT PRIMARY KEY,
@@ -100,4 +107,9 @@ CREATE TABLE IF NOT EXISTS charges (
 )sql");
     CardScan::createSchema(db);
     NoticeStore::createTable(db);
+    // Files made before tokens expired have no last-use column; their tokens count from creation.
+    bool hasUsed = false;
+    auto columns = db.prepare("PRAGMA table_info(tokens)");
+    while (columns.step()) hasUsed = hasUsed || columns.text(1) == "used";
+    if (!hasUsed) db.exec("ALTER TABLE tokens ADD COLUMN used REAL");
 }

@@ -100,7 +100,8 @@ void Tool::POST(const std::string& url, const std::shared_ptr<ui::View>& view, c
                 Success success, Failure failure) {
     auto call = makeCall(view, std::move(success), std::move(failure));
     if (!begin(call)) return;
-    services::HttpClient::shared().postForm(url, services::HttpClient::formFields(parameters), completionFor(call));
+    services::HttpClient::shared().postForm(url, services::HttpClient::formFields(parameters), completionFor(call),
+                                            services::HttpOptions::jsonAnswer());
 }
 
 void Tool::GET(const std::string& url, const std::shared_ptr<ui::View>& view, const base::Json& parameters,
@@ -110,7 +111,7 @@ void Tool::GET(const std::string& url, const std::shared_ptr<ui::View>& view, co
     std::string address = url;
     std::string query = services::HttpClient::formBody(services::HttpClient::formFields(parameters));
     if (!query.empty()) address += (address.find('?') == std::string::npos ? "?" : "&") + query;
-    services::HttpClient::shared().get(address, completionFor(call));
+    services::HttpClient::shared().get(address, completionFor(call), services::HttpOptions::jsonAnswer());
 }
 
 void Tool::uploadImageWithImage(const std::shared_ptr<ui::Image>& image, const std::string& url,
@@ -136,5 +137,5 @@ void Tool::uploadImageWithImage(const std::shared_ptr<ui::Image>& image, const s
     services::HttpFilePart file{"file", shopId + ".png", "image/jpeg", std::string(jpeg.begin(), jpeg.end())};
     base::Log::write("上传图片 文件流");
     services::HttpClient::shared().postMultipart(url, services::HttpClient::formFields(fields), file,
-                                                 completionFor(call, "成功"));
+                                                 completionFor(call, "成功"), services::HttpOptions::jsonAnswer());
 }

@@ -16,7 +16,8 @@ class View;
 // shows the loading overlay over `view` (none when it is null) while the request runs, and
 // reports on the main thread: the success block with the decoded answer (always a JSON
 // object), or the failure block with AppError::transport() for any transport failure, a
-// status outside 2xx or an answer that is not a JSON object.
+// status outside 2xx (a redirect too: it is never followed, so no form or token reaches
+// another server), an answer past HttpOptions::jsonAnswerBytes or one that is not a JSON object.
 //
 // Callable from any thread; the blocks still run on the main thread. The blocks (and what
 // they capture, the view included) stay alive until one of them has run.

@@ -128,6 +128,7 @@ void AppDelegate::chackVase() {
     // the answer is handled when it arrives, within the limit.
     services::HttpOptions options;
     options.timeout = kStoreLookupTimeout;
+    options.maxBodyBytes = services::HttpOptions::jsonAnswerBytes;
     services::HttpClient::shared().get(
         url,
         [weakSelf, localVersion](const services::HttpResponse& response) {

@@ -2,6 +2,8 @@
 
 #include <atomic>
 #include <cerrno>
+#include <chrono>
+#include <csignal>
 #include <fcntl.h>
 #include <string>
 #include <sys/stat.h>
@@ -12,6 +14,23 @@ namespace base {
 
 namespace {
 std::atomic<unsigned> counter{0};
+constexpr const char* kTemporaryMark = ".tmp-";
+
+// The writer's process id in "<name>.tmp-<pid>-<n>"; 0 when the name is not a temporary's.
+pid_t temporaryOwner(const std::string& name) {
+    size_t mark = name.rfind(kTemporaryMark);
+    if (mark == std::string::npos || mark == 0) return 0;
+    const char* digits = name.c_str() + mark + std::char_traits<char>::length(kTemporaryMark);
+    char* end = nullptr;
+    errno = 0;
+    long pid = std::strtol(digits, &end, 10);
+    if (errno != 0 || end == digits || *end != '-' || pid <= 0) return 0;
+    char* rest = nullptr;
+    std::strtoul(end + 1, &rest, 10);
+    return rest == end + 1 || *rest != '\0' ? 0 : static_cast<pid_t>(pid);
+}
+
+bool processIsGone(pid_t pid) { return ::kill(pid, 0) != 0 && errno == ESRCH; }
 
 bool writeAll(int fd, std::string_view data) {
     while (!data.empty()) {
@@ -33,7 +52,7 @@ bool AtomicFile::write(const std::filesystem::path& path, std::string_view conte
     if (!dir.empty()) std::filesystem::create_directories(dir, ec);
 
     std::filesystem::path tmp = path;
-    tmp += ".tmp-" + std::to_string(::getpid()) + "-" + std::to_string(counter++);
+    tmp += kTemporaryMark + std::to_string(::getpid()) + "-" + std::to_string(counter++);
     int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, mode);
     if (fd < 0) return false;
     bool ok = ::fchmod(fd, mode) == 0 && writeAll(fd, contents) && ::fsync(fd) == 0;
@@ -79,6 +98,27 @@ std::filesystem::path AtomicFile::moveAside(const std::filesystem::path& path) {
         return {};
     }
     return {};
+}
+
+int AtomicFile::removeStale(const std::filesystem::path& dir) {
+    namespace fs = std::filesystem;
+    // A write takes milliseconds; a temporary this old is left over even if its pid was reused.
+    constexpr auto kOld = std::chrono::minutes(10);
+    std::error_code ec;
+    if (!fs::is_directory(dir, ec)) return 0;
+    const auto now = fs::file_time_type::clock::now();
+    int removed = 0;
+    fs::recursive_directory_iterator it(dir, fs::directory_options::skip_permission_denied, ec), end;
+    for (; !ec && it != end; it.increment(ec)) {
+        if (!it->is_regular_file(ec)) continue;
+        pid_t owner = temporaryOwner(it->path().filename().string());
+        if (owner == 0) continue;
+        auto written = it->last_write_time(ec);
+        bool old = !ec && now - written > kOld;
+        if ((owner != ::getpid() && processIsGone(owner)) || old) removed += fs::remove(it->path(), ec) ? 1 : 0;
+        ec.clear();
+    }
+    return removed;
 }
 
 }  // namespace base

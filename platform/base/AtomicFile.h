@@ -15,6 +15,9 @@ public:
     // Renames a damaged file to "<name>.corrupt-<n>" so a fresh one can take its place;
     // answers the new path (empty when even that failed).
     static std::filesystem::path moveAside(const std::filesystem::path& path);
+    // Deletes the temporaries that writers killed mid-write left in `dir` and its subfolders
+    // (those of a process that is gone, or older than a write can take); answers how many.
+    static int removeStale(const std::filesystem::path& dir);
 };
 
 }  // namespace base

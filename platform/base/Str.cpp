@@ -192,6 +192,19 @@ std::string shortestText(F v) {
 
 }  // namespace
 
+std::string Str::clipped(std::string_view s, size_t maxCharacters) {
+    if (s.size() <= maxCharacters) return std::string(s);  // never more characters than bytes
+    size_t end = 0, count = 0, cut = 0;
+    while (end < s.size() && count < maxCharacters) {
+        if (count + 1 == maxCharacters) cut = end;  // where the ellipsis goes
+        end += decodeAt(s, end).bytes;
+        ++count;
+    }
+    if (end >= s.size()) return std::string(s);
+    if (maxCharacters == 0) return {};
+    return std::string(s.substr(0, cut)) + "…";
+}
+
 size_t Str::utf16Length(std::string_view s) {
     size_t n = 0;
     for (size_t i = 0; i < s.size();) {

@@ -17,6 +17,9 @@ public:
     // The characters wholly inside the UTF-16 range (clamped; a split pair is left out, so a
     // cut to a maximum length never exceeds it).
     static std::string substringUtf16(std::string_view s, size_t location, size_t length);
+    // At most `maxCharacters` characters: when longer, the first maxCharacters - 1 and "…".
+    // Reads no further than it keeps, so it is cheap on text of any size.
+    static std::string clipped(std::string_view s, size_t maxCharacters);
     static std::string trim(std::string_view s);  // blanks and line breaks (incl. U+3000), both ends
     static std::string upper(std::string_view s);
     static std::string lower(std::string_view s);

@@ -1,5 +1,6 @@
 #include "platform/base/UserDefaults.h"
 
+#include "platform/base/AtomicFile.h"
 #include "platform/base/JsonFileStore.h"
 #include "platform/base/Model.h"
 
@@ -10,8 +11,28 @@ UserDefaults& UserDefaults::standard() {
     return *defaults;
 }
 
+namespace {
+
+constexpr unsigned kFileMode = 0600;
+
+// The folder holds the token and the keychain: the owner's only, whoever made it and however
+// it was left; what a crash left behind mid-write goes.
+void secureDataFolder(const std::filesystem::path& dataDir, const std::filesystem::path& file) {
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    if (!fs::exists(dataDir, ec)) fs::create_directories(dataDir, ec);
+    if (!fs::is_directory(dataDir, ec)) return;
+    fs::permissions(dataDir, fs::perms::owner_all, fs::perm_options::replace, ec);
+    if (fs::is_regular_file(file, ec))
+        fs::permissions(file, fs::perms::owner_read | fs::perms::owner_write, fs::perm_options::replace, ec);
+    AtomicFile::removeStale(dataDir);
+}
+
+}  // namespace
+
 void UserDefaults::load(const std::filesystem::path& dataDir) {
     std::filesystem::path file = dataDir / "UserDefaults.json";
+    secureDataFolder(dataDir, file);
     Json values = JsonFileStore::load(file, "UserDefaults", false);
     for (auto it = values.begin(); it != values.end();) it = it->is_null() ? values.erase(it) : std::next(it);
     std::lock_guard lock(mutex_);
@@ -78,7 +99,7 @@ void UserDefaults::removeObjectForKey(const std::string& key) {
 bool UserDefaults::synchronize() {
     std::lock_guard lock(mutex_);
     if (file_.empty()) return true;  // no data folder: the settings live in memory only
-    return JsonFileStore::save(file_, values_, 0644, "UserDefaults");
+    return JsonFileStore::save(file_, values_, kFileMode, "UserDefaults");
 }
 
 Json UserDefaults::dictionaryRepresentation() const {

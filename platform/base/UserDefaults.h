@@ -8,12 +8,15 @@
 
 namespace base {
 
-// The persisted user settings: one JSON object in <data>/UserDefaults.json.
+// The persisted user settings: one JSON object in <data>/UserDefaults.json (the owner's only:
+// it holds the token).
 // Integers stay exact (int64); floating point is kept apart from them.
 class UserDefaults {
 public:
     static UserDefaults& standard();
     // Points the store at a data folder and loads it (a corrupt file is moved aside, logged).
+    // The folder is made the owner's only (created when missing) and cleared of temporaries
+    // that a killed writer left.
     void load(const std::filesystem::path& dataDir);
 
     Json objectForKey(const std::string& key) const;  // null when missing

@@ -139,8 +139,10 @@ struct HttpClient::Transfer {
         curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, errorText);
         curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
         curl_easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
-        curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 1L);
-        curl_easy_setopt(easy, CURLOPT_MAXREDIRS, 5L);
+        // A 307/308 would send a form's fields (a password, a token) on to wherever it points.
+        bool follows = request.kind == Request::Kind::Get && options.maxRedirects > 0;
+        curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, follows ? 1L : 0L);
+        if (follows) curl_easy_setopt(easy, CURLOPT_MAXREDIRS, static_cast<long>(options.maxRedirects));
         curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS, millis(connectTimeout));
         curl_easy_setopt(easy, CURLOPT_TIMEOUT_MS, millis(timeout));
         curl_easy_setopt(easy, CURLOPT_SSL_VERIFYPEER, 1L);
@@ -254,6 +256,13 @@ struct Ticket {
 };
 
 }  // namespace
+
+HttpOptions HttpOptions::jsonAnswer() {
+    HttpOptions options;
+    options.maxBodyBytes = jsonAnswerBytes;
+    options.maxRedirects = 0;
+    return options;
+}
 
 HttpClient& HttpClient::shared() {
     static HttpClient client;

@@ -27,16 +27,26 @@ struct HttpFilePart {
 };
 
 struct HttpOptions {
+    // Any JSON answer of the back ends: their objects are a few KiB.
+    static constexpr size_t jsonAnswerBytes = 4 * 1024 * 1024;
+
     double connectTimeout = 0;  // seconds; 0 takes the bundle's "HttpConnectTimeout" (10)
     double timeout = 0;         // whole request; 0 takes the bundle's "HttpRequestTimeout" (30)
     HttpHeaders headers;        // extra request headers
-    size_t maxBodyBytes = 64 * 1024 * 1024;
+    size_t maxBodyBytes = 64 * 1024 * 1024;  // pictures and pages; see jsonAnswer()
+    // Redirects a GET follows (http and https only); 0 makes a 3xx a BadStatus failure.
+    // Form posts and uploads never follow one: their fields must not reach another server.
+    int maxRedirects = 3;
+
+    // A request to the back end: a JSON answer, and no redirect (it may carry a token).
+    static HttpOptions jsonAnswer();
 };
 
 // The phone's HTTP stack on libcurl. Asynchronous requests run on one network thread (started
 // on first use, stopped when the client is destroyed); their completions run on the main run
 // loop. TLS peers and host names are always verified; the bundle's "HttpCAFile" adds a CA.
-// No cookies, no retries; redirects are followed between http and https only.
+// No cookies, no retries; only a GET follows redirects, between http and https, and at most
+// options.maxRedirects of them.
 //
 // Cancelling: a cancelled request never calls its completion, even when its answer had
 // already arrived, and it leaves inFlightCount() at once.

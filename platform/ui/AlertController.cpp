@@ -1,5 +1,6 @@
 #include "platform/ui/AlertController.h"
 
+#include "platform/ui/CoverView.h"
 #include "platform/ui/Layer.h"
 #include "platform/ui/Screen.h"
 
@@ -91,11 +92,11 @@ void AlertController::loadView() {
     panel_ = makePanel();
     root->addSubview(panel_);
     titleLabel_ = Label::create();
-    titleLabel_->setText(title());
+    titleLabel_->setText(CoverView::shownText(title()));
     titleLabel_->setNumberOfLines(0);
     titleLabel_->setTextAlignment(TextAlignment::center);
     messageLabel_ = Label::create();
-    messageLabel_->setText(message_);
+    messageLabel_->setText(CoverView::shownText(message_));
     messageLabel_->setNumberOfLines(0);
     messageLabel_->setTextAlignment(TextAlignment::center);
     bool sheet = style_ == AlertControllerStyle::actionSheet;

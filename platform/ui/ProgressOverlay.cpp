@@ -106,7 +106,7 @@ std::shared_ptr<ProgressOverlay> ProgressOverlay::showMessage(const std::string&
     std::shared_ptr<View> target = view;
     if (!target) target = Application::shared().frontmostWindow();
     if (!target) {
-        base::Log::write("message overlay without a window: " + text);
+        base::Log::write("message overlay without a window: " + shownText(text));
         return nullptr;
     }
     auto overlay = showOn(target, true);
@@ -135,12 +135,12 @@ void ProgressOverlay::setMode(ProgressOverlayMode m) {
 }
 
 void ProgressOverlay::setLabelText(const std::string& text) {
-    label_->setText(text);
+    label_->setText(shownText(text));
     rebuild();
 }
 
 void ProgressOverlay::setDetailsText(const std::string& text) {
-    details_->setText(text);
+    details_->setText(shownText(text));
     rebuild();
 }
 

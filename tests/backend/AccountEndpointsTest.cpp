@@ -2,6 +2,10 @@
 
 #include "backend/ShopStore.h"
 
+#include <algorithm>
+#include <chrono>
+#include <vector>
+
 namespace {
 
 const std::string kExpired = "登录失效,请重新登录!";
@@ -130,6 +134,79 @@ TEST_F(AccountEndpointsTest, CodeStopsAfterRepeatedWrongGuesses) {
     EXPECT_EQ(reset("/api/UpdatePwd", DemoSeed::kPhone, code, "112233")["retvalue"], -1);
 }
 
+// Guessing a six-digit password or code must take years, not minutes: a few tries, then a
+// back-off that doubles, per number, whatever the guesser does between tries.
+TEST_F(AccountEndpointsTest, LoginGuessesArePacedPerNumber) {
+    const std::string tooMany = "尝试次数过多,请稍后再试";
+    for (int i = 0; i < 5; ++i) EXPECT_EQ(login(DemoSeed::kPhone, "000000")["msg"], "账号或密码错误") << i;
+    // Even the right password is turned away now, without being checked.
+    EXPECT_EQ(login(DemoSeed::kPhone, DemoSeed::kPassword)["msg"], tooMany);
+    EXPECT_EQ(login("13700000000", "000000")["msg"], "账号或密码错误");  // other numbers go on
+
+    now = now + 31;
+    EXPECT_EQ(login(DemoSeed::kPhone, "000000")["msg"], "账号或密码错误");
+    now = now + 31;  // the back-off doubled to a minute
+    EXPECT_EQ(login(DemoSeed::kPhone, DemoSeed::kPassword)["msg"], tooMany);
+    now = now + 30;
+    EXPECT_EQ(login(DemoSeed::kPhone, DemoSeed::kPassword)["retvalue"], 0);
+    // A success forgets the wrong guesses.
+    for (int i = 0; i < 4; ++i) login(DemoSeed::kPhone, "000000");
+    EXPECT_EQ(login(DemoSeed::kPhone, DemoSeed::kPassword)["retvalue"], 0);
+
+    // An unknown number is paced the same way, so pacing tells nothing about who is registered.
+    for (int i = 0; i < 5; ++i) login("13700000000", "000000");
+    EXPECT_EQ(login("13700000000", "000000")["msg"], tooMany);
+}
+
+TEST_F(AccountEndpointsTest, CodeGuessesCountAcrossNewCodes) {
+    const auto& phone = DemoSeed::kPhone;
+    ASSERT_EQ(sendSms(phone)["retvalue"], 0);
+    auto first = *backend->pendingSmsCode(phone);
+    for (int i = 0; i < 4; ++i) reset("/api/UpdatePwd", phone, first == "000000" ? "111111" : "000000", "112233");
+    now = now + 61;
+    ASSERT_EQ(sendSms(phone)["retvalue"], 0);
+    auto second = *backend->pendingSmsCode(phone);
+    reset("/api/UpdatePwd", phone, second == "000000" ? "111111" : "000000", "112233");
+    auto answer = reset("/api/UpdatePwd", phone, second, "112233");
+    EXPECT_EQ(answer["retvalue"], -1);
+    EXPECT_EQ(answer["msg"], "尝试次数过多,请稍后再试");
+    now = now + 31;
+    EXPECT_EQ(reset("/api/UpdatePwd", phone, second, "112233")["retvalue"], 0);
+}
+
+TEST_F(AccountEndpointsTest, CodesAreSentAtAMeasuredPace) {
+    const auto& phone = DemoSeed::kPhone;
+    ASSERT_EQ(sendSms(phone)["retvalue"], 0);
+    auto code = backend->pendingSmsCode(phone);
+    auto again = sendSms(phone);
+    EXPECT_EQ(again["retvalue"], -1);
+    EXPECT_EQ(again["msg"], "验证码发送过于频繁,请稍后再试");
+    EXPECT_EQ(backend->pendingSmsCode(phone), code);  // the code sent stays good
+    now = now + 61;
+    EXPECT_EQ(sendSms(phone)["retvalue"], 0);
+    now = now + 61;  // the pause doubled
+    EXPECT_EQ(sendSms(phone)["retvalue"], -1);
+    now = now + 60;
+    EXPECT_EQ(sendSms(phone)["retvalue"], 0);
+}
+
+// The answer's time must not tell a registered number from an unknown one (both derive a key).
+TEST_F(AccountEndpointsTest, UnknownNumberIsAnsweredAsSlowlyAsAKnownOne) {
+    auto medianMillis = [&](auto&& call) {
+        std::vector<double> times;
+        for (int i = 0; i < 9; ++i) {
+            auto start = std::chrono::steady_clock::now();
+            call(i);
+            times.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+        }
+        std::sort(times.begin(), times.end());
+        return times[times.size() / 2];
+    };
+    double known = medianMillis([&](int) { login(DemoSeed::kPhone, DemoSeed::kPassword); });
+    double unknown = medianMillis([&](int i) { login("1370000000" + std::to_string(i), DemoSeed::kPassword); });
+    EXPECT_GT(unknown, known * 0.6) << "known " << known << " ms, unknown " << unknown << " ms";
+}
+
 TEST_F(AccountEndpointsTest, PayPasswordResetChecksTheShop) {
     sendSms(DemoSeed::kPhone);
     auto code = *backend->pendingSmsCode(DemoSeed::kPhone);
@@ -169,7 +246,31 @@ TEST_F(AccountEndpointsTest, RegistrationRefusesBadForms) {
                                                   {"password", encrypt("246810")}},
                                                  "13512345678"));
     EXPECT_EQ(missing["retvalue"], -1);
-    auto shortPassword = registerShop("13512345679", "2468");
-    EXPECT_EQ(shortPassword["retvalue"], -1);
+    for (const char* password : {"2468", "12345a", "12 456", "abcdef", "1234567", "１２３４５６"}) {
+        SCOPED_TRACE(password);
+        auto answer = registerShop("13512345679", password);
+        EXPECT_EQ(answer["retvalue"], -1);
+        EXPECT_EQ(answer["msg"], "登录密码为六位数字");
+    }
     EXPECT_FALSE(ShopStore::idForPhone(backend->database(), "13512345679"));
+}
+
+// A token carried off a lost phone stops working once nobody has used it for a month.
+TEST_F(AccountEndpointsTest, TokensExpireAfterThirtyDaysOfDisuse) {
+    auto token = demoToken();
+    auto answerWithToken = [&] {
+        auto res = client->Post("/api/UpdateKXShoppic", httplib::MultipartFormDataItems{
+                                                            {"token", token, "", ""},
+                                                            {"shopcode", DemoSeed::kShopCode, "", ""}});
+        return res ? base::Json::parse(res->body, nullptr, false) : base::Json();
+    };
+    constexpr double day = 24 * 3600;
+    for (int i = 0; i < 3; ++i) {
+        now = now + 29 * day;  // used every 29 days: alive after 87
+        EXPECT_NE(answerWithToken()["msg"], kExpired) << i;
+    }
+    now = now + 30 * day + 1;
+    EXPECT_EQ(answerWithToken()["msg"], kExpired);
+    now = now - 30 * day;  // and gone for good, not only out of date
+    EXPECT_EQ(answerWithToken()["msg"], kExpired);
 }

@@ -6,7 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <fstream>
+#include <unistd.h>
 #include <sys/stat.h>
 
 using base::Json;
@@ -138,6 +140,55 @@ TEST_F(SettingsTest, KeychainKeepsSecretsInAPrivateFile) {
     writeFile("Keychain.json", "not json");
     data.reload();
     EXPECT_EQ(keychain.get("token"), std::nullopt);
+}
+
+// The settings hold the token, the folder the keychain: others read neither, even where an
+// older version or another tool left them open.
+TEST_F(SettingsTest, DataFolderAndSettingsFileAreTheOwnersOnly) {
+    defaults.setString("token", "t");
+    ASSERT_TRUE(defaults.synchronize());
+    EXPECT_EQ(mode(data.path() / "UserDefaults.json"), 0600u);
+
+    std::filesystem::permissions(data.path(), std::filesystem::perms(0755));
+    std::filesystem::permissions(data.path() / "UserDefaults.json", std::filesystem::perms(0644));
+    data.reload();
+    EXPECT_EQ(mode(data.path()), 0700u);
+    EXPECT_EQ(mode(data.path() / "UserDefaults.json"), 0600u);
+    EXPECT_EQ(defaults.stringForKey("token"), "t");
+
+    auto fresh = data.path() / "new" / "data";
+    defaults.load(fresh);
+    EXPECT_EQ(mode(fresh), 0700u);
+    data.reload();
+}
+
+TEST_F(SettingsTest, TemporariesOfAKilledWriterGoAtLoad) {
+    namespace fs = std::filesystem;
+    const std::string gone = "999999999";  // past any pid limit: no such process
+    const std::string mine = std::to_string(::getpid());
+    fs::create_directories(data.path() / "Caches" / "images");
+    struct File {
+        fs::path path;
+        bool stays;
+    } table[] = {
+        {data.path() / ("Push.json.tmp-" + gone + "-0"), false},
+        {data.path() / ("UserDefaults.json.tmp-" + gone + "-12"), false},
+        {data.path() / "Caches" / "images" / ("ab12.img.tmp-" + gone + "-3"), false},
+        {data.path() / ("Push.json.tmp-" + mine + "-7"), true},  // a write of this process, under way
+        {data.path() / "notes.tmp-draft", true},
+        {data.path() / ("x.tmp-" + gone), true},
+        {data.path() / "Push.json", true},
+    };
+    for (const auto& f : table) std::ofstream(f.path) << "x";
+    data.reload();
+    for (const auto& f : table) EXPECT_EQ(fs::exists(f.path), f.stays) << f.path;
+
+    // One of this process's that has stood for long is left over all the same.
+    auto old = data.path() / ("Keychain.json.tmp-" + mine + "-9");
+    std::ofstream(old) << "x";
+    fs::last_write_time(old, fs::file_time_type::clock::now() - std::chrono::hours(1));
+    data.reload();
+    EXPECT_FALSE(fs::exists(old));
 }
 
 TEST(AtomicFileTest, WritesWithTheGivenModeAndLeavesNoTemporaryFile) {

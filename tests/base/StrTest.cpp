@@ -48,6 +48,25 @@ TEST(StrTest, RangesByUtf16Units) {
     EXPECT_EQ(Str::substringUtf16("中文字", 1, 1), "文");
 }
 
+TEST(StrTest, ClippedKeepsWholeCharactersThenAnEllipsis) {
+    struct Case {
+        std::string text;
+        size_t max;
+        std::string expected;
+    } cases[] = {
+        {"abc", 3, "abc"},
+        {"abcd", 3, "ab…"},
+        {"商户名称", 4, "商户名称"},  // 12 bytes, 4 characters: not cut
+        {"商户名称很长", 4, "商户名…"},
+        {"a😀b😀c", 4, "a😀b…"},
+        {"ab\xFF\xFE" "cd", 4, "ab\xFF…"},  // a stray byte is one character
+        {"abc", 0, ""},
+        {"abc", 1, "…"},
+        {"", 5, ""},
+    };
+    for (const auto& c : cases) EXPECT_EQ(Str::clipped(c.text, c.max), c.expected) << c.text << " " << c.max;
+}
+
 TEST(StrTest, TrimAndCase) {
     EXPECT_EQ(Str::trim("  a b \n\t"), "a b");
     EXPECT_EQ(Str::trim("\xE3\x80\x80中\xC2\xA0"), "中");  // U+3000 and U+00A0

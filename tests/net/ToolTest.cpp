@@ -6,6 +6,7 @@
 #include "platform/base/RunLoop.h"
 #include "platform/base/Semaphore.h"
 #include "platform/base/UserDefaults.h"
+#include "platform/services/HttpClient.h"
 #include "platform/services/Reachability.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/ProgressOverlay.h"
@@ -104,6 +105,8 @@ TEST_F(ToolTest, FailuresComeAsTheTransportErrorAndRemoveTheOverlay) {
         {"json array", StubServer::Reply::json(base::Json::array({1, 2}))},
         {"json text", StubServer::Reply::json("ok")},
         {"truncated json", StubServer::Reply::text("{\"retvalue\":", 200, "application/json")},
+        {"answer past the JSON limit",
+         StubServer::Reply::json({{"retvalue", 0}, {"msg", std::string(services::HttpOptions::jsonAnswerBytes, 'x')}})},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);
@@ -192,6 +195,35 @@ TEST_F(ToolTest, TlsNeedsATrustedCertificate) {
     Tool::POST(secure.url("api/x"), view, {}, success(accepted), failure(accepted));
     await(accepted);
     EXPECT_TRUE(accepted.answer);
+}
+
+// A back end that points elsewhere: the form, the token and the upload must not follow, and
+// whatever the other server would answer is never taken as the back end's.
+TEST_F(ToolTest, RedirectsAreFailuresAndNothingGoesToTheOtherServer) {
+    StubServer other;
+    other.setFallback([](const StubServer::Request&) { return StubServer::Reply::json({{"retvalue", 0}, {"token", "t"}}); });
+    base::UserDefaults::standard().setString("token", "tok-secret");
+    auto image = ui::Image::solid({4, 4}, 0xFF336699);
+    for (int status : {301, 302, 303, 307, 308}) {
+        SCOPED_TRACE(status);
+        for (const char* method : {"GET", "POST"}) {
+            auto reply = StubServer::Reply::json({{"retvalue", 0}}, status);
+            reply.headers = {{"Location", other.url("api/Login")}};
+            server().on(method, "/api/Login", reply);
+        }
+        Outcome posted, got, uploaded;
+        Tool::POST(server().url("api/Login"), view, {{"account", "13800000000"}}, success(posted), failure(posted));
+        Tool::GET(server().url("api/Login"), view, {{"token", "tok-secret"}}, success(got), failure(got));
+        Tool::uploadImageWithImage(image, server().url("api/Login"), view, success(uploaded), failure(uploaded));
+        for (Outcome* out : {&posted, &got, &uploaded}) {
+            await(*out);
+            EXPECT_FALSE(out->answer);
+            ASSERT_TRUE(out->error);
+            EXPECT_EQ(out->error->localizedDescription, "程序开了个小差,请稍后再试");
+        }
+        EXPECT_EQ(ui::ProgressOverlay::countOn(*view), 0u);
+    }
+    EXPECT_EQ(other.requestCount(), 0u);
 }
 
 class ToolUploadTest : public ToolTest {

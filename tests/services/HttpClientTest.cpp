@@ -189,6 +189,54 @@ TEST_F(HttpClientTest, StatusOutsideTwoHundredsIsAFailureThatKeepsTheAnswer) {
     EXPECT_EQ(getAndWait(server.url("/nowhere")).error.kind, HttpErrorKind::BadStatus);
 }
 
+// Pictures and pages may move (a CDN, http to https); a form never goes where a 3xx points.
+TEST_F(HttpClientTest, OnlyAGetFollowsRedirectsAndOnlySoFar) {
+    StubServer other;
+    other.on("GET", "/picture.png", StubServer::Reply::text("picture", 200, "image/png"));
+    other.on("POST", "/picture.png", StubServer::Reply::text("taken", 200));
+    auto moved = [](int status, const std::string& to) {
+        auto reply = StubServer::Reply::text("moved", status);
+        reply.headers = {{"Location", to}};
+        return reply;
+    };
+    for (int status : {301, 302, 307, 308}) {
+        SCOPED_TRACE(status);
+        server.on("GET", "/a.png", moved(status, other.url("picture.png")));
+        server.on("POST", "/a.png", moved(status, other.url("picture.png")));
+        HttpResponse got = getAndWait(server.url("a.png"));
+        ASSERT_TRUE(got.ok()) << got.error.description();
+        EXPECT_EQ(got.body, "picture");
+        EXPECT_EQ(got.url, other.url("picture.png"));
+
+        auto posted = outcome();
+        client.postForm(server.url("a.png"), {{"password", "secret"}}, recorder(posted));
+        ASSERT_TRUE(pumpUntilDone(posted));
+        EXPECT_EQ(posted->response.error.kind, HttpErrorKind::BadStatus);
+        EXPECT_EQ(posted->response.status, status);
+
+        auto uploaded = outcome();
+        client.postMultipart(server.url("a.png"), {{"token", "secret"}}, {"file", "a.png", "image/png", "x"},
+                             recorder(uploaded));
+        ASSERT_TRUE(pumpUntilDone(uploaded));
+        EXPECT_EQ(uploaded->response.error.kind, HttpErrorKind::BadStatus);
+
+        services::HttpOptions none;
+        none.maxRedirects = 0;
+        EXPECT_EQ(getAndWait(server.url("a.png"), none).error.kind, HttpErrorKind::BadStatus);
+    }
+    EXPECT_EQ(other.requestsTo("/picture.png").size(), 4u);
+    for (const auto& request : other.requests()) EXPECT_EQ(request.method, "GET");
+
+    // A loop ends after a few hops, and a redirect leaves http(s) never.
+    server.on("GET", "/loop", moved(302, server.url("loop")));
+    EXPECT_FALSE(getAndWait(server.url("loop")).ok());
+    EXPECT_LE(server.requestsTo("/loop").size(), 4u);
+    server.on("GET", "/file", moved(302, "file:///etc/passwd"));
+    HttpResponse file = getAndWait(server.url("file"));
+    EXPECT_FALSE(file.ok());
+    EXPECT_EQ(file.body.find("root:"), std::string::npos);
+}
+
 TEST_F(HttpClientTest, EmptyBodyIsASuccessWithNoBytes) {
     server.on("POST", "/empty", StubServer::Reply::empty(200));
     auto out = outcome();

@@ -1,4 +1,5 @@
 #include "platform/base/RunLoop.h"
+#include "platform/base/Str.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/ProgressOverlay.h"
 #include "platform/ui/Renderer.h"
@@ -34,6 +35,33 @@ TEST_F(ProgressOverlayTest, MessageFormHidesItselfAfterSevenTenthsOfASecond) {
     base::RunLoop::main().runFor(0.02);
     EXPECT_EQ(ProgressOverlay::countOn(*window), 0u);
     EXPECT_TRUE(weak.expired());  // removed, not merely hidden
+}
+
+// A server's "msg" may be megabytes with no place to break a line; a cover shows a screenful
+// of it and lays out no more.
+TEST_F(ProgressOverlayTest, CoversLayOutOnlyTheStartOfAHugeText) {
+    const std::string huge(200000, 'x');
+    auto shown = [](const std::string& text) {
+        EXPECT_LE(base::Str::utf16Length(text), CoverView::kMaxShownCharacters);
+        EXPECT_TRUE(base::Str::endsWith(text, "…"));
+        EXPECT_TRUE(base::Str::startsWith(text, "xxxx"));
+    };
+    auto overlay = ProgressOverlay::showMessage(huge, MessageIcon::error);
+    overlay->setDetailsText(huge);
+    shown(overlay->labelText());
+    shown(overlay->detailsText());
+    auto alert = AlertView::create(huge, huge, {}, "确定");
+    alert->show();
+    shown(alert->title());
+    shown(alert->message());
+    auto styled = StyledAlert::show(nullptr, StyledAlertStyle::warning, huge, huge, "", "确定");
+    shown(styled->title());
+    shown(styled->detail());
+    window->layoutIfNeeded();
+    ASSERT_TRUE(Renderer::render(*window, 1));
+    // A short text is left as it is.
+    overlay->setLabelText("登录失败");
+    EXPECT_EQ(overlay->labelText(), "登录失败");
 }
 
 TEST_F(ProgressOverlayTest, MessageOverAGivenViewAndWithoutAnyWindow) {
