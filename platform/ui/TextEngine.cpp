@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <set>
 #include <string_view>
-#include <vector>
 
 namespace ui {
 
@@ -16,53 +15,6 @@ guint16 channel(double v) { return static_cast<guint16>(std::clamp(v, 0.0, 1.0) 
 double fromPango(int v) { return static_cast<double>(v) / PANGO_SCALE; }
 
 int toPango(double v) { return static_cast<int>(v * PANGO_SCALE + 0.5); }
-
-// Pango wraps a run with no break opportunity by reshaping the rest of it for every line, so a
-// long one costs the square of its length (200,000 characters: minutes). Runs longer than
-// kLongRun get a zero-width space every kChunk characters: a break costs a chunk, the text
-// looks the same, and lines of ordinary text never change.
-constexpr size_t kLongRun = 256;
-constexpr size_t kChunk = 64;
-constexpr std::string_view kZeroWidthSpace = "\u200B";
-
-bool endsRun(std::string_view text, size_t i) {
-    char c = text[i];
-    return c == ' ' || c == '\t' || c == '\n' || c == '\r' || text.substr(i, kZeroWidthSpace.size()) == kZeroWidthSpace;
-}
-
-// The text with those spaces; `inserted` gets the byte offsets (into `text`) they went before.
-std::string withBreakOpportunities(const std::string& text, std::vector<size_t>& inserted) {
-    inserted.clear();
-    std::vector<std::pair<size_t, size_t>> runs;  // [start, end) byte ranges of long runs
-    size_t start = 0, characters = 0;
-    for (size_t i = 0; i < text.size();) {
-        size_t next = i + Utf16Index::step(text, i).bytes;
-        if (endsRun(text, i)) {
-            if (characters > kLongRun) runs.emplace_back(start, i);
-            start = next, characters = 0;
-        } else {
-            ++characters;
-        }
-        i = next;
-    }
-    if (characters > kLongRun) runs.emplace_back(start, text.size());
-    if (runs.empty()) return text;
-    std::string out;
-    out.reserve(text.size() + text.size() / kChunk * kZeroWidthSpace.size());
-    size_t copied = 0;
-    for (auto [from, to] : runs) {
-        size_t count = 0;
-        for (size_t i = from; i < to; i += Utf16Index::step(text, i).bytes) {
-            if (count++ % kChunk != 0 || i == from) continue;
-            out.append(text, copied, i - copied);
-            out.append(kZeroWidthSpace);
-            inserted.push_back(i);
-            copied = i;
-        }
-    }
-    out.append(text, copied, std::string::npos);
-    return out;
-}
 
 }  // namespace
 
@@ -121,14 +73,8 @@ std::string TextEngine::validText(const std::string& text) {
     return out;
 }
 
-PangoAttrList* TextEngine::attributes(const AttributedString& text, const std::string& valid,
-                                      const std::vector<size_t>& inserted) {
+PangoAttrList* TextEngine::attributes(const AttributedString& text, const std::string& valid) {
     PangoAttrList* list = pango_attr_list_new();
-    // An offset into `valid` as an offset into the laid-out text, past the spaces put in before it.
-    auto laidOut = [&](size_t offset) {
-        auto before = std::upper_bound(inserted.begin(), inserted.end(), offset) - inserted.begin();
-        return static_cast<guint>(offset + static_cast<size_t>(before) * kZeroWidthSpace.size());
-    };
     // Runs may overlap and the later one wins; Pango resolves overlaps differently, so the runs are
     // flattened into disjoint segments first.
     std::set<size_t> cuts;
@@ -138,8 +84,8 @@ PangoAttrList* TextEngine::attributes(const AttributedString& text, const std::s
     }
     for (auto it = cuts.begin(); it != cuts.end() && std::next(it) != cuts.end(); ++it) {
         size_t from = *it, to = *std::next(it);
-        guint start = laidOut(Utf16Index::byteOffset(valid, from));
-        guint end = laidOut(Utf16Index::byteOffset(valid, to, true));
+        guint start = static_cast<guint>(Utf16Index::byteOffset(valid, from));
+        guint end = static_cast<guint>(Utf16Index::byteOffset(valid, to, true));
         if (end <= start) continue;
         if (auto color = text.colorAt(from)) {
             PangoAttribute* fg = pango_attr_foreground_new(channel(color->red), channel(color->green), channel(color->blue));
@@ -174,6 +120,23 @@ PangoEllipsizeMode ellipsizeMode(LineBreakMode mode) {
     }
 }
 
+// Pango's word wrapping looks for a word break across the rest of a run with none for every
+// line it cuts from it, so a long unbroken run costs the square of its length (200,000
+// characters: minutes). Text holding such a run is cut between any two characters instead,
+// which is linear and draws that run the same; no ordinary word is this long.
+constexpr size_t kLongRun = 256;
+
+bool hasLongRun(std::string_view text) {
+    size_t run = 0;
+    for (size_t i = 0; i < text.size(); i += Utf16Index::step(text, i).bytes) {
+        char c = text[i];
+        bool blank = c == ' ' || c == '\t' || c == '\n' || c == '\r';
+        run = blank ? 0 : run + 1;
+        if (run > kLongRun) return true;
+    }
+    return false;
+}
+
 // Widths past any screen (callers pass the largest float for "unbounded") mean no wrapping.
 bool wraps(const TextEngine::TextRequest& request) { return request.width >= 0 && request.width < 1e6; }
 
@@ -194,22 +157,21 @@ double alignmentFactor(TextAlignment alignment) {
 
 PangoLayout* TextEngine::createLayout(PangoContext* context, const TextRequest& request, std::string& storage) const {
     PangoLayout* layout = pango_layout_new(context);
-    std::string valid = validText(request.attributed ? request.attributed->string() : request.text);
-    std::vector<size_t> inserted;
-    storage = wraps(request) && !clipsOneLine(request) ? withBreakOpportunities(valid, inserted) : valid;
+    storage = validText(request.attributed ? request.attributed->string() : request.text);
     pango_layout_set_text(layout, storage.data(), static_cast<int>(storage.size()));
     PangoFontDescription* desc = createDescription(request.font);
     pango_layout_set_font_description(layout, desc);
     pango_font_description_free(desc);
     if (request.attributed && !request.attributed->runs().empty()) {
-        PangoAttrList* attrs = attributes(*request.attributed, valid, inserted);
+        PangoAttrList* attrs = attributes(*request.attributed, storage);
         pango_layout_set_attributes(layout, attrs);
         pango_attr_list_unref(attrs);
     }
     bool ellipsizes = truncates(request.lineBreakMode);
     if (wraps(request) && !clipsOneLine(request)) {
         pango_layout_set_width(layout, toPango(request.width));
-        pango_layout_set_wrap(layout, request.lineBreakMode == LineBreakMode::charWrap ? PANGO_WRAP_CHAR : PANGO_WRAP_WORD_CHAR);
+        bool byCharacter = request.lineBreakMode == LineBreakMode::charWrap || hasLongRun(storage);
+        pango_layout_set_wrap(layout, byCharacter ? PANGO_WRAP_CHAR : PANGO_WRAP_WORD_CHAR);
         if (ellipsizes && request.numberOfLines == 1) {
             pango_layout_set_height(layout, 0);  // exactly one line for the whole text
             pango_layout_set_ellipsize(layout, ellipsizeMode(request.lineBreakMode));

@@ -10,7 +10,6 @@
 
 #include <mutex>
 #include <string>
-#include <vector>
 
 namespace ui {
 
@@ -59,10 +58,7 @@ private:
     PangoLayout* createLayout(PangoContext* context, const TextRequest& request, std::string& storage) const;
     // The logical extents of the lines that show (all, or the first ones under a line limit).
     static PangoRectangle shownExtents(PangoLayout* layout, const TextRequest& request);
-    // Runs over `valid`, placed in the laid-out text that has zero-width spaces before the
-    // `inserted` byte offsets.
-    static PangoAttrList* attributes(const AttributedString& text, const std::string& valid,
-                                     const std::vector<size_t>& inserted);
+    static PangoAttrList* attributes(const AttributedString& text, const std::string& valid);
 
     std::mutex mutex_;
     PangoFontMap* fontMap_ = nullptr;

@@ -66,6 +66,20 @@ TEST(TextMeasure, WrappingAtAWidthAddsLines) {
     EXPECT_GT(word.height, line.height * 2);
 }
 
+// A run with no place to break (a hostile server's "msg") is cut between characters, which
+// keeps its layout linear in its length (bench_hostile_answer) and its size as before; text
+// with ordinary words keeps wrapping at words.
+TEST(TextMeasure, ALongUnbrokenRunWrapsBetweenCharacters) {
+    Font font = Font::systemFont(13);
+    const std::string run(3000, 'x');
+    Size byWord = TextMeasure::sizeThatFits(run, font, 238, 0, ui::LineBreakMode::wordWrap);
+    EXPECT_EQ(byWord, TextMeasure::sizeThatFits(run, font, 238, 0, ui::LineBreakMode::charWrap));
+    EXPECT_LE(byWord.width, 238);
+    const std::string words = "订单 " + std::string(40, 'y') + " " + std::string(40, 'z');
+    EXPECT_NE(TextMeasure::sizeThatFits(words, font, 238, 0, ui::LineBreakMode::wordWrap),
+              TextMeasure::sizeThatFits(words, font, 238, 0, ui::LineBreakMode::charWrap));
+}
+
 TEST(TextMeasure, LineBreaksCountOnOneLine) {
     Font font = Font::systemFont(14);
     EXPECT_NEAR(TextMeasure::sizeOneLine("a\nb", font).height, 2 * TextMeasure::sizeOneLine("a", font).height, 0.5);
