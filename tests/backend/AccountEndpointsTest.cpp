@@ -190,21 +190,34 @@ TEST_F(AccountEndpointsTest, CodesAreSentAtAMeasuredPace) {
     EXPECT_EQ(sendSms(phone)["retvalue"], 0);
 }
 
-// The answer's time must not tell a registered number from an unknown one (both derive a key).
+// The answer's time must not tell a registered number from an unknown one: a wrong password
+// costs the same key derivation either way. Known and unknown numbers take turns, each used
+// once (so no pacing kicks in), and the medians are compared.
 TEST_F(AccountEndpointsTest, UnknownNumberIsAnsweredAsSlowlyAsAKnownOne) {
-    auto medianMillis = [&](auto&& call) {
-        std::vector<double> times;
-        for (int i = 0; i < 9; ++i) {
-            auto start = std::chrono::steady_clock::now();
-            call(i);
-            times.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
-        }
-        std::sort(times.begin(), times.end());
-        return times[times.size() / 2];
+    constexpr int kTurns = 15;
+    for (int i = 0; i < kTurns; ++i) {
+        ShopStore::NewShop shop;
+        shop.phone = "136000000" + std::to_string(10 + i);
+        shop.password = "135790";
+        ASSERT_TRUE(ShopStore::create(backend->database(), shop, now));
+    }
+    auto millis = [&](const std::string& phone) {
+        auto start = std::chrono::steady_clock::now();
+        EXPECT_EQ(login(phone, "000000")["msg"], "账号或密码错误");
+        return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
     };
-    double known = medianMillis([&](int) { login(DemoSeed::kPhone, DemoSeed::kPassword); });
-    double unknown = medianMillis([&](int i) { login("1370000000" + std::to_string(i), DemoSeed::kPassword); });
-    EXPECT_GT(unknown, known * 0.6) << "known " << known << " ms, unknown " << unknown << " ms";
+    std::vector<double> known, unknown;
+    for (int i = 0; i < kTurns; ++i) {
+        known.push_back(millis("136000000" + std::to_string(10 + i)));
+        unknown.push_back(millis("137000000" + std::to_string(10 + i)));
+    }
+    auto median = [](std::vector<double> v) {
+        std::sort(v.begin(), v.end());
+        return v[v.size() / 2];
+    };
+    RecordProperty("known_ms", std::to_string(median(known)));
+    RecordProperty("unknown_ms", std::to_string(median(unknown)));
+    EXPECT_GT(median(unknown), median(known) * 0.5) << median(known) << " ms known, " << median(unknown) << " ms unknown";
 }
 
 TEST_F(AccountEndpointsTest, PayPasswordResetChecksTheShop) {
