@@ -107,12 +107,16 @@ struct Phone {
         base::RunLoop::main().reset();
     }
 
-    // The screen's way with a failed login: the server's text (or the transport error's) over the window.
-    void showAndDraw(const std::string& text) {
+    // The screen's way with a failed login: the server's text (or the transport error's) over
+    // the window. Answers the processor time of the layout part.
+    double showAndDraw(const std::string& text) {
+        double start = threadMillis();
         showError(text);
         window->layoutIfNeeded();
+        double laidOut = threadMillis();
         auto surface = ui::Renderer::render(*window, 2);
         benchmark::DoNotOptimize(surface->pixelAt(10, 10));
+        return laidOut - start;
     }
 };
 
@@ -120,12 +124,12 @@ void BM_HostileLoginAnswer(benchmark::State& state) {
     const size_t bytes = static_cast<size_t>(state.range(0));
     HostileServer server(bytes);
     Phone phone;
-    double mainMillis = 0;
+    double mainMillis = 0, layoutMillis = 0;
     for (auto _ : state) {
         bool done = false;
         auto finish = [&](const std::string& text) {
             double start = threadMillis();
-            phone.showAndDraw(text);
+            layoutMillis = phone.showAndDraw(text);
             mainMillis = threadMillis() - start;
             done = true;
         };
@@ -134,6 +138,7 @@ void BM_HostileLoginAnswer(benchmark::State& state) {
         }, [&](const AppError& error) { finish(error.localizedDescription); });
         base::RunLoop::main().runUntil([&] { return done; }, 600);
         state.counters["main_after_decode_ms"] = mainMillis;
+        state.counters["layout_ms"] = layoutMillis;
         state.counters["rss_MiB"] = residentMiB();
     }
     state.counters["peak_rss_MiB"] = peakResidentMiB();
