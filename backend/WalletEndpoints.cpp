@@ -140,8 +140,10 @@ void WalletEndpoints::install(httplib::Server& server, BackendContext& ctx) {
         {"/api/KXShopWithdraw", WalletStore::kWithdrawal},
         {"/api/KXShopRecharge", WalletStore::kRecharge},
     };
-    for (const auto& [path, kind] : lists)
-        server.Post(path, [&ctx, kind](const auto& req, auto& res) { records(ctx, req, res, kind); });
+    for (const auto& list : lists) {
+        const auto kind = list.second;
+        server.Post(list.first, [&ctx, kind](const auto& req, auto& res) { records(ctx, req, res, kind); });
+    }
     server.Post("/api/KXShopOrderinfo", [&ctx](const auto& req, auto& res) { rechargeOrder(ctx, req, res); });
     server.Post("/api/KXShopCheckPayPass", [&ctx](const auto& req, auto& res) { checkPayPassword(ctx, req, res); });
     static const Withdrawal alipay{"alipay", "alipayname", {"alipayname", "paypass", "swmoney", "swrelevanceno", "token"}};
