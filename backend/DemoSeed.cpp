@@ -89,7 +89,9 @@ void seedOrders(Database& db, int64_t shopId, double now) {
         int state = 1 + (i * 7 % 5);  // every state, spread over the days
         int count = 1 + i % 3;
         int coupon = goods.price >= 100 && i % 2 == 0 ? 20 : 0;
-        double created = now - kTwoWeeks * i / kOrders - 600;
+        // The newest order is from the moment of seeding, so "today" always holds one, also
+        // just after midnight.
+        double created = i == 0 ? now : now - kTwoWeeks * i / kOrders - 600;
         char osn[32];
         std::snprintf(osn, sizeof osn, "MV%08d", 20260001 + i);
         std::string picture = "Image/shop/order_" + std::to_string(i % 6) + ".jpg";
