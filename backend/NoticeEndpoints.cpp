@@ -17,7 +17,7 @@ void listNotices(BackendContext& ctx, const httplib::Request& req, httplib::Resp
     RequestForm form(req);
     auto shopId = ctx.requireShop(form, res);
     if (!shopId) return;
-    Paging::answer(res, form, [&](const PageWindow& window) {
+    Paging::answer(res, form, [&](const RowWindow& window) {
         return NoticeStore::page(ctx.db(), *shopId, window.offset, window.limit);
     });
 }

@@ -72,7 +72,7 @@ void listOrders(BackendContext& ctx, const httplib::Request& req, httplib::Respo
     auto day = dayFilter(form);
     if (!day) return Reply::fail(res, "日期格式错误");
     auto& db = ctx.db();
-    Paging::answer(res, form, [&](const PageWindow& window) {
+    Paging::answer(res, form, [&](const RowWindow& window) {
         auto lock = db.lock();
         static const std::string sql = std::string("SELECT ") + kColumns +
                                        " FROM orders WHERE shop_id = ? AND (? = 0 OR orderstate = ?)"

@@ -5,11 +5,11 @@
 
 #include <algorithm>
 
-std::optional<PageWindow> Paging::window(const RequestForm& form) {
+std::optional<RowWindow> Paging::window(const RequestForm& form) {
     auto start = form.integer("startIndex");
     auto end = form.integer("endIndex");
     if (!start || !end || *start < 1 || *end < *start) return std::nullopt;
-    return PageWindow{*start - 1, std::min<int64_t>(*end - *start + 1, kMaxWindow)};
+    return RowWindow{*start - 1, std::min<int64_t>(*end - *start + 1, kMaxWindow)};
 }
 
 void Paging::answer(httplib::Response& res, const RequestForm& form, const Fetch& fetch, const base::Json& extra) {

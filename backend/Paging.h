@@ -10,8 +10,9 @@ struct Response;
 }
 class RequestForm;
 
-// A window of a list asked for by "startIndex" and "endIndex", counted from 1, both inclusive.
-struct PageWindow {
+// The rows a list request asks for by "startIndex" and "endIndex" (counted from 1, both
+// inclusive), as an offset and a limit.
+struct RowWindow {
     int64_t offset = 0;  // rows to skip
     int64_t limit = 0;   // rows to take
 };
@@ -21,11 +22,11 @@ public:
     static constexpr int64_t kMaxWindow = 100;
 
     // Nothing when either index is missing or not a number, start < 1 or end < start.
-    static std::optional<PageWindow> window(const RequestForm& form);
+    static std::optional<RowWindow> window(const RequestForm& form);
 
     // Answers the rows that fetch returns for the window: a malformed window is refused, an
     // empty window (past the end) gets the no-data answer, otherwise {"retvalue":0,"msg":[rows]}.
-    using Fetch = std::function<base::Json(const PageWindow&)>;
+    using Fetch = std::function<base::Json(const RowWindow&)>;
     static void answer(httplib::Response& res, const RequestForm& form, const Fetch& fetch,
                        const base::Json& extra = base::Json::object());
 };

@@ -49,7 +49,7 @@ void records(BackendContext& ctx, const httplib::Request& req, httplib::Response
     RequestForm form(req);
     auto shopId = ctx.requireShop(form, res);
     if (!shopId) return;
-    Paging::answer(res, form, [&](const PageWindow& window) {
+    Paging::answer(res, form, [&](const RowWindow& window) {
         return WalletStore::page(ctx.db(), *shopId, kind, window.offset, window.limit);
     });
 }

@@ -11,7 +11,7 @@ class PagingTest : public ::testing::Test {
 protected:
     void SetUp() override {
         server.Post("/list", [](const httplib::Request& req, httplib::Response& res) {
-            Paging::answer(res, RequestForm(req), [](const PageWindow& w) {
+            Paging::answer(res, RequestForm(req), [](const RowWindow& w) {
                 base::Json rows = base::Json::array();
                 for (int64_t i = w.offset; i < std::min<int64_t>(w.offset + w.limit, 25); ++i) rows.push_back(i + 1);
                 return rows;
