@@ -131,8 +131,7 @@ TEST_P(NetworkFault, EveryScreensRequestFailsWithTheStandardMessageWithinTheLimi
     }
 }
 
-// "50MB" and "redirect" join the list once back-end requests cap their answers and refuse
-// redirects: until then a 50 MB object or a redirected success still passes for one.
-INSTANTIATE_TEST_SUITE_P(Faults, NetworkFault, ::testing::Values("refused", "reset", "trickle", "invalid_utf8"));
+INSTANTIATE_TEST_SUITE_P(Faults, NetworkFault,
+                         ::testing::Values("refused", "reset", "trickle", "invalid_utf8", "50MB", "redirect"));
 
 }  // namespace
