@@ -69,8 +69,12 @@ TEST(PagedList, EndOfDataByRowCount) {
             if (step == "r") page.paged.refresh();
             if (step == "m") page.paged.loadMore();
             if (step == "c") page.configure();
-            if (step == "e") ASSERT_TRUE(page.fail());
-            if (step[0] == 's') ASSERT_TRUE(page.succeed(std::stoi(step.substr(1))));
+            if (step == "e") {
+                ASSERT_TRUE(page.fail());
+            }
+            if (step[0] == 's') {
+                ASSERT_TRUE(page.succeed(std::stoi(step.substr(1))));
+            }
         }
         EXPECT_EQ(page.paged.rows().size(), c.rows);
         EXPECT_EQ(page.footerAtEnd(), c.atEnd);
