@@ -6,21 +6,14 @@
 
 #include <fstream>
 #include <sstream>
+#include <string>
 
 namespace {
 
 // The demo shop's orders: a tab, today's orders, the newest order accepted, its customer
 // called, back to a refreshed page; then a tapped order notification opens the order of the
 // last custom message. The newest seeded order (id 1) waits for acceptance and is from today.
-const char* const ordersScript = R"(swipe left
-swipe left
-swipe left
-tap 马上行动
-fill 手机号 13800000000
-fill 密码 123456
-tap 登录
-idle
-tap 订单管理
+const std::string ordersScript = std::string(SimProcess::kDemoSignIn) + R"(tap 订单管理
 idle
 expect 全部
 expect "订单号: MV20260001"

@@ -9,6 +9,10 @@ struct SimProcess {
     std::string out;    // stdout
     std::string err;    // stderr
 
+    // The script lines that pass the guide pages and sign the demo shop in.
+    static constexpr const char* kDemoSignIn =
+        "swipe left\nswipe left\nswipe left\ntap 马上行动\nfill 手机号 13800000000\nfill 密码 123456\ntap 登录\nidle\n";
+
     static std::filesystem::path executable();
     static SimProcess run(const std::vector<std::string>& args, const std::string& input = {},
                           double timeLimitSeconds = 120, const std::vector<std::string>& environment = {});

@@ -14,15 +14,7 @@ namespace {
 
 // The demo shop signs in, opens 订单核对 and holds a customer's card of a waiting order in
 // front of the camera: the order is verified and its detail shows it in the shop.
-const char* const scanScript = R"(swipe left
-swipe left
-swipe left
-tap 马上行动
-fill 手机号 13800000000
-fill 密码 123456
-tap 登录
-idle
-tap 订单核对
+const std::string scanScript = std::string(SimProcess::kDemoSignIn) + R"(tap 订单核对
 expect 扫一扫
 tap 扫一扫
 expect 识别贵宾卡

@@ -8,20 +8,13 @@
 
 #include <fstream>
 #include <sstream>
+#include <string>
 
 namespace {
 
 // The demo shop edits its profile and saves it behind its pay password, then looks at its
 // member statistics and promotion pages, all against the embedded demo back end.
-const char* const kScript = R"(swipe left
-swipe left
-swipe left
-tap 马上行动
-fill 手机号 13800000000
-fill 密码 123456
-tap 登录
-idle
-expect 订单管理
+const std::string kScript = std::string(SimProcess::kDemoSignIn) + R"(expect 订单管理
 # member statistics from the home grid
 tap 会员统计
 idle

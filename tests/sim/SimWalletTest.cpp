@@ -11,15 +11,7 @@ namespace {
 
 // The demo shop (balance 620.20) recharges 100 with WeChat Pay, then withdraws 50 to a bank
 // card behind its pay password; `screen` lists the record pages after each.
-const char* const walletScript = R"(swipe left
-swipe left
-swipe left
-tap 马上行动
-fill 手机号 13800000000
-fill 密码 123456
-tap 登录
-idle
-tap 店铺钱包
+const std::string walletScript = std::string(SimProcess::kDemoSignIn) + R"(tap 店铺钱包
 idle
 wait 1
 idle
