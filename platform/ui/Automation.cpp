@@ -29,6 +29,7 @@
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
+#include <optional>
 
 namespace ui {
 
@@ -60,6 +61,14 @@ std::pair<std::string, std::string> splitKind(const std::string& text) {
 std::string unreachable(const ViewFinder::Reach& reach, Window& window) {
     if (reach.blocker == "is covered by the keyboard") window.endEditing(true);
     return reach.blocker;
+}
+
+// Where a finger reaches `view`; nothing when the view is not on the screen.
+std::optional<ViewFinder::Reach> reachOf(const ViewFinder& finder, const std::vector<ViewFinder::Entry>& entries,
+                                         const std::shared_ptr<View>& view) {
+    for (auto& e : entries)
+        if (e.view == view) return finder.reach(e);
+    return std::nullopt;
 }
 
 ViewFinder::Match findTarget(const ViewFinder& finder, const std::string& text) {
@@ -94,6 +103,14 @@ bool parseNumber(const std::string& word, double& out) {
     char* end = nullptr;
     out = std::strtod(word.c_str(), &end);
     return end == word.c_str() + word.size() && std::isfinite(out);
+}
+
+// Types each code point through the field's delegate; answers how many it refused.
+size_t insertEach(TextField& field, const std::vector<std::string>& characters) {
+    size_t refused = 0;
+    for (auto& c : characters)
+        if (!field.insertText(c)) ++refused;
+    return refused;
 }
 
 double rounded(double v) { return std::round(v * 100) / 100; }
@@ -186,6 +203,15 @@ std::string Automation::waitUntilReady(const std::function<std::string()>& block
     }
 }
 
+std::string Automation::waitForTarget(const TargetCheck& blocker) {
+    return waitUntilReady([&]() -> std::string {
+        auto win = window();
+        if (!win) return "no window";
+        ViewFinder finder(win);
+        return blocker(*win, finder);
+    });
+}
+
 bool Automation::isVisible(const std::string& text) const {
     if (text.empty()) return false;
     auto win = window();
@@ -227,16 +253,13 @@ CommandResult Automation::deliverTap(Point p, const std::shared_ptr<View>& targe
 CommandResult Automation::tap(const std::string& text) {
     std::shared_ptr<View> target;
     Point point;
-    auto blocked = waitUntilReady([&]() -> std::string {
-        auto win = window();
-        if (!win) return "no window";
-        ViewFinder finder(win);
+    auto blocked = waitForTarget([&](Window& win, const ViewFinder& finder) -> std::string {
         auto match = findTarget(finder, text);
         if (!match) return match.error;
         std::string what = describe(*match.view, match.entry.text);
         if (auto c = std::dynamic_pointer_cast<Control>(match.view); c && !c->isEnabled()) return what + " is disabled";
         auto reach = finder.reach(match.entry);
-        if (!reach.point) return what + " " + unreachable(reach, *win);
+        if (!reach.point) return what + " " + unreachable(reach, win);
         target = match.view;
         point = *reach.point;
         return {};
@@ -264,23 +287,18 @@ CommandResult Automation::tapAt(double x, double y) {
 CommandResult Automation::back() {
     std::shared_ptr<View> target;
     Point point;
-    auto blocked = waitUntilReady([&]() -> std::string {
-        auto win = window();
-        if (!win) return "no window";
-        ViewFinder finder(win);
+    auto blocked = waitForTarget([&](Window&, const ViewFinder& finder) -> std::string {
         auto entries = finder.visibleViews();
         for (auto it = entries.rbegin(); it != entries.rend(); ++it) {
             auto bar = std::dynamic_pointer_cast<NavigationBar>(it->view);
             if (!bar) continue;
             for (auto& item : bar->leftItemViews()) {
-                for (auto& e : entries) {
-                    if (e.view != item) continue;
-                    auto reach = finder.reach(e);
-                    if (!reach.point) return "the back button " + reach.blocker;
-                    target = item;
-                    point = *reach.point;
-                    return {};
-                }
+                auto reach = reachOf(finder, entries, item);
+                if (!reach) continue;
+                if (!reach->point) return "the back button " + reach->blocker;
+                target = item;
+                point = *reach->point;
+                return {};
             }
             return "no back button in the navigation bar";
         }
@@ -298,10 +316,7 @@ std::shared_ptr<TextField> Automation::focusedField() const {
 CommandResult Automation::fill(const std::string& fieldText, const std::string& text) {
     std::shared_ptr<TextField> field;
     Point point;
-    auto blocked = waitUntilReady([&]() -> std::string {
-        auto win = window();
-        if (!win) return "no window";
-        ViewFinder finder(win);
+    auto blocked = waitForTarget([&](Window& win, const ViewFinder& finder) -> std::string {
         auto match = finder.find(
             fieldText, [](const ViewFinder::Entry& e) { return dynamic_cast<TextField*>(e.view.get()) != nullptr; },
             [](const ViewFinder::Entry& e) {
@@ -313,7 +328,7 @@ CommandResult Automation::fill(const std::string& fieldText, const std::string& 
         if (!found->isEnabled()) return "field " + quoted(fieldText) + " is disabled";
         if (!found->isFirstResponder()) {
             auto reach = finder.reach(match.entry);
-            if (!reach.point) return "field " + quoted(fieldText) + " " + unreachable(reach, *win);
+            if (!reach.point) return "field " + quoted(fieldText) + " " + unreachable(reach, win);
             point = *reach.point;
         }
         field = found;
@@ -338,9 +353,7 @@ CommandResult Automation::fill(const std::string& fieldText, const std::string& 
         return CommandResult::failure("field " + quoted(fieldText) + " refused clearing");
     }
     auto characters = codePoints(text);
-    size_t refused = 0;
-    for (auto& c : characters)
-        if (!field->insertText(c)) ++refused;
+    size_t refused = insertEach(*field, characters);
     settle();
     std::string answer = quoted(fieldText) + " = " + quoted(field->displayText());
     if (refused) answer += " (" + std::to_string(refused) + " of " + std::to_string(characters.size()) + " refused)";
@@ -349,27 +362,19 @@ CommandResult Automation::fill(const std::string& fieldText, const std::string& 
 
 CommandResult Automation::type(const std::string& text) {
     std::shared_ptr<TextField> field;
-    auto blocked = waitUntilReady([&]() -> std::string {
+    auto blocked = waitForTarget([&](Window&, const ViewFinder& finder) -> std::string {
         auto found = focusedField();
         if (!found) return "no field is being edited";
         if (!found->isEnabled()) return "the field being edited is disabled";
-        auto win = window();
-        if (!win) return "no window";
-        ViewFinder finder(win);
-        for (auto& e : finder.visibleViews()) {
-            if (e.view != found) continue;
-            auto reach = finder.reach(e);
-            if (!reach.point) return "the field being edited " + reach.blocker;
-            field = found;
-            return {};
-        }
-        return "the field being edited is not on the screen";
+        auto reach = reachOf(finder, finder.visibleViews(), found);
+        if (!reach) return "the field being edited is not on the screen";
+        if (!reach->point) return "the field being edited " + reach->blocker;
+        field = found;
+        return {};
     });
     if (!blocked.empty()) return CommandResult::failure(blocked);
     auto characters = codePoints(text);
-    size_t refused = 0;
-    for (auto& c : characters)
-        if (!field->insertText(c)) ++refused;
+    size_t refused = insertEach(*field, characters);
     settle();
     std::string answer = "typed " + std::to_string(characters.size() - refused) + " characters";
     if (refused) answer += " (" + std::to_string(refused) + " refused)";

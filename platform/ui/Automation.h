@@ -13,6 +13,7 @@ namespace ui {
 
 class TextField;
 class View;
+class ViewFinder;
 class Window;
 
 // The command language that drives the app without a finger: each command acts on the
@@ -107,6 +108,9 @@ private:
     // Polls `blocker` (what stops the action; empty when nothing does) while clock time passes,
     // up to actionTimeout; answers the last reason, or empty when the action may go ahead.
     std::string waitUntilReady(const std::function<std::string()>& blocker);
+    // The same, `blocker` looking at the frontmost window through a finder made for each look.
+    using TargetCheck = std::function<std::string(Window&, const ViewFinder&)>;
+    std::string waitForTarget(const TargetCheck& blocker);
 
     std::weak_ptr<Window> window_;
     std::map<std::string, Handler> commands_;
