@@ -1,13 +1,12 @@
 #include "backend/NoticeEndpoints.h"
 
 #include "backend/BackendContext.h"
-#include "backend/BackendCrypto.h"
 #include "backend/ImageStore.h"
 #include "backend/NoticeStore.h"
 #include "backend/Paging.h"
 #include "backend/Reply.h"
 #include "backend/RequestForm.h"
-#include "backend/ShopStore.h"
+#include "backend/ShopUpload.h"
 
 #include <httplib.h>
 
@@ -23,19 +22,12 @@ void listNotices(BackendContext& ctx, const httplib::Request& req, httplib::Resp
 }
 
 void addNotice(BackendContext& ctx, const httplib::Request& req, httplib::Response& res) {
-    RequestForm form(req);
-    auto shopId = ctx.requireShop(form, res);
-    if (!shopId) return;
+    auto upload = ShopUpload::read(ctx, req, res, 8);
+    if (!upload) return;
     auto& db = ctx.db();
-    auto code = ShopStore::qrcode(db, *shopId);
-    if (form.field("shopcode") != code) return Reply::fail(res, "店铺编号不符");
-    std::string error;
-    auto image = ImageStore::fromUpload(req, error);
-    if (!image) return Reply::fail(res, error);
-    auto name = code + "_" + BackendCrypto::randomHex(8) + ImageStore::extensionFor(image->contentType);
     auto lock = db.lock();
-    ImageStore::put(db, NoticeStore::kFolder + name, image->contentType, image->data);
-    NoticeStore::add(db, *shopId, name, ctx.now());
+    ImageStore::put(db, NoticeStore::kFolder + upload->name, upload->image.contentType, upload->image.data);
+    NoticeStore::add(db, upload->shopId, upload->name, ctx.now());
     Reply::ok(res, "上传成功");
 }
 

@@ -5,7 +5,7 @@
 #include "backend/ImageStore.h"
 #include "backend/Reply.h"
 #include "backend/RequestForm.h"
-#include "backend/ShopStore.h"
+#include "backend/ShopUpload.h"
 
 #include <httplib.h>
 
@@ -39,20 +39,13 @@ void setPosition(BackendContext& ctx, const httplib::Request& req, httplib::Resp
 }
 
 void uploadShopPicture(BackendContext& ctx, const httplib::Request& req, httplib::Response& res) {
-    RequestForm form(req);
-    auto shopId = ctx.requireShop(form, res);
-    if (!shopId) return;
+    auto upload = ShopUpload::read(ctx, req, res, 6);
+    if (!upload) return;
     auto& db = ctx.db();
-    auto code = ShopStore::qrcode(db, *shopId);
-    if (form.field("shopcode") != code) return Reply::fail(res, "店铺编号不符");
-    std::string error;
-    auto image = ImageStore::fromUpload(req, error);
-    if (!image) return Reply::fail(res, error);
-    auto name = code + "_" + BackendCrypto::randomHex(6) + ImageStore::extensionFor(image->contentType);
     auto lock = db.lock();
-    ImageStore::put(db, "Image/shoppic/" + name, image->contentType, image->data);
-    db.prepare("UPDATE shops SET picture = ? WHERE id = ?").bindAll(name, *shopId).run();
-    Reply::ok(res, "上传成功", {{"picname", name}});
+    ImageStore::put(db, "Image/shoppic/" + upload->name, upload->image.contentType, upload->image.data);
+    db.prepare("UPDATE shops SET picture = ? WHERE id = ?").bindAll(upload->name, upload->shopId).run();
+    Reply::ok(res, "上传成功", {{"picname", upload->name}});
 }
 
 // Signed with the fixed sample number's key (what the app has always sent), and allowed only
