@@ -2,6 +2,7 @@
 
 #include "platform/base/Log.h"
 #include "platform/services/CameraAuthorization.h"
+#include "platform/services/PhotoGrid.h"
 #include "platform/services/PhotoLibrary.h"
 #include "platform/ui/Layer.h"
 
@@ -12,7 +13,6 @@ namespace services {
 
 namespace {
 
-const ui::Color barColor = ui::Color::white(0.97);
 const ui::Color tint = ui::Color::systemBlue();
 
 // The editor's default crop: the largest centred square.
@@ -27,14 +27,6 @@ std::shared_ptr<ui::Image> centreSquare(const ui::Image& image) {
                     image.pixels() + static_cast<size_t>(y + y0) * w + x0, sizeof(uint32_t) * side);
     }
     return out;
-}
-
-std::shared_ptr<ui::Button> textButton(const std::string& title, ui::Color color) {
-    auto button = ui::Button::create(ui::ButtonType::custom);
-    button->setTitle(title);
-    button->setTitleColor(color);
-    button->titleLabel()->setFont(ui::Font::systemFont(17));
-    return button;
 }
 
 }  // namespace
@@ -66,14 +58,9 @@ void ImagePickerController::viewDidLoad() {
     ui::Rect b = root->bounds();
     root->setBackgroundColor(ui::Color::whiteColor());
 
-    auto bar = ui::View::create(ui::Rect(0, 0, b.width(), barHeight));
-    bar->setBackgroundColor(barColor);
+    auto bar = PhotoGrid::bar(b.width(), titleLabel_);
     bar->setAutoresizingMask(ui::autoresizingFlexibleWidth);
-    titleLabel_ = ui::Label::create(ui::Rect(80, 20, b.width() - 160, 44));
-    titleLabel_->setFont(ui::Font::boldSystemFont(17));
-    titleLabel_->setTextAlignment(ui::TextAlignment::center);
-    bar->addSubview(titleLabel_);
-    cancelButton_ = textButton("取消", tint);
+    cancelButton_ = PhotoGrid::barButton("取消", tint);
     cancelButton_->setFrame(ui::Rect(b.width() - 70, 20, 60, 44));
     std::weak_ptr<ImagePickerController> weak = std::static_pointer_cast<ImagePickerController>(shared());
     cancelButton_->addAction(
@@ -104,51 +91,13 @@ void ImagePickerController::rebuild() {
 }
 
 void ImagePickerController::buildLibrary() {
-    auto root = view();
-    ui::Rect b = root->bounds();
-    auto scroll = ui::ScrollView::create(ui::Rect(0, barHeight, b.width(), b.height() - barHeight));
-    scroll->setAlwaysBounceVertical(true);
-    content_ = scroll;
-    root->addSubview(scroll);
-
-    auto files = PhotoLibrary::imageFiles();
-    if (files.empty()) {
-        auto empty = ui::Label::create(ui::Rect(0, 40, b.width(), 30));
-        empty->setText("没有照片");
-        empty->setTextColor(ui::Color::gray());
-        empty->setTextAlignment(ui::TextAlignment::center);
-        scroll->addSubview(empty);
-        return;
-    }
-    double gap = 4;
-    double side = (b.width() - gap * (columns + 1)) / columns;
-    double cellHeight = side + 18;
     std::weak_ptr<ImagePickerController> weak = std::static_pointer_cast<ImagePickerController>(shared());
-    for (size_t i = 0; i < files.size(); i++) {
-        double x = gap + static_cast<double>(i % columns) * (side + gap);
-        double y = gap + static_cast<double>(i / columns) * (cellHeight + gap);
-        std::string name = files[i].filename().string();
-        auto cell = ui::Button::create(ui::Rect(x, y, side, cellHeight), ui::ButtonType::custom);
-        cell->setTitle(name);
-        cell->setTitleColor(ui::Color::darkGray());
-        cell->titleLabel()->setFont(ui::Font::systemFont(10));
-        cell->setContentVerticalAlignment(ui::ContentVerticalAlignment::bottom);
-        auto thumb = ui::ImageView::create(ui::Rect(0, 0, side, side));
-        thumb->setContentMode(ui::ContentMode::scaleAspectFill);
-        thumb->setClipsToBounds(true);
-        thumb->setBackgroundColor(ui::Color::white(0.9));
-        thumb->setUserInteractionEnabled(false);
-        thumb->setImage(ui::Image::fromFile(files[i].string()));
-        cell->insertSubview(thumb, 0);
-        cell->addAction(
-            [weak, name](ui::Control&) {
-                if (auto self = weak.lock()) self->pickFile(name);
-            },
-            ui::ControlEvent::touchUpInside);
-        scroll->addSubview(cell);
-    }
-    size_t rows = (files.size() + columns - 1) / columns;
-    scroll->setContentSize({b.width(), gap + static_cast<double>(rows) * (cellHeight + gap)});
+    auto grid = PhotoGrid::build(view()->bounds(), [weak](const std::string& name) {
+        if (auto self = weak.lock()) self->pickFile(name);
+    });
+    for (auto& cell : grid.cells) cell.thumb->setImage(ui::Image::fromFile(cell.file.string()));
+    content_ = grid.view;
+    view()->addSubview(grid.view);
 }
 
 void ImagePickerController::buildCamera() {
@@ -179,7 +128,7 @@ void ImagePickerController::buildCamera() {
     area->addSubview(preview_);
 
     std::weak_ptr<ImagePickerController> weak = std::static_pointer_cast<ImagePickerController>(shared());
-    shutterButton_ = textButton("拍照", ui::Color::whiteColor());
+    shutterButton_ = PhotoGrid::barButton("拍照", ui::Color::whiteColor());
     shutterButton_->setFrame(ui::Rect(b.width() / 2 - 60, h - 80, 120, 60));
     shutterButton_->addAction(
         [weak](ui::Control&) {
@@ -188,7 +137,7 @@ void ImagePickerController::buildCamera() {
         ui::ControlEvent::touchUpInside);
     area->addSubview(shutterButton_);
 
-    retakeButton_ = textButton("重拍", ui::Color::whiteColor());
+    retakeButton_ = PhotoGrid::barButton("重拍", ui::Color::whiteColor());
     retakeButton_->setFrame(ui::Rect(10, h - 80, 80, 60));
     retakeButton_->setHidden(true);
     retakeButton_->addAction(

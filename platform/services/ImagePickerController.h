@@ -1,6 +1,7 @@
 #pragma once
 #include "platform/services/ImagePickerControllerDelegate.h"
 #include "platform/services/ImagePickerInfo.h"
+#include "platform/services/PhotoGrid.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
@@ -43,8 +44,8 @@ public:
     void viewDidLoad() override;
     void viewWillAppear(bool animated) override;
 
-    static constexpr int columns = 4;
-    static constexpr double barHeight = 64;
+    static constexpr int columns = PhotoGrid::columns;
+    static constexpr double barHeight = PhotoGrid::barHeight;
 
 private:
     void rebuild();

@@ -14,14 +14,11 @@ namespace services {
 
 namespace {
 
-const ui::Color barColor = ui::Color::white(0.97);
 const ui::Color tickColor = ui::Color::rgb255(9, 187, 7);
 
 std::shared_ptr<ui::Button> barButton(const std::string& title, ui::Color color, double x, double width) {
-    auto button = ui::Button::create(ui::Rect(x, 20, width, 44), ui::ButtonType::custom);
-    button->setTitle(title);
-    button->setTitleColor(color);
-    button->titleLabel()->setFont(ui::Font::systemFont(17));
+    auto button = PhotoGrid::barButton(title, color);
+    button->setFrame(ui::Rect(x, 20, width, 44));
     return button;
 }
 
@@ -49,14 +46,9 @@ void MultiPhotoPickerController::viewDidLoad() {
     ui::Rect b = root->bounds();
     root->setBackgroundColor(ui::Color::whiteColor());
 
-    auto bar = ui::View::create(ui::Rect(0, 0, b.width(), barHeight));
-    bar->setBackgroundColor(barColor);
-    titleLabel_ = ui::Label::create(ui::Rect(80, 20, b.width() - 160, 44));
+    auto bar = PhotoGrid::bar(b.width(), titleLabel_);
     titleLabel_->setText("相机胶卷");
-    titleLabel_->setFont(ui::Font::boldSystemFont(17));
-    titleLabel_->setTextAlignment(ui::TextAlignment::center);
     titleLabel_->setTextColor(tint_);
-    bar->addSubview(titleLabel_);
 
     std::weak_ptr<MultiPhotoPickerController> weak = sharedAs<MultiPhotoPickerController>();
     cancelButton_ = barButton(kCancelTitle, tint_, 8, 60);
@@ -77,41 +69,18 @@ void MultiPhotoPickerController::viewDidLoad() {
 }
 
 void MultiPhotoPickerController::buildGrid() {
-    ui::Rect b = view()->bounds();
-    grid_ = ui::ScrollView::create(ui::Rect(0, barHeight, b.width(), b.height() - barHeight));
-    grid_->setAlwaysBounceVertical(true);
-    view()->addSubview(grid_);
-
-    auto files = PhotoLibrary::imageFiles();
-    if (files.empty()) {
-        auto empty = ui::Label::create(ui::Rect(0, 40, b.width(), 30));
-        empty->setText("没有照片");
-        empty->setTextColor(ui::Color::gray());
-        empty->setTextAlignment(ui::TextAlignment::center);
-        grid_->addSubview(empty);
-        return;
-    }
-    double gap = 4;
-    double side = (b.width() - gap * (columns + 1)) / columns;
-    double cellHeight = side + 18;
     std::weak_ptr<MultiPhotoPickerController> weak = sharedAs<MultiPhotoPickerController>();
+    auto grid = PhotoGrid::build(view()->bounds(), [weak](const std::string& name) {
+        if (auto self = weak.lock()) self->toggleFile(name);
+    });
+    grid_ = grid.view;
+    view()->addSubview(grid_);
+    if (grid.cells.empty()) return;
+
+    std::vector<std::filesystem::path> files;
     std::vector<std::shared_ptr<ui::ImageView>> thumbs;
-    for (size_t i = 0; i < files.size(); i++) {
-        double x = gap + static_cast<double>(i % columns) * (side + gap);
-        double y = gap + static_cast<double>(i / columns) * (cellHeight + gap);
-        std::string name = files[i].filename().string();
-        auto button = ui::Button::create(ui::Rect(x, y, side, cellHeight), ui::ButtonType::custom);
-        button->setTitle(name);
-        button->setTitleColor(ui::Color::darkGray());
-        button->titleLabel()->setFont(ui::Font::systemFont(10));
-        button->setContentVerticalAlignment(ui::ContentVerticalAlignment::bottom);
-        auto thumb = ui::ImageView::create(ui::Rect(0, 0, side, side));
-        thumb->setContentMode(ui::ContentMode::scaleAspectFill);
-        thumb->setClipsToBounds(true);
-        thumb->setBackgroundColor(ui::Color::white(0.9));
-        thumb->setUserInteractionEnabled(false);
-        button->insertSubview(thumb, 0);
-        thumbs.push_back(thumb);
+    for (auto& cell : grid.cells) {
+        double side = cell.thumb->frame().width();
         auto badge = ui::Label::create(ui::Rect(side - 26, 4, 22, 22));
         badge->setFont(ui::Font::boldSystemFont(13));
         badge->setTextAlignment(ui::TextAlignment::center);
@@ -120,15 +89,11 @@ void MultiPhotoPickerController::buildGrid() {
         badge->layer().setCornerRadius(11);
         badge->setClipsToBounds(true);
         badge->setUserInteractionEnabled(false);
-        button->addSubview(badge);
-        button->addAction([weak, name](ui::Control&) {
-            if (auto self = weak.lock()) self->toggleFile(name);
-        }, ui::ControlEvent::touchUpInside);
-        grid_->addSubview(button);
-        cells_.push_back({name, button, badge});
+        cell.button->addSubview(badge);
+        cells_.push_back({cell.fileName, cell.button, badge});
+        files.push_back(cell.file);
+        thumbs.push_back(cell.thumb);
     }
-    size_t rows = (files.size() + columns - 1) / columns;
-    grid_->setContentSize({b.width(), gap + static_cast<double>(rows) * (cellHeight + gap)});
 
     // Thumbnails decode off the main thread and fill in as they come.
     base::DispatchQueue::global().async([files, thumbs] {

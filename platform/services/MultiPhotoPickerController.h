@@ -1,4 +1,5 @@
 #pragma once
+#include "platform/services/PhotoGrid.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Color.h"
 #include "platform/ui/Label.h"
@@ -28,8 +29,8 @@ public:
 
     static constexpr const char* kDoneTitle = "完成";
     static constexpr const char* kCancelTitle = "取消";
-    static constexpr int columns = 4;
-    static constexpr double barHeight = 64;
+    static constexpr int columns = PhotoGrid::columns;
+    static constexpr double barHeight = PhotoGrid::barHeight;
 
     static std::shared_ptr<MultiPhotoPickerController> create(int maximumCount);
     explicit MultiPhotoPickerController(int maximumCount) : maximumCount_(maximumCount < 1 ? 1 : maximumCount) {}

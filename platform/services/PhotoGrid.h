@@ -1,0 +1,50 @@
+#pragma once
+#include "platform/ui/Color.h"
+#include "platform/ui/Geometry.h"
+
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace ui {
+class Button;
+class ImageView;
+class Label;
+class ScrollView;
+class View;
+}  // namespace ui
+
+namespace services {
+
+// What the phone's two photo pickers show alike: a bar across the top with a centred title,
+// and under it the photo library (PhotoLibrary) as a grid of thumbnails, each a button titled
+// with its file name, or "没有照片" when the folder is empty. Each picker adds its own bar
+// buttons, loads the thumbnails its own way and decides what a tap does.
+class PhotoGrid {
+public:
+    static constexpr int columns = 4;
+    static constexpr double barHeight = 64;
+
+    struct Cell {
+        std::filesystem::path file;
+        std::string fileName;
+        std::shared_ptr<ui::Button> button;
+        std::shared_ptr<ui::ImageView> thumb;  // without an image: the picker loads it
+    };
+    struct Grid {
+        std::shared_ptr<ui::ScrollView> view;
+        std::vector<Cell> cells;  // in the library's order
+    };
+
+    // The bar across `width` with its title label (bold, centred between the bar's buttons).
+    static std::shared_ptr<ui::View> bar(double width, std::shared_ptr<ui::Label>& title);
+    // A bar button showing `title`.
+    static std::shared_ptr<ui::Button> barButton(const std::string& title, ui::Color color);
+    // The grid under the bar of a screen with these bounds; a tap on a cell calls `tapped` with
+    // its file name. Not yet added to the screen.
+    static Grid build(ui::Rect bounds, std::function<void(const std::string& fileName)> tapped);
+};
+
+}  // namespace services
