@@ -3,6 +3,7 @@
 #include "net/Session.h"
 
 #include "account/LoginAgain.h"
+#include "app/CameraRefusal.h"
 #include "app/MapCloud.h"
 #include "account/SettingViewController.h"
 #include "orders/oFromTableViewController.h"
@@ -18,7 +19,6 @@
 #include "net/Tool.h"
 #include "platform/base/Format.h"
 #include "platform/base/Log.h"
-#include "platform/services/CameraAuthorization.h"
 #include "platform/services/HttpClient.h"
 #include "platform/services/ImageLoader.h"
 #include "platform/services/ImagePickerController.h"
@@ -33,7 +33,6 @@
 #include "platform/ui/Label.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/Screen.h"
-#include "platform/ui/StyledAlert.h"
 #include "wallet/WalletViewController.h"
 
 namespace {
@@ -189,14 +188,8 @@ void MainViewController::alertController() {
 }
 
 void MainViewController::openCamera() {
-    using Status = services::CameraAuthorization::Status;
-    auto status = services::CameraAuthorization::status();
+    if (CameraRefusal::alertIfRefused(view())) return;
     bool modernSystem = ui::Device::current().systemVersionFloat() >= 8;
-    if ((status == Status::restricted || status == Status::denied) && modernSystem) {
-        ui::StyledAlert::show(view(), ui::StyledAlertStyle::error, "无法使用相机", "请在\"设置-隐私-相机\"中允许访问相机",
-                              "", "我知道了");
-        return;
-    }
     if (!services::ImagePickerController::isSourceTypeAvailable(
             services::ImagePickerController::SourceType::camera)) {
         base::Log::write("模拟器中无法打开照相机,请在真机中使用");

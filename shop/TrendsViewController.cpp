@@ -1,5 +1,6 @@
 #include "shop/TrendsViewController.h"
 
+#include "app/CameraRefusal.h"
 #include "app/MemoryWarning.h"
 #include "app/Router.h"
 #include "app/StandardNavigationBar.h"
@@ -13,7 +14,6 @@
 #include "platform/base/DispatchQueue.h"
 #include "platform/base/Log.h"
 #include "platform/base/RunLoop.h"
-#include "platform/services/CameraAuthorization.h"
 #include "platform/services/ImageLoader.h"
 #include "platform/services/ImagePickerController.h"
 #include "platform/services/MultiPhotoPickerController.h"
@@ -344,19 +344,12 @@ void TrendsViewController::plueBtn() {
 }
 
 void TrendsViewController::callCameraOrPhotoWithType() {
-    using Status = services::CameraAuthorization::Status;
-    auto status = services::CameraAuthorization::status();
-    auto& device = ui::Device::current();
-    if ((status == Status::restricted || status == Status::denied) && device.systemVersionFloat() >= 8) {
-        ui::StyledAlert::show(view(), ui::StyledAlertStyle::error, "无法使用相机", "请在\"设置-隐私-相机\"中允许访问相机",
-                              "", "我知道了");
-        return;
-    }
+    if (CameraRefusal::alertIfRefused(view())) return;
     picker_ = services::ImagePickerController::create();
     picker_->setSourceType(services::ImagePickerController::SourceType::camera);
     picker_->setAllowsEditing(false);
     picker_->setDelegate(std::weak_ptr<services::ImagePickerControllerDelegate>(sharedAs<TrendsViewController>()));
-    bool lightBar = device.systemVersionFloat() >= 7;
+    bool lightBar = ui::Device::current().systemVersionFloat() >= 7;
     presentViewController(picker_, true, [lightBar] {
         if (lightBar) ui::Application::shared().setStatusBarStyle(ui::StatusBarStyle::lightContent);
     });
