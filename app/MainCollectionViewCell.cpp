@@ -1,5 +1,7 @@
 #include "app/MainCollectionViewCell.h"
 
+#include "platform/ui/CollectionView.h"
+#include "platform/ui/Image.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/Screen.h"
@@ -15,6 +17,20 @@ std::shared_ptr<MainCollectionViewCell> MainCollectionViewCell::fromNib() {
     cell->contentView()->addSubview(cell->imgView_);
     cell->contentView()->addSubview(cell->lab_);
     cell->awakeFromNib();
+    return cell;
+}
+
+std::shared_ptr<MainCollectionViewCell> MainCollectionViewCell::forItem(ui::CollectionView& grid,
+                                                                        const std::string& identifier,
+                                                                        const ui::IndexPath& indexPath,
+                                                                        const std::vector<std::string>& images,
+                                                                        const std::vector<std::string>& titles) {
+    auto cell = std::dynamic_pointer_cast<MainCollectionViewCell>(grid.dequeueReusableCell(identifier, indexPath));
+    if (!cell) cell = fromNib();
+    cell->setBackgroundColor(ui::Color::whiteColor());
+    size_t item = static_cast<size_t>(indexPath.item());
+    if (item < images.size()) cell->imgView()->setImage(ui::Image::named(images[item]));
+    if (item < titles.size()) cell->lab()->setText(titles[item]);
     return cell;
 }
 

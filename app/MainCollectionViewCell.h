@@ -3,9 +3,12 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace ui {
+class CollectionView;
 class ImageView;
+struct IndexPath;
 class Label;
 }  // namespace ui
 
@@ -19,6 +22,12 @@ public:
     // What registering the cell's interface file gives: the cell with its outlets wired and
     // awakeFromNib called.
     static std::shared_ptr<MainCollectionViewCell> fromNib();
+    // A grid's cell for `indexPath` (its interface file registered under `identifier`): white,
+    // the icon named by the item's entry in `images` over its entry in `titles`.
+    static std::shared_ptr<MainCollectionViewCell> forItem(ui::CollectionView& grid, const std::string& identifier,
+                                                           const ui::IndexPath& indexPath,
+                                                           const std::vector<std::string>& images,
+                                                           const std::vector<std::string>& titles);
     explicit MainCollectionViewCell(ui::Rect frame = {});
     std::string className() const override { return "MainCollectionViewCell"; }
 

@@ -140,13 +140,7 @@ int MainViewController::numberOfItemsInSection(ui::CollectionView&, int section)
 
 std::shared_ptr<ui::CollectionViewCell> MainViewController::cellForItemAtIndexPath(ui::CollectionView& collectionView,
                                                                                    const ui::IndexPath& indexPath) {
-    auto cell = std::dynamic_pointer_cast<MainCollectionViewCell>(
-        collectionView.dequeueReusableCell(kCellIdentifier, indexPath));
-    if (!cell) cell = MainCollectionViewCell::fromNib();
-    cell->setBackgroundColor(ui::Color::whiteColor());
-    size_t item = static_cast<size_t>(indexPath.item());
-    if (item < imageArray_.size()) cell->imgView()->setImage(ui::Image::named(imageArray_[item]));
-    if (item < rowArray_.size()) cell->lab()->setText(rowArray_[item]);
+    auto cell = MainCollectionViewCell::forItem(collectionView, kCellIdentifier, indexPath, imageArray_, rowArray_);
     cell->lab()->setFont(ui::Font::systemFont(15));
     return cell;
 }

@@ -7,7 +7,6 @@
 #include "platform/base/Format.h"
 #include "platform/ui/CollectionView.h"
 #include "platform/ui/CollectionViewFlowLayout.h"
-#include "platform/ui/Image.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/NavigationController.h"
@@ -64,14 +63,7 @@ int TiXianViewController::numberOfItemsInSection(ui::CollectionView&, int) {
 
 std::shared_ptr<ui::CollectionViewCell> TiXianViewController::cellForItemAtIndexPath(
     ui::CollectionView& collectionView, const ui::IndexPath& indexPath) {
-    auto cell = std::dynamic_pointer_cast<MainCollectionViewCell>(
-        collectionView.dequeueReusableCell(kCellIdentifier, indexPath));
-    if (!cell) cell = MainCollectionViewCell::fromNib();
-    cell->setBackgroundColor(ui::Color::whiteColor());
-    size_t item = static_cast<size_t>(indexPath.item());
-    if (item < imageArray_.size()) cell->imgView()->setImage(ui::Image::named(imageArray_[item]));
-    if (item < rowLabArray_.size()) cell->lab()->setText(rowLabArray_[item]);
-    return cell;
+    return MainCollectionViewCell::forItem(collectionView, kCellIdentifier, indexPath, imageArray_, rowLabArray_);
 }
 
 // --- actions
