@@ -25,6 +25,13 @@ Rect Keyboard::frame() const {
     return Rect(0, visible_ ? screen.height() - h : screen.height(), screen.width(), h);
 }
 
+bool Keyboard::covers(Point screenPoint) const {
+    if (!visible_ || !frame().contains(screenPoint)) return false;
+    auto bar = toolbarView();
+    if (!bar || bar->isHidden() || !bar->window()) return true;
+    return !bar->convertRectTo(bar->bounds(), nullptr).contains(screenPoint);
+}
+
 void Keyboard::setToolbarEnabled(bool on) {
     if (on == toolbar_) return;
     toolbar_ = on;

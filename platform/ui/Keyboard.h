@@ -7,6 +7,7 @@
 namespace ui {
 
 class TextField;
+class View;
 
 // The on-screen keyboard stand-in: up at the bottom of the screen while a text field is first
 // responder. Showing, hiding and height changes post the will-change-frame and will-show /
@@ -33,6 +34,12 @@ public:
     // The toolbar above the keys (the keyboard manager's automatic toolbar).
     bool hasToolbar() const { return toolbar_; }
     void setToolbarEnabled(bool on);
+    // The toolbar as a view of its own, placed over the toolbar strip by whoever provides it (the
+    // keyboard manager): touches there reach the view and the renderer leaves the strip to it.
+    void setToolbarView(const std::shared_ptr<View>& view) { toolbarView_ = view; }
+    std::shared_ptr<View> toolbarView() const { return toolbarView_.lock(); }
+    // Whether the keyboard takes a touch at this screen point (nothing under it gets one).
+    bool covers(Point screenPoint) const;
     // The field being typed into, if any.
     std::shared_ptr<TextField> activeField() const { return field_.lock(); }
 
@@ -57,6 +64,7 @@ private:
     bool toolbar_ = false;
     bool hasAccessory_ = false;
     std::weak_ptr<TextField> field_;
+    std::weak_ptr<View> toolbarView_;
 };
 
 }  // namespace ui

@@ -234,16 +234,20 @@ void Renderer::drawKeyboard(Painter& painter, const Rect& rootBounds) {
     Rect f = kb.frame();
     f.size.width = rootBounds.width();
     f.origin.y = rootBounds.height() - f.height();
-    painter.fillRect(f, Color::rgb255(209, 213, 219));
     double top = f.y();
     if (kb.currentHeight() > Keyboard::height) {
         Rect bar(f.x(), top, f.width(), Keyboard::toolbarHeight);
-        painter.fillRect(bar, Color::rgb255(240, 240, 242));
-        painter.fillRect(Rect(bar.x(), bar.maxY() - 0.5, bar.width(), 0.5), Color::rgb255(180, 180, 180));
-        Painter::TextStyle done{Font::boldSystemFont(15), Color::systemBlue(), TextAlignment::right};
-        painter.drawText("Done", Rect(bar.x(), bar.y(), bar.width() - 12, bar.height()), done);
         top = bar.maxY();
+        // A toolbar view of its own draws itself with the window.
+        auto barView = kb.toolbarView();
+        if (!barView || barView->isHidden() || !barView->window()) {
+            painter.fillRect(bar, Color::rgb255(240, 240, 242));
+            painter.fillRect(Rect(bar.x(), bar.maxY() - 0.5, bar.width(), 0.5), Color::rgb255(180, 180, 180));
+            Painter::TextStyle done{Font::boldSystemFont(15), Color::systemBlue(), TextAlignment::right};
+            painter.drawText("Done", Rect(bar.x(), bar.y(), bar.width() - 12, bar.height()), done);
+        }
     }
+    painter.fillRect(Rect(f.x(), top, f.width(), f.maxY() - top), Color::rgb255(209, 213, 219));
     auto field = kb.activeField();
     KeyboardType type = field ? field->keyboardType() : KeyboardType::defaultType;
     bool numeric = type == KeyboardType::numberPad || type == KeyboardType::decimalPad || type == KeyboardType::phonePad;

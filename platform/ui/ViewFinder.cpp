@@ -201,10 +201,11 @@ ViewFinder::Reach ViewFinder::reach(const Entry& entry) const {
         }
     }
     const bool keyboardOver = root_->isWindow() && Keyboard::shared().isVisible();
+    const auto keyboardBar = keyboardOver ? Keyboard::shared().toolbarView() : nullptr;
     std::string cover;
     auto lands = [&](Point p) {
         // The keyboard lies over the window: nothing under it takes a touch.
-        if (keyboardOver && Keyboard::shared().frame().contains(p)) {
+        if (keyboardOver && Keyboard::shared().covers(p)) {
             if (cover.empty()) cover = "the keyboard";
             return false;
         }
@@ -212,7 +213,9 @@ ViewFinder::Reach ViewFinder::reach(const Entry& entry) const {
         if (!hit) return false;
         // A label inside a cell or a button: the hit lands on an ancestor that handles it.
         if (hit == entry.view || hit->isDescendantOf(entry.view.get()) || entry.view->isDescendantOf(hit.get())) return true;
-        if (cover.empty()) cover = describe(*hit);
+        // The keyboard's toolbar is the keyboard too: a person puts it away to reach what it hides.
+        bool onBar = keyboardBar && (hit == keyboardBar || hit->isDescendantOf(keyboardBar.get()));
+        if (cover.empty()) cover = onBar ? "the keyboard" : describe(*hit);
         return false;
     };
     if (r.isEmpty()) {

@@ -358,6 +358,10 @@ TEST_F(ShopProfileTest, PictureAndKeyboardManagerFollowTheScreen) {
     showProfile(false);
     EXPECT_FALSE(ui::KeyboardManager::shared().isEnabled());
     EXPECT_FALSE(ui::KeyboardManager::shared().isAutoToolbarEnabled());
+    typeInto(2, "江汉路2号");
+    EXPECT_FALSE(ui::KeyboardManager::shared().toolbar());
+    EXPECT_FALSE(isVisible("下一项"));
+    ASSERT_TRUE(Succeeded(done()));
     ASSERT_TRUE(Succeeded(idle()));
     EXPECT_FALSE(server().requestsTo("/Image/shoppic/shop.png").empty());
     profile->leftBarButtonPop();
