@@ -273,6 +273,8 @@ void KeyboardManager::placeToolbar(const std::shared_ptr<Window>& window, const 
     } else {
         window->bringSubviewToFront(toolbar_);
     }
+    // Its buttons take touches from the moment the keys show, before anything is drawn.
+    toolbar_->layoutIfNeeded();
     Keyboard::shared().setToolbarView(toolbar_);
     refreshToolbarButtons();
 }
