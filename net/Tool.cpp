@@ -3,7 +3,6 @@
 
 #include "platform/base/DispatchQueue.h"
 #include "platform/base/Log.h"
-#include "platform/base/RunLoop.h"
 #include "platform/services/HttpClient.h"
 #include "platform/services/Reachability.h"
 #include "platform/ui/Image.h"
@@ -23,27 +22,19 @@ struct Call {
     Tool::Failure failure;
 };
 
-// Blocks touch views, so they run on the main thread; from the main thread at once.
-void onMain(std::function<void()> task) {
-    if (base::DispatchQueue::isMainThread()) {
-        task();
-    } else {
-        base::RunLoop::main().post(std::move(task));
-    }
-}
-
 void fail(const std::shared_ptr<Call>& call, const AppError& error) {
     if (call->failure) call->failure(error);
 }
 
-// Answers false when the call ended here (offline).
+// Answers false when the call ended here (offline). Blocks and overlays touch views, so they
+// run on the main thread.
 bool begin(const std::shared_ptr<Call>& call) {
     if (!Tool::rechabilityChange()) {
-        onMain([call] { fail(call, AppError::offline()); });
+        base::DispatchQueue::runOnMain([call] { fail(call, AppError::offline()); });
         return false;
     }
     if (call->view) {
-        onMain([view = call->view] {
+        base::DispatchQueue::runOnMain([view = call->view] {
             auto overlay = ui::ProgressOverlay::showOn(view, false);
             if (!overlay) return;
             overlay->setDetailsText(Tool::kLoadingText);
@@ -127,7 +118,7 @@ void Tool::uploadImageWithImage(const std::shared_ptr<ui::Image>& image, const s
     base::Json fields = {{"token", token}, {"shopcode", qrcode}};
     base::Log::format("httpDic---%@", fields);
     if (jpeg.empty()) {
-        onMain([call] {
+        base::DispatchQueue::runOnMain([call] {
             base::Log::format("error---%@", "the image has no JPEG form");
             ui::ProgressOverlay::hideAllFor(call->view, false);
             fail(call, AppError::transport());

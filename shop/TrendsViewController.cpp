@@ -13,7 +13,6 @@
 #include "net/Tool.h"
 #include "platform/base/DispatchQueue.h"
 #include "platform/base/Log.h"
-#include "platform/base/RunLoop.h"
 #include "platform/services/ImageLoader.h"
 #include "platform/services/ImagePickerController.h"
 #include "platform/services/MultiPhotoPickerController.h"
@@ -41,15 +40,6 @@ namespace {
 constexpr double kNavigationHeight = 64;
 
 ui::Size screenSize() { return ui::Screen::main().size(); }
-
-// The outcome of a batch may come on the background queue; the screen handles it here.
-void onMain(std::function<void()> task) {
-    if (base::DispatchQueue::isMainThread()) {
-        task();
-    } else {
-        base::RunLoop::main().post(std::move(task));
-    }
-}
 
 }  // namespace
 
@@ -225,16 +215,17 @@ void TrendsViewController::uploadAlbumPictures(const std::vector<std::shared_ptr
         return;
     }
     std::weak_ptr<TrendsViewController> weakSelf = sharedAs<TrendsViewController>();
+    // The outcome may come on the background queue; the screen handles it on the main thread.
     base::DispatchQueue::global().async([photos, screenView, weakSelf] {
         TrendTool::uploadImageWithImagearr(
             photos, screenView,
             [weakSelf](const std::string& result) {
-                onMain([weakSelf, result] {
+                base::DispatchQueue::runOnMain([weakSelf, result] {
                     if (auto self = weakSelf.lock()) self->batchSucceeded(result);
                 });
             },
             [weakSelf](const std::string&) {
-                onMain([weakSelf] {
+                base::DispatchQueue::runOnMain([weakSelf] {
                     if (auto self = weakSelf.lock()) self->batchFailed();
                 });
             });

@@ -100,4 +100,12 @@ bool DispatchQueue::isMainThread() { return std::this_thread::get_id() == mainTh
 
 void DispatchQueue::markMainThread() { mainThreadId.store(std::this_thread::get_id()); }
 
+void DispatchQueue::runOnMain(std::function<void()> task) {
+    if (isMainThread()) {
+        task();
+    } else {
+        RunLoop::main().post(std::move(task));
+    }
+}
+
 }  // namespace base

@@ -15,6 +15,8 @@ public:
     // True on the thread that runs the main run loop.
     static bool isMainThread();
     static void markMainThread();  // the thread that calls this becomes the main thread
+    // On the main thread at once; from any other thread posted to the main run loop.
+    static void runOnMain(std::function<void()> task);
 };
 
 }  // namespace base

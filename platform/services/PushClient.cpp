@@ -169,11 +169,7 @@ void PushClient::deliverCustomMessage(const std::string& content) {
         base::NotificationCenter::defaultCenter().post(kNetworkDidReceiveMessageNotification, &PushClient::shared(),
                                                        base::Json{{"content", content}});
     };
-    if (base::DispatchQueue::isMainThread()) {
-        post();
-    } else {
-        base::RunLoop::main().post(post);
-    }
+    base::DispatchQueue::runOnMain(post);
 }
 
 void PushClient::reset() {
