@@ -5,6 +5,7 @@
 #include "backend/ImageStore.h"
 #include "backend/Reply.h"
 #include "backend/RequestForm.h"
+#include "backend/ShopStore.h"
 #include "backend/ShopUpload.h"
 
 #include <httplib.h>
@@ -61,15 +62,9 @@ void updateProfile(BackendContext& ctx, const httplib::Request& req, httplib::Re
         if (form.field(name).size() > kMaxProfileFieldBytes) return Reply::fail(res, "资料内容过长");
     auto payPassword = ctx.decryptPassword(form.field("paypass"));
     auto& db = ctx.db();
-    std::string hash;
-    {
-        auto lock = db.lock();
-        auto st = db.prepare("SELECT paypass_hash FROM shops WHERE id = ?");
-        st.bind(1, *shopId);
-        if (st.step()) hash = st.text(0);
-    }
-    if (hash.empty()) return Reply::fail(res, "请先设置提现密码");
-    if (!payPassword || !BackendCrypto::verifyPassword(*payPassword, hash)) return Reply::fail(res, "提现密码错误");
+    auto hash = ShopStore::payPasswordHash(db, *shopId);
+    if (!hash) return Reply::fail(res, "请先设置提现密码");
+    if (!payPassword || !BackendCrypto::verifyPassword(*payPassword, *hash)) return Reply::fail(res, "提现密码错误");
     auto lock = db.lock();
     auto value = [&form](int i) { return form.field(kProfileFields[i]); };
     db.prepare("UPDATE shops SET shopname = ?, shopphone = ?, shopaddress = ?, contactsname = ?, "

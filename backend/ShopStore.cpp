@@ -54,6 +54,16 @@ std::string ShopStore::qrcode(Database& db, int64_t shopId) {
     return st.step() ? st.text(0) : std::string();
 }
 
+std::optional<std::string> ShopStore::payPasswordHash(Database& db, int64_t shopId) {
+    auto lock = db.lock();
+    auto st = db.prepare("SELECT paypass_hash FROM shops WHERE id = ?");
+    st.bind(1, shopId);
+    if (!st.step()) return std::nullopt;
+    auto hash = st.optionalText(0);
+    if (!hash || hash->empty()) return std::nullopt;
+    return hash;
+}
+
 base::Json ShopStore::loginMessage(Database& db, int64_t shopId) {
     auto lock = db.lock();
     auto st = db.prepare(

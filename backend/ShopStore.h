@@ -26,6 +26,8 @@ public:
     static std::optional<int64_t> idForPhone(Database& db, const std::string& phone);
     static bool exists(Database& db, int64_t shopId);
     static std::string qrcode(Database& db, int64_t shopId);
+    // The stored hash of the shop's pay password; nothing when none is set.
+    static std::optional<std::string> payPasswordHash(Database& db, int64_t shopId);
     // The login answer's "msg" object.
     static base::Json loginMessage(Database& db, int64_t shopId);
     // A shop code for an id: "MV" and eight digits.

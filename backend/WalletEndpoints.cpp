@@ -6,6 +6,7 @@
 #include "backend/Paging.h"
 #include "backend/Reply.h"
 #include "backend/RequestForm.h"
+#include "backend/ShopStore.h"
 #include "backend/WalletStore.h"
 
 #include <httplib.h>
@@ -26,16 +27,6 @@ std::string phoneOf(Database& db, int64_t shopId) {
     auto st = db.prepare("SELECT phone FROM shops WHERE id = ?");
     st.bind(1, shopId);
     return st.step() ? st.text(0) : std::string();
-}
-
-std::optional<std::string> payPasswordHash(Database& db, int64_t shopId) {
-    auto lock = db.lock();
-    auto st = db.prepare("SELECT paypass_hash FROM shops WHERE id = ?");
-    st.bind(1, shopId);
-    if (!st.step()) return std::nullopt;
-    auto hash = st.optionalText(0);
-    if (!hash || hash->empty()) return std::nullopt;
-    return hash;
 }
 
 void balance(BackendContext& ctx, const httplib::Request& req, httplib::Response& res) {
@@ -81,7 +72,7 @@ void checkPayPassword(BackendContext& ctx, const httplib::Request& req, httplib:
     RequestForm form(req);
     auto shopId = ctx.requireShop(form, res);
     if (!shopId) return;
-    bool exists = payPasswordHash(ctx.db(), *shopId).has_value();
+    bool exists = ShopStore::payPasswordHash(ctx.db(), *shopId).has_value();
     Reply::ok(res, {{"message", exists ? "存在支付密码" : kNoPayPassword}});
 }
 
@@ -97,7 +88,7 @@ void withdraw(BackendContext& ctx, const httplib::Request& req, httplib::Respons
     if (!shopId) return;
     auto& db = ctx.db();
     if (!ctx.signatureValid(form, kind.signedFields, phoneOf(db, *shopId))) return Reply::fail(res, kBadSign);
-    auto hash = payPasswordHash(db, *shopId);
+    auto hash = ShopStore::payPasswordHash(db, *shopId);
     if (!hash) return Reply::fail(res, kNoPayPassword);
     auto plain = ctx.decryptPassword(form.field("paypass"));
     if (!plain || !BackendCrypto::verifyPassword(*plain, *hash)) return Reply::fail(res, "支付密码错误");
