@@ -234,6 +234,10 @@ std::vector<std::string> Automation::visibleTexts() const {
 CommandResult Automation::deliverTap(Point p, const std::shared_ptr<View>& target, const std::string& where) {
     auto win = window();
     if (!win) return CommandResult::failure("no window");
+    // Whether the control was disabled when touched: its action may disable it (the toolbar's
+    // last "下一项", a code button counting down).
+    auto under = std::dynamic_pointer_cast<Control>(win->hitTest(win->convertPointFrom(p, nullptr)));
+    const bool touchedDisabled = under && !under->isEnabled();
     TouchDispatcher touches(win);
     auto hit = touches.tap(win->convertPointFrom(p, nullptr));
     if (!hit) {
@@ -245,7 +249,7 @@ CommandResult Automation::deliverTap(Point p, const std::shared_ptr<View>& targe
         hit->automationText().empty())
         text += " " + quoted(target->automationText());
     if (!where.empty()) text += " " + where;
-    if (auto control = std::dynamic_pointer_cast<Control>(hit); control && !control->isEnabled()) text += " (disabled)";
+    if (touchedDisabled && hit == under) text += " (disabled)";
     settle();
     return CommandResult::success(text);
 }

@@ -149,6 +149,13 @@ TEST_F(AutomationTest, ADisabledButtonIsWaitedForThenNamed) {
     EXPECT_EQ(tap("Count").line(), "ok tapped Button \"Count\"");
     EXPECT_NEAR(base::Clock::shared().now() - start, 1, 0.1);
     EXPECT_EQ(home->tapCount, 1);
+
+    // The answer names the state the button was touched in, not the one its action leaves.
+    std::weak_ptr<Button> weak = button;
+    button->addAction([weak](Control&) { if (auto b = weak.lock()) b->setEnabled(false); }, ControlEvent::touchUpInside);
+    EXPECT_EQ(tap("Count").line(), "ok tapped Button \"Count\"");
+    EXPECT_EQ(run("tap 200 184").line(), "ok tapped Button \"Count\" at 200 184 (disabled)");
+    EXPECT_EQ(home->tapCount, 2);
 }
 
 TEST_F(AutomationTest, ActionsWaitForAMessageOverlayToPass) {
