@@ -148,6 +148,22 @@ private:
     double saved_;
 };
 
+// Looks at once and then after each poll step of clock time until `look` answers true (true) or
+// `limit` has passed (false); `waited` is the clock time it took.
+bool pollUntil(double limit, const std::function<bool()>& look, double& waited) {
+    auto& clock = base::Clock::shared();
+    const double start = clock.now();
+    OutsideWait shortWait(Automation::pollStep);
+    base::RunLoop::main().runPending();
+    for (;;) {
+        bool done = look();
+        waited = clock.now() - start;
+        if (done) return true;
+        if (waited >= limit) return false;
+        Automation::advance(Automation::pollStep);
+    }
+}
+
 }  // namespace
 
 Automation::Automation() { registerBuiltins(); }
@@ -189,18 +205,14 @@ void Automation::settle() {
 }
 
 std::string Automation::waitUntilReady(const std::function<std::string()>& blocker) {
-    auto& clock = base::Clock::shared();
-    const double start = clock.now();
-    OutsideWait shortWait(pollStep);
-    base::RunLoop::main().runPending();
-    for (;;) {
-        std::string reason = blocker();
+    std::string reason;
+    double waited = 0;
+    bool ready = pollUntil(actionTimeout, [&] {
+        reason = blocker();
         if (reason.empty() && Activity::isBusy()) reason = Activity::describe() + " is under way";
-        if (reason.empty()) return {};
-        double elapsed = clock.now() - start;
-        if (elapsed >= actionTimeout) return reason + " (waited " + seconds(elapsed) + ")";
-        advance(pollStep);
-    }
+        return reason.empty();
+    }, waited);
+    return ready ? std::string() : reason + " (waited " + seconds(waited) + ")";
 }
 
 std::string Automation::waitForTarget(const TargetCheck& blocker) {
@@ -522,20 +534,23 @@ CommandResult Automation::idle() {
 
 CommandResult Automation::expect(const std::string& text) {
     if (text.empty()) return CommandResult::failure("expect needs a text");
-    auto& clock = base::Clock::shared();
-    const double start = clock.now();
-    OutsideWait shortWait(pollStep);
-    base::RunLoop::main().runPending();
-    for (;;) {
-        if (isVisible(text)) return CommandResult::success(quoted(text) + " is visible");
+    std::string found;
+    double waited = 0;
+    bool seenIt = pollUntil(expectTimeout, [&] {
+        if (isVisible(text)) {
+            found = quoted(text) + " is visible";
+            return true;
+        }
         // A message overlay lasts 0.7 s of app time; the last command's wait for stillness (an
         // animation ending) may have outlasted it.
-        for (auto& shown : ProgressOverlay::messagesShownSince(lastSettleStart))
-            if (shown.find(text) != std::string::npos)
-                return CommandResult::success(quoted(text) + " was shown (a message that has passed)");
-        if (clock.now() - start >= expectTimeout) break;
-        advance(pollStep);
-    }
+        for (auto& shown : ProgressOverlay::messagesShownSince(lastSettleStart)) {
+            if (shown.find(text) == std::string::npos) continue;
+            found = quoted(text) + " was shown (a message that has passed)";
+            return true;
+        }
+        return false;
+    }, waited);
+    if (seenIt) return CommandResult::success(found);
     std::string seen;
     for (auto& t : visibleTexts()) {
         if (seen.size() > 300) {
