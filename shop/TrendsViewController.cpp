@@ -43,7 +43,13 @@ ui::Size screenSize() { return ui::Screen::main().size(); }
 
 }  // namespace
 
-std::shared_ptr<TrendsViewController> TrendsViewController::create() { return std::make_shared<TrendsViewController>(); }
+std::shared_ptr<TrendsViewController> TrendsViewController::create() {
+    auto wall = std::make_shared<TrendsViewController>();
+    // Under the bar, like the phone's default: the grid's frame counts from the screen's top, and
+    // the browser's zoom frames, taken in the window, hold inside the screen's view unchanged.
+    wall->setEdgesForExtendedLayout(ui::rectEdgeAll);
+    return wall;
+}
 
 // The list lives as long as the screen and calls back only from its own controls.
 TrendsViewController::TrendsViewController()

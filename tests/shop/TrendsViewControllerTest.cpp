@@ -7,6 +7,7 @@
 #include "platform/ui/ProgressOverlay.h"
 #include "platform/ui/StyledAlert.h"
 #include "shop/TrendsCollectionViewCell.h"
+#include "shop/WYNBrowseView.h"
 
 namespace {
 
@@ -54,6 +55,39 @@ TEST_F(TrendsViewControllerTest, WindowsOfFifteenUntilTheNoDataAnswer) {
         EXPECT_EQ(wall->collectionView()->numberOfItemsInSection(0), c.shownAfterEachLoad.back());
         EXPECT_TRUE(wall->emptyImageView()->isHidden());
         back();
+    }
+}
+
+TEST_F(TrendsViewControllerTest, TheGridStartsRightUnderTheBarAndTheBrowserCoversTheScreen) {
+    for (ui::Size screen : {ui::Size{320, 480}, ui::Size{375, 667}, ui::Size{414, 736}}) {
+        SCOPED_TRACE(screen.width);
+        useScreen(screen);
+        openWall(20);
+        auto grid = wall->collectionView();
+        auto gridFrame = grid->superview()->convertRectTo(grid->frame(), nullptr);
+        EXPECT_EQ(gridFrame, ui::Rect(0, 64, screen.width, screen.height - 64));
+        auto first = grid->cellForItemAtIndexPath({0, 0});
+        ASSERT_TRUE(first);
+        auto cellFrame = first->convertRectTo(first->bounds(), nullptr);
+        double side = (screen.width - 20) / 3;
+        EXPECT_NEAR(cellFrame.x(), 5, 0.01);
+        EXPECT_NEAR(cellFrame.y(), 64 + 5, 0.01);
+        EXPECT_NEAR(cellFrame.width(), side, 0.01);
+        // The empty-list picture's frame counts from the screen's top too.
+        auto empty = wall->emptyImageView();
+        EXPECT_NEAR(empty->superview()->convertRectTo(empty->frame(), nullptr).y(), screen.height / 4, 0.01);
+
+        // The browser's frames are the window's: it sits at the window's origin.
+        ASSERT_TRUE(Succeeded(tapAt(cellFrame.midX(), cellFrame.midY())));
+        std::shared_ptr<WYNBrowseView> browser;
+        for (const auto& sub : wall->view()->subviews())
+            if (auto found = std::dynamic_pointer_cast<WYNBrowseView>(sub)) browser = found;
+        ASSERT_TRUE(browser);
+        EXPECT_EQ(browser->superview()->convertRectTo(browser->frame(), nullptr),
+                  ui::Rect(0, 0, screen.width, screen.height));
+        ASSERT_TRUE(Succeeded(wait(0.6)));
+        ASSERT_TRUE(Succeeded(tapAt(screen.width / 2, screen.height - 20)));
+        ASSERT_TRUE(Succeeded(wait(0.6)));
     }
 }
 
