@@ -25,10 +25,10 @@ Rect Keyboard::frame() const {
     return Rect(0, visible_ ? screen.height() - h : screen.height(), screen.width(), h);
 }
 
-bool Keyboard::covers(Point screenPoint) const {
+bool Keyboard::covers(Point screenPoint, const View& window) const {
     if (!visible_ || !frame().contains(screenPoint)) return false;
     auto bar = toolbarView();
-    if (!bar || bar->isHidden() || !bar->window()) return true;
+    if (!bar || bar->isHidden() || bar->window().get() != &window) return true;
     return !bar->convertRectTo(bar->bounds(), nullptr).contains(screenPoint);
 }
 

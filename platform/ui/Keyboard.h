@@ -38,8 +38,9 @@ public:
     // keyboard manager): touches there reach the view and the renderer leaves the strip to it.
     void setToolbarView(const std::shared_ptr<View>& view) { toolbarView_ = view; }
     std::shared_ptr<View> toolbarView() const { return toolbarView_.lock(); }
-    // Whether the keyboard takes a touch at this screen point (nothing under it gets one).
-    bool covers(Point screenPoint) const;
+    // Whether the keyboard takes a touch at this screen point of `window` (nothing under it gets
+    // one); the toolbar view's strip is open to the window that holds the view.
+    bool covers(Point screenPoint, const View& window) const;
     // The field being typed into, if any.
     std::shared_ptr<TextField> activeField() const { return field_.lock(); }
 

@@ -2,6 +2,7 @@
 
 #include "platform/base/Clock.h"
 #include "platform/ui/Keyboard.h"
+#include "platform/ui/KeyboardToolbar.h"
 #include "platform/ui/Layer.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Painter.h"
@@ -196,7 +197,7 @@ void Renderer::renderInto(View& root, Painter& painter) {
         withAlpha(painter, p.alpha * transitionAlpha(root.layer(), now), [&] { drawContent(root, painter, p, now); });
         painter.restore();
     }
-    if (drawsKeyboard) drawKeyboard(painter, rootBounds);
+    if (drawsKeyboard) drawKeyboard(painter, rootBounds, root);
     if (statusBarDrawer) statusBarDrawer(painter, rootBounds);
 }
 
@@ -228,7 +229,7 @@ bool Renderer::renderToPNG(View& root, const std::string& path, double scale) {
 void Renderer::setStatusBarDrawer(OverlayDrawer drawer) { statusBarDrawer = std::move(drawer); }
 void Renderer::setDrawsKeyboard(bool on) { drawsKeyboard = on; }
 
-void Renderer::drawKeyboard(Painter& painter, const Rect& rootBounds) {
+void Renderer::drawKeyboard(Painter& painter, const Rect& rootBounds, const View& root) {
     Keyboard& kb = Keyboard::shared();
     if (!kb.isVisible()) return;
     Rect f = kb.frame();
@@ -238,13 +239,13 @@ void Renderer::drawKeyboard(Painter& painter, const Rect& rootBounds) {
     if (kb.currentHeight() > Keyboard::height) {
         Rect bar(f.x(), top, f.width(), Keyboard::toolbarHeight);
         top = bar.maxY();
-        // A toolbar view of its own draws itself with the window.
+        // A toolbar view of its own draws itself with the window that holds it.
         auto barView = kb.toolbarView();
-        if (!barView || barView->isHidden() || !barView->window()) {
+        if (!barView || barView->isHidden() || barView->window().get() != &root) {
             painter.fillRect(bar, Color::rgb255(240, 240, 242));
             painter.fillRect(Rect(bar.x(), bar.maxY() - 0.5, bar.width(), 0.5), Color::rgb255(180, 180, 180));
             Painter::TextStyle done{Font::boldSystemFont(15), Color::systemBlue(), TextAlignment::right};
-            painter.drawText("Done", Rect(bar.x(), bar.y(), bar.width() - 12, bar.height()), done);
+            painter.drawText(KeyboardToolbar::doneTitle, Rect(bar.x(), bar.y(), bar.width() - 12, bar.height()), done);
         }
     }
     painter.fillRect(Rect(f.x(), top, f.width(), f.maxY() - top), Color::rgb255(209, 213, 219));

@@ -34,7 +34,7 @@ public:
 
     // One view and its subtree, in the painter's current coordinates (the view's superview's).
     static void drawView(View& view, Painter& painter, double now);
-    static void drawKeyboard(Painter& painter, const Rect& rootBounds);
+    static void drawKeyboard(Painter& painter, const Rect& rootBounds, const View& root);
 };
 
 }  // namespace ui

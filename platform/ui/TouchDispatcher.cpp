@@ -18,7 +18,7 @@ std::shared_ptr<View> TouchDispatcher::began(Point p) {
     handedOver_ = false;
     if (!root_) return nullptr;
     // The keyboard lies over the window: what it covers cannot be touched.
-    if (root_->isWindow() && Keyboard::shared().covers(root_->convertPointTo(p, nullptr))) return nullptr;
+    if (root_->isWindow() && Keyboard::shared().covers(root_->convertPointTo(p, nullptr), *root_)) return nullptr;
     view_ = root_->hitTest(p);
     if (!view_) return nullptr;
     auto control = std::dynamic_pointer_cast<Control>(view_);

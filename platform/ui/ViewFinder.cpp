@@ -205,7 +205,7 @@ ViewFinder::Reach ViewFinder::reach(const Entry& entry) const {
     std::string cover;
     auto lands = [&](Point p) {
         // The keyboard lies over the window: nothing under it takes a touch.
-        if (keyboardOver && Keyboard::shared().covers(p)) {
+        if (keyboardOver && Keyboard::shared().covers(p, *root_)) {
             if (cover.empty()) cover = "the keyboard";
             return false;
         }
