@@ -1,5 +1,6 @@
 #include "orders/oFormTableViewCell.h"
 
+#include "app/EmptyListImage.h"
 #include "app/Router.h"
 #include "net/Address.h"
 #include "net/CustomError.h"
@@ -60,17 +61,14 @@ oFormTableViewCell::oFormTableViewCell() : ui::TableViewCell(ui::TableViewCellSt
 
 void oFormTableViewCell::awakeFromNib() {
     ui::TableViewCell::awakeFromNib();
-    auto size = screenSize();
-    const double W = size.width, H = size.height;
+    const double W = screenSize().width;
     std::weak_ptr<oFormTableViewCell> weakSelf = sharedAs<oFormTableViewCell>();
     list_ = std::make_unique<PagedList<Row>>(kWindowSize, [weakSelf](const PageWindow& window) {
         if (auto s = weakSelf.lock()) s->request(window);
     });
 
     auto table = tableView();
-    imgView_ = ui::ImageView::create(ui::Rect(W / 3, H / 4, W / 3, (W / 3) * 150 / 240));
-    imgView_->setImage(ui::Image::named("1242"));
-    imgView_->setHidden(true);
+    imgView_ = EmptyListImage::create();
     if (table) {
         table->addSubview(imgView_);
         table->setDelegate(std::weak_ptr<ui::TableViewDelegate>(sharedAs<oFormTableViewCell>()));

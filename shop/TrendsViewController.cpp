@@ -1,6 +1,7 @@
 #include "shop/TrendsViewController.h"
 
 #include "app/CameraRefusal.h"
+#include "app/EmptyListImage.h"
 #include "app/MemoryWarning.h"
 #include "app/Router.h"
 #include "app/StandardNavigationBar.h"
@@ -103,13 +104,9 @@ void TrendsViewController::setUpNav() {
 }
 
 void TrendsViewController::createEmptyImageView() {
-    auto size = screenSize();
     if (imgView_) imgView_->removeFromSuperview();  // the view is being built again after a memory warning
-    imgView_ = ui::ImageView::create(
-        ui::Rect(size.width / 3, size.height / 4, size.width / 3, size.width / 3 * 150 / 240));
-    imgView_->setImage(ui::Image::named("1242"));
+    imgView_ = EmptyListImage::create();
     view()->addSubview(imgView_);
-    imgView_->setHidden(true);
 }
 
 void TrendsViewController::viewWillAppear(bool animated) {

@@ -1,4 +1,5 @@
 #include "wallet/WalletTableViewCell.h"
+#include "app/EmptyListImage.h"
 #include "app/Router.h"
 #include "net/Address.h"
 #include "net/Session.h"
@@ -82,8 +83,7 @@ std::string WalletTableViewCell::listAddress(int page) {
 void WalletTableViewCell::awakeFromNib() {
     auto list = tableView();
     if (!list) return;
-    const auto size = screenSize();
-    const double w = size.width, h = size.height;
+    const double w = screenSize().width;
     list->setBackgroundColor(ui::Color::whiteColor());
     auto self = sharedAs<WalletTableViewCell>();
     list->setDataSource(std::weak_ptr<ui::TableViewDataSource>(self));
@@ -91,9 +91,7 @@ void WalletTableViewCell::awakeFromNib() {
     list->setShowsVerticalScrollIndicator(false);
     list->registerCell(kRowIdentifier, [] { return ui::TableViewCell::create(); });
 
-    imgView_ = ui::ImageView::create(ui::Rect(w / 3, h / 4, w / 3, w / 3 * 150 / 240));
-    imgView_->setImage(ui::Image::named("1242"));
-    imgView_->setHidden(true);
+    imgView_ = EmptyListImage::create();
     list->addSubview(imgView_);
 
     // On the page itself, not its content: it stays put while the list scrolls.
