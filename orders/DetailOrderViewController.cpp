@@ -1,6 +1,7 @@
 #include "orders/DetailOrderViewController.h"
 
 #include "app/MemoryWarning.h"
+#include "app/ReloginAlert.h"
 #include "app/Router.h"
 #include "app/StandardNavigationBar.h"
 #include "net/Address.h"
@@ -135,10 +136,8 @@ void DetailOrderViewController::detailAnswered(const base::Json& answer) {
         if (tableView_) tableView_->setHidden(true);
         view()->setBackgroundColor(ui::Color::whiteColor());
         std::weak_ptr<DetailOrderViewController> weakSelf = sharedAs<DetailOrderViewController>();
-        ExpiredLoginAlert::show(view(), [weakSelf] {
-            Router::shared().modalRelogin([weakSelf] {
-                if (auto s = weakSelf.lock()) s->getRequest();
-            });
+        ReloginAlert::show(view(), [weakSelf] {
+            if (auto s = weakSelf.lock()) s->getRequest();
         });
         return;
     }

@@ -1,10 +1,9 @@
 #include "orders/oFormTableViewCell.h"
 
 #include "app/EmptyListImage.h"
-#include "app/Router.h"
+#include "app/ReloginAlert.h"
 #include "net/Address.h"
 #include "net/CustomError.h"
-#include "net/ExpiredLoginAlert.h"
 #include "net/Session.h"
 #include "net/StandardFailure.h"
 #include "net/Tool.h"
@@ -172,10 +171,8 @@ void oFormTableViewCell::showExpiredLogin() {
         screen->view()->setFrame(ui::Rect(frame.x(), 0, frame.width(), screenSize().height - 74));
     }
     std::weak_ptr<oFormTableViewCell> weakSelf = sharedAs<oFormTableViewCell>();
-    ExpiredLoginAlert::show(screen->view(), [weakSelf] {
-        Router::shared().modalRelogin([weakSelf] {
-            if (auto s = weakSelf.lock()) s->begin();
-        });
+    ReloginAlert::show(screen->view(), [weakSelf] {
+        if (auto s = weakSelf.lock()) s->begin();
     });
 }
 

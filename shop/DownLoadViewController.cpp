@@ -2,12 +2,11 @@
 
 #include "app/AttributString.h"
 #include "app/MemoryWarning.h"
-#include "app/Router.h"
+#include "app/ReloginAlert.h"
 #include "app/StandardNavigationBar.h"
 #include "app/UIColorHexString.h"
 #include "net/Address.h"
 #include "net/CustomError.h"
-#include "net/ExpiredLoginAlert.h"
 #include "net/Session.h"
 #include "net/Tool.h"
 #include "platform/ui/Image.h"
@@ -75,10 +74,8 @@ void DownLoadViewController::statisticsAnswered(const base::Json& answer) {
     auto reply = CustomError::check(answer, nullptr);
     if (reply.loginExpired) {
         std::weak_ptr<DownLoadViewController> weakSelf = sharedAs<DownLoadViewController>();
-        ExpiredLoginAlert::show(viewIfLoaded(), [weakSelf] {
-            Router::shared().modalRelogin([weakSelf] {
-                if (auto s = weakSelf.lock()) s->getRequest();
-            });
+        ReloginAlert::show(viewIfLoaded(), [weakSelf] {
+            if (auto s = weakSelf.lock()) s->getRequest();
         });
         return;
     }

@@ -1,12 +1,11 @@
 #include "shop/ShopEViewController.h"
 
 #include "app/MemoryWarning.h"
-#include "app/Router.h"
+#include "app/ReloginAlert.h"
 #include "app/StandardNavigationBar.h"
 #include "app/WebViewController.h"
 #include "net/Address.h"
 #include "net/CustomError.h"
-#include "net/ExpiredLoginAlert.h"
 #include "net/Overlay.h"
 #include "net/Session.h"
 #include "net/Tool.h"
@@ -108,12 +107,10 @@ void ShopEViewController::listAnswered(const base::Json& answer) {
     if (reply.loginExpired) {
         endRefreshing();
         std::weak_ptr<ShopEViewController> weakSelf = sharedAs<ShopEViewController>();
-        ExpiredLoginAlert::show(viewIfLoaded(), [weakSelf] {
-            Router::shared().modalRelogin([weakSelf] {
-                auto s = weakSelf.lock();
-                auto t = s ? s->tableView() : nullptr;
-                if (t && t->header()) t->header()->beginRefreshing();
-            });
+        ReloginAlert::show(viewIfLoaded(), [weakSelf] {
+            auto s = weakSelf.lock();
+            auto t = s ? s->tableView() : nullptr;
+            if (t && t->header()) t->header()->beginRefreshing();
         });
         return;
     }

@@ -3,6 +3,7 @@
 #include "app/CameraRefusal.h"
 #include "app/EmptyListImage.h"
 #include "app/MemoryWarning.h"
+#include "app/ReloginAlert.h"
 #include "app/Router.h"
 #include "app/StandardNavigationBar.h"
 #include "net/Address.h"
@@ -251,10 +252,8 @@ void TrendsViewController::listAnswered(const PageWindow& window, const base::Js
     if (reply.loginExpired) {
         list_.stopped(window);
         std::weak_ptr<TrendsViewController> weakSelf = sharedAs<TrendsViewController>();
-        ExpiredLoginAlert::show(viewIfLoaded(), [weakSelf] {
-            Router::shared().modalRelogin([weakSelf] {
-                if (auto self = weakSelf.lock()) self->list_.begin();
-            });
+        ReloginAlert::show(viewIfLoaded(), [weakSelf] {
+            if (auto self = weakSelf.lock()) self->list_.begin();
         });
     } else if (reply.error) {
         list_.failed(window);

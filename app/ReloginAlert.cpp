@@ -1,0 +1,8 @@
+#include "app/ReloginAlert.h"
+
+#include "app/Router.h"
+#include "net/ExpiredLoginAlert.h"
+
+void ReloginAlert::show(const std::shared_ptr<ui::View>& view, std::function<void()> reload) {
+    ExpiredLoginAlert::show(view, [reload = std::move(reload)] { Router::shared().modalRelogin(reload); });
+}
