@@ -22,6 +22,7 @@
 #include "platform/ui/Image.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
+#include "platform/ui/NavigationBar.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/StyledAlert.h"
@@ -29,7 +30,12 @@
 #include "platform/ui/TableViewCell.h"
 #include "platform/ui/Window.h"
 
+#include <algorithm>
+
 namespace {
+
+// Room kept below the logout button when the list scrolls up to it.
+constexpr double kLogoutBottomMargin = 20;
 
 }  // namespace
 
@@ -66,6 +72,9 @@ void SettingViewController::viewDidLoad() {
     auto size = ui::Screen::main().size();
     tableView_ = ui::TableView::create(ui::Rect(0, 0, size.width, size.height), ui::TableViewStyle::grouped);
     tableView_->setScrollEnabled(false);
+    // The view lies below the navigation bar: the table keeps to it rather than run 64 points
+    // past the screen's bottom edge.
+    tableView_->setAutoresizingMask(ui::autoresizingFlexibleWidth | ui::autoresizingFlexibleHeight);
     auto self = sharedAs<SettingViewController>();
     tableView_->setDelegate(std::weak_ptr<ui::TableViewDelegate>(self));
     tableView_->setDataSource(std::weak_ptr<ui::TableViewDataSource>(self));
@@ -83,6 +92,21 @@ void SettingViewController::viewDidLoad() {
     }, ui::ControlEvent::touchUpInside);
     tableView_->addSubview(logoutBtn_);
     tableView_->reloadData();
+    reachLogoutOnShortScreens();
+}
+
+void SettingViewController::reachLogoutOnShortScreens() {
+    // The version line and the button sit on the table below its rows. Where they do not fit
+    // the screen below the navigation bar (a 480-point screen) the content reaches past the
+    // button and the list scrolls; elsewhere it stays still.
+    double bottom = logoutBtn_->frame().maxY() + kLogoutBottomMargin;
+    double rows = tableView_->contentSize().height;
+    auto footer = ui::View::create(ui::Rect(0, 0, tableView_->bounds().width(), std::max(0.0, bottom - rows)));
+    footer->setUserInteractionEnabled(false);
+    tableView_->setTableFooterView(footer);
+    tableView_->sendSubviewToBack(footer);
+    bool fits = bottom <= ui::Screen::main().size().height - ui::NavigationBar::height;
+    tableView_->setScrollEnabled(!fits);
 }
 
 void SettingViewController::viewWillAppear(bool animated) {

@@ -55,6 +55,7 @@ public:
     void didSelectRow(ui::TableView& tableView, const ui::IndexPath& indexPath) override;
 
 private:
+    void reachLogoutOnShortScreens();
     void showCacheAlert();
     void logout();
 

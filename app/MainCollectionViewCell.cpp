@@ -6,6 +6,8 @@
 #include "platform/ui/Label.h"
 #include "platform/ui/Screen.h"
 
+#include <algorithm>
+
 std::shared_ptr<MainCollectionViewCell> MainCollectionViewCell::create(ui::Rect frame) {
     return std::make_shared<MainCollectionViewCell>(frame);
 }
@@ -44,7 +46,20 @@ void MainCollectionViewCell::awakeFromNib() {
     double c = ui::Screen::main().size().width / 3 - 0.8;
     imgView_ = ui::ImageView::create(ui::Rect(c / 3, c / 3, c / 3, c / 3));
     addSubview(imgView_);
-    lab_ = ui::Label::create(ui::Rect(0, 2 * c / 3 + 10, c, 20));
+    labTop_ = 2 * c / 3 + 10;
+    lab_ = ui::Label::create(ui::Rect(0, labTop_, c, 20));
     lab_->setTextAlignment(ui::TextAlignment::center);
     contentView()->addSubview(lab_);
+    setNeedsLayout();
+}
+
+void MainCollectionViewCell::layoutSubviews() {
+    ui::CollectionViewCell::layoutSubviews();
+    if (!lab_) return;
+    // On a short screen (a fifth of 480 points) the title would hang below the cell, where the
+    // next row's cell paints over its lower part: it rises just enough to stay inside.
+    ui::Rect frame = lab_->frame();
+    double room = contentView()->bounds().height() - frame.height();
+    frame.origin.y = std::max(0.0, std::min(labTop_, room));
+    if (frame != lab_->frame()) lab_->setFrame(frame);
 }

@@ -35,8 +35,10 @@ public:
     const std::shared_ptr<ui::Label>& lab() const { return lab_; }
 
     void awakeFromNib() override;
+    void layoutSubviews() override;
 
 private:
     std::shared_ptr<ui::ImageView> imgView_;
     std::shared_ptr<ui::Label> lab_;
+    double labTop_ = 0;  // where the title goes when the cell is tall enough
 };

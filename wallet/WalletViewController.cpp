@@ -16,6 +16,7 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
+#include "platform/ui/NavigationBar.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/SlidingTabBar.h"
@@ -25,6 +26,7 @@
 #include "wallet/WalletTableViewCell.h"
 #include "wallet/chongZhiViewController.h"
 
+#include <algorithm>
 #include <numbers>
 
 namespace {
@@ -88,9 +90,11 @@ void WalletViewController::setupTableView() {
     const double h = ui::Screen::main().bounds().height();
     const ui::Rect frame = view()->frame();
     const double top = slideBar_->frame().maxY();
+    // It ends where the bottom bar begins, also where the bar had to rise to stay on screen.
+    const double length = std::min(frame.maxY() - h / 5, bottomBarTop()) - top;
     // A list turned a quarter turn: its rows run left to right, one page each.
-    tableView_ = ui::TableView::create(ui::Rect(0, 0, frame.maxY() - top - h / 5, frame.width()));
-    tableView_->setCenter({frame.width() / 2, (frame.height() + top - h / 5) / 2});
+    tableView_ = ui::TableView::create(ui::Rect(0, 0, length, frame.width()));
+    tableView_->setCenter({frame.width() / 2, top + length / 2});
     tableView_->setTransform(ui::AffineTransform::rotation(-std::numbers::pi / 2));
     tableView_->registerCell(kPageIdentifier, [] { return WalletTableViewCell::create(); });
     tableView_->setSeparatorStyle(ui::TableViewCellSeparatorStyle::none);
@@ -103,11 +107,19 @@ void WalletViewController::setupTableView() {
     view()->addSubview(tableView_);
 }
 
-void WalletViewController::getBottomView() {
+double WalletViewController::bottomBarTop() {
     const auto size = ui::Screen::main().size();
     const double w = size.width, h = size.height;
     double y = h - h / 5 + (w > kNarrowScreen ? kWideScreenDrop : 0);
-    bottomView_ = ui::ImageView::create(ui::Rect(0, y, w, h / 11));
+    // The view shows the screen less the navigation bar; on the 480- and 667-point screens the
+    // bar would hang below that edge, so it rises to end on it.
+    return std::min(y, h - ui::NavigationBar::height - h / 11);
+}
+
+void WalletViewController::getBottomView() {
+    const auto size = ui::Screen::main().size();
+    const double w = size.width, h = size.height;
+    bottomView_ = ui::ImageView::create(ui::Rect(0, bottomBarTop(), w, h / 11));
     bottomView_->setUserInteractionEnabled(true);
     bottomView_->setBackgroundColor(Theme::accentColor());
     view()->addSubview(bottomView_);

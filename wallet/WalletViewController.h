@@ -64,6 +64,7 @@ private:
     void setupSlideBar();
     void setupTableView();
     void getBottomView();
+    static double bottomBarTop();
     void setUpNav();
     void balanceAnswered(const base::Json& answer);
     void showPage(int index);

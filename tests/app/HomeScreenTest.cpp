@@ -11,6 +11,7 @@
 #include "platform/ui/Label.h"
 #include "platform/ui/StyledAlert.h"
 #include "tests/app/MerchantScreensFixture.h"
+#include "tests/support/LayoutAudit.h"
 
 namespace {
 
@@ -233,3 +234,30 @@ TEST_F(HomeScreenTest, CameraNeedsPermissionAndACamera) {
 }
 
 }  // namespace
+
+// On the 480-point screen a fifth of it is shorter than the cell's layout wants: the titles
+// must still show whole, not lose their lower edge under the next row's cell.
+class HomeGridAtSize : public HomeScreenTest, public ::testing::WithParamInterface<ui::Size> {};
+
+TEST_P(HomeGridAtSize, TitlesShowWhole) {
+    const ui::Size size = GetParam();
+    useScreen(size);
+    showHome();
+    auto grid = home->collectionView();
+    for (int i = 0; i < 6; ++i) {
+        auto cell = std::dynamic_pointer_cast<MainCollectionViewCell>(grid->cellForItemAtIndexPath({0, i}));
+        ASSERT_TRUE(cell) << i;
+        ui::Rect title = cell->lab()->convertRectTo(cell->lab()->bounds(), cell.get());
+        EXPECT_LE(title.maxY(), cell->bounds().height() + 0.01) << kTitles[i];
+        EXPECT_GT(LayoutAudit::shownInk(*window(), *cell->lab()), 0.97) << kTitles[i];
+    }
+    // Where it fits, the title keeps its place under the icon.
+    double c = size.width / 3 - 0.8;
+    auto first = std::dynamic_pointer_cast<MainCollectionViewCell>(grid->cellForItemAtIndexPath({0, 0}));
+    if (size.height > 480) {
+        EXPECT_DOUBLE_EQ(first->lab()->frame().y(), 2 * c / 3 + 10);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, HomeGridAtSize,
+                         ::testing::Values(ui::Size{320, 480}, ui::Size{375, 667}, ui::Size{414, 736}));

@@ -3,6 +3,9 @@
 #include "app/WebViewController.h"
 #include "platform/services/PushClient.h"
 #include "platform/ui/TextField.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/TableView.h"
+#include "platform/ui/ViewFinder.h"
 #include "tests/app/MerchantScreensFixture.h"
 
 namespace {
@@ -55,6 +58,32 @@ TEST_F(SettingScreenTest, ShowsTheRowsTheVersionAndTheBar) {
     ASSERT_TRUE(Succeeded(back()));
     EXPECT_EQ(topScreen(), home);
 }
+
+// "退出" sits below the rows at a fixed place: on a 480-point screen the list scrolls up to it;
+// where everything fits the list stays still, as before.
+class SettingsAtSize : public SettingScreenTest, public ::testing::WithParamInterface<ui::Size> {};
+
+TEST_P(SettingsAtSize, LogoutIsReachable) {
+    const ui::Size size = GetParam();
+    useScreen(size);
+    showSettings();
+    const bool small = size.height == 480;
+    EXPECT_EQ(settings->tableView()->isScrollEnabled(), small);
+    if (small) ASSERT_TRUE(Succeeded(scrollEnd()));
+    auto match = ui::ViewFinder(window()).find("退出", [](const ui::ViewFinder::Entry& e) {
+        return ui::ViewFinder::hasKind(e, "button");
+    });
+    ASSERT_TRUE(match) << match.error;
+    EXPECT_LE(match.entry.frame.maxY(), size.height) << "the button shows whole";
+    EXPECT_EQ(match.entry.frame, match.entry.visibleRect);
+    ASSERT_TRUE(Succeeded(tap("退出")));
+    ASSERT_TRUE(Succeeded(expect("主人,您要退出登录吗?")));
+    ASSERT_TRUE(Succeeded(tap("取消")));
+    EXPECT_EQ(topScreen(), settings);
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, SettingsAtSize,
+                         ::testing::Values(ui::Size{320, 480}, ui::Size{375, 667}, ui::Size{414, 736}));
 
 TEST_F(SettingScreenTest, CommissionRulesOpenTheirPage) {
     server().on("GET", "/api/KXShopNews/13", StubServer::Reply::text("<html><body><p>分成说明</p></body></html>", 200,

@@ -2,6 +2,7 @@
 #include "platform/ui/AlertView.h"
 #include "platform/ui/RefreshFooter.h"
 #include "platform/ui/SlidingTabBar.h"
+#include "tests/support/LayoutAudit.h"
 #include "tests/wallet/WalletFixture.h"
 
 #include <functional>
@@ -184,3 +185,29 @@ TEST_F(WalletScreenTest, AnExpiredLoginOnAPageOffersTheModalLogin) {
         login = std::dynamic_pointer_cast<LoginViewController>(inner->topViewController());
     EXPECT_TRUE(login);
 }
+
+// The bottom bar stays wholly on the screen (16 points lower on wider screens only where
+// there is room), and the pager ends where it begins.
+class WalletAtSize : public WalletFixture, public ::testing::WithParamInterface<ui::Size> {};
+
+TEST_P(WalletAtSize, TheBottomBarShowsWhole) {
+    const ui::Size size = GetParam();
+    useScreen(size);
+    openWallet();
+    auto bar = wallet->bottomView();
+    ui::Rect shown = bar->convertRectTo(bar->bounds(), nullptr);
+    EXPECT_LE(shown.maxY(), size.height + 0.01);
+    EXPECT_NEAR(shown.height(), size.height / 11, 0.01);
+    if (size.height > 667) {
+        EXPECT_NEAR(bar->frame().y(), size.height * 4 / 5 + 16, 0.01);
+    }
+    ui::Rect pager = wallet->tableView()->convertRectTo(wallet->tableView()->bounds(), nullptr);
+    EXPECT_LE(pager.maxY(), shown.minY() + 0.01);
+    EXPECT_EQ(LayoutAudit::cutTexts(*window()), std::vector<std::string>{});
+    EXPECT_EQ(LayoutAudit::unreachableControls(*window()), std::vector<std::string>{});
+    ASSERT_TRUE(Succeeded(tap("充值")));
+    EXPECT_NE(nav->topViewController(), wallet);
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, WalletAtSize,
+                         ::testing::Values(ui::Size{320, 480}, ui::Size{375, 667}, ui::Size{414, 736}));
