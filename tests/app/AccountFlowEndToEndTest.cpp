@@ -3,14 +3,12 @@
 #include "account/PassAgainViewController.h"
 #include "account/RegisteViewController.h"
 #include "account/ThanksViewController.h"
-#include "backend/Backend.h"
-#include "backend/BackendCrypto.h"
-#include "platform/base/Bundle.h"
 #include "platform/base/UserDefaults.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/Window.h"
 #include "tests/support/AppFixture.h"
+#include "tests/support/LocalDemoBackend.h"
 
 #include <filesystem>
 #include <memory>
@@ -22,29 +20,15 @@ namespace {
 // resets its password with an SMS code and signs in with the new password.
 class AccountFlowEndToEndTest : public AppFixture {
 protected:
-    void SetUp() override {
-        dir = std::filesystem::temp_directory_path() / ("morvela-account-flow-" + BackendCrypto::randomHex(6));
-        std::filesystem::create_directories(dir);
-        ASSERT_TRUE(backend.start((dir / "backend.sqlite").string(), 0)) << backend.error();
-        auto& bundle = base::Bundle::main();
-        for (const char* key : {"BackendBaseURL", "BackOfficeBaseURL", "MapCloudBaseURL", "StoreLookupBaseURL",
-                                "StorePageBaseURL"})
-            bundle.setOverride(key, backend.baseURL());
-    }
-
-    void TearDown() override {
-        backend.stop();
-        std::error_code ec;
-        std::filesystem::remove_all(dir, ec);
-    }
+    void SetUp() override { ASSERT_TRUE(demo.start()) << backend.error(); }
 
     void tapView(const ui::View& view) {
         auto center = view.convertPointTo({view.bounds().midX(), view.bounds().midY()}, window().get());
         ASSERT_TRUE(Succeeded(tapAt(center.x, center.y)));
     }
 
-    Backend backend;
-    std::filesystem::path dir;
+    LocalDemoBackend demo{"morvela-account-flow"};
+    Backend& backend = demo.backend();
 };
 
 TEST_F(AccountFlowEndToEndTest, RegisterResetBySmsThenSignInWithTheNewPassword) {

@@ -58,6 +58,15 @@ std::shared_ptr<ui::ScrollView> scrollingAncestor(const ui::View& view) {
     return nullptr;
 }
 
+// The cell the view lies in directly, not through a list of its own.
+std::shared_ptr<ui::View> enclosingCell(const ui::View& view) {
+    for (auto v = view.superview(); v; v = v->superview()) {
+        if (dynamic_cast<ui::TableViewCell*>(v.get()) || dynamic_cast<ui::CollectionViewCell*>(v.get())) return v;
+        if (dynamic_cast<ui::ScrollView*>(v.get())) return nullptr;
+    }
+    return nullptr;
+}
+
 // The label's frame in window coordinates less what clipping ancestors cut away.
 ui::Rect allowedPart(const ui::View& root, const ui::Label& label) {
     ui::Rect part = label.convertRectTo(label.bounds(), nullptr);
@@ -114,6 +123,17 @@ std::vector<std::string> LayoutAudit::unreachableControls(ui::View& root) {
     const ui::Rect screen = ui::Screen::main().bounds();
     std::vector<std::string> faults;
     eachShownView(root.shared(), [&](ui::View& view) {
+        if (auto list = dynamic_cast<ui::ScrollView*>(&view); list && list->isScrollEnabled()) {
+            // Rows not made yet are not in the tree: the end of the content stands for them.
+            ui::Rect showing = root.convertRectTo(screen, list).intersection(list->bounds());
+            ui::Point offset = list->contentOffset(), hi = list->maxContentOffset();
+            double lostX = list->contentSize().width - (hi.x + showing.maxX() - offset.x);
+            double lostY = list->contentSize().height - (hi.y + showing.maxY() - offset.y);
+            if (!showing.isEmpty() && (lostX > kSlack || lostY > kSlack))
+                faults.push_back(ui::ViewFinder::describe(view) + " at " + where(view.convertRectTo(view.bounds(), nullptr)) +
+                                 " never shows the last " + std::to_string(static_cast<int>(std::max(lostX, lostY))) +
+                                 " points of its content");
+        }
         if (!isControl(view) || view.bounds().isEmpty()) return;
         const ui::Rect onScreen = view.convertRectTo(view.bounds(), nullptr);
         if (inside(onScreen, screen)) return;
@@ -147,6 +167,13 @@ std::vector<std::string> LayoutAudit::cutTexts(ui::View& root) {
         if (std::abs(frame.width() - label->bounds().width()) > 0.01 ||
             std::abs(frame.height() - label->bounds().height()) > 0.01)
             return;
+        // The next cell of a list is painted after this one, over whatever hangs out of it.
+        if (auto cell = enclosingCell(*label)) {
+            ui::Rect text = label->convertRectTo(label->textRect(), cell.get());
+            if (!inside(text, cell->bounds()))
+                faults.push_back(ui::ViewFinder::describe(*label) + " at " + where(frame) + " runs out of its " +
+                                 cell->className() + " " + where(cell->convertRectTo(cell->bounds(), nullptr)));
+        }
         double share = shownInkIn(*picture, root, *label);
         if (share < kWholeInk)
             faults.push_back(ui::ViewFinder::describe(*label) + " at " + where(frame) + " shows " +

@@ -14,10 +14,12 @@ class View;
 class LayoutAudit {
 public:
     // Every shown control (button, field, cell, ...) lies wholly on the screen, or its
-    // nearest scrolling ancestor can scroll it wholly into the part of itself that shows.
+    // nearest scrolling ancestor can scroll it wholly into the part of itself that shows; and
+    // every scrolling view can bring the end of its content into the part of itself that shows.
     static std::vector<std::string> unreachableControls(ui::View& root);
     // Every shown label's text is drawn whole: what a clipping ancestor cuts away is fine,
-    // a view painted over the glyphs or the screen's edge cutting them is not.
+    // a view painted over the glyphs or the screen's edge cutting them is not, and a text in
+    // a cell keeps inside the cell (the list paints the next cell over what hangs out).
     static std::vector<std::string> cutTexts(ui::View& root);
     // The share (0..1) of the label's own opaque pixels, drawn alone, that show the same in
     // the picture of `root`, within the part of the label that shows on the screen.

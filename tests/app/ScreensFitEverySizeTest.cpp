@@ -1,0 +1,100 @@
+#include "account/LoginViewController.h"
+#include "platform/ui/Keyboard.h"
+#include "platform/ui/Window.h"
+#include "tests/support/AppFixture.h"
+#include "tests/support/LayoutAudit.h"
+#include "tests/support/LocalDemoBackend.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+// Every screen a person reaches, at each of the phone sizes: each control can be brought wholly
+// on screen (by scrolling where the screen scrolls) and each text shows whole. Against the demo
+// back end, signed in as its seeded shop, so lists and pictures are real.
+namespace {
+
+struct Visit {
+    const char* screen;
+    std::vector<std::string> there;  // taps that lead there from the screen before
+    std::vector<std::string> after;  // what leads on to the next visit ("back" goes back)
+};
+
+// In order: each step starts where the one before left off.
+const std::vector<Visit> kVisits = {
+    {"login", {}, {}},
+    {"registration", {"注册新用户"}, {"back"}},
+    {"password reset", {"忘记密码?"}, {"back"}},
+    {"home", {"sign in"}, {}},
+    {"orders", {"订单管理"}, {"back"}},
+    {"notices", {"店铺动态"}, {"back"}},
+    {"member statistics", {"会员统计"}, {"back"}},
+    {"wallet", {"店铺钱包"}, {}},
+    {"recharge", {"充值"}, {"back"}},
+    {"withdrawal channels", {"提现"}, {}},
+    {"Alipay withdrawal", {"支付宝", "done"}, {"back"}},
+    {"bank-card withdrawal", {"银联", "done"}, {"back", "back", "back"}},
+    {"settings", {"更多"}, {}},
+    {"shop profile", {"我的资料"}, {"corner"}},  // its own back button, in the bar's corner
+    {"promotion", {"商户推广"}, {"back"}},
+    {"commission rules", {"分成规则"}, {"back"}},
+    {"shop position", {"重新定位店铺"}, {}},
+};
+
+class ScreensFitEverySize : public AppFixture, public ::testing::WithParamInterface<ui::Size> {
+protected:
+    void SetUp() override { ASSERT_TRUE(demo.start()) << demo.backend().error(); }
+
+    ui::CommandResult step(const std::string& what) {
+        if (what == "back") return back();
+        if (what == "corner") return tapAt(32, 42);
+        if (what == "done") return ui::Keyboard::shared().isVisible() ? done() : idle();
+        if (what == "sign in") {
+            for (auto r : {fill("手机号", "13800000000"), fill("密码", "123456"), tap("登录")})
+                if (!r.ok) return r;
+            return idle();
+        }
+        return tap(what);
+    }
+
+    // <build>/snapshots/fit-<screen>-<size>.png, for a person to look at.
+    static std::string picturePath(std::string screen) {
+        std::replace(screen.begin(), screen.end(), ' ', '-');
+        ui::Size size = GetParam();
+        return (std::filesystem::path(MORVELA_BINARY_DIR) / "snapshots" /
+                ("fit-" + screen + "-" + std::to_string(static_cast<int>(size.width)) + "x" +
+                 std::to_string(static_cast<int>(size.height)) + ".png"))
+            .string();
+    }
+
+    LocalDemoBackend demo{"morvela-screens-fit"};
+};
+
+TEST_P(ScreensFitEverySize, EveryControlReachableAndEveryTextWhole) {
+    useScreen(GetParam());
+    ASSERT_TRUE(Succeeded(location(30.5, 114.25)));
+    showInNavigation(LoginViewController::create());
+    std::vector<std::string> faults;
+    for (const auto& visit : kVisits) {
+        SCOPED_TRACE(visit.screen);
+        for (const auto& what : visit.there) ASSERT_TRUE(Succeeded(step(what))) << what;
+        ASSERT_TRUE(Succeeded(idle()));
+        ASSERT_TRUE(Succeeded(wait(1)));  // past the pages' delayed first loads and any message
+        ASSERT_TRUE(Succeeded(snapshot(picturePath(visit.screen))));
+        for (auto& fault : LayoutAudit::unreachableControls(*window())) faults.push_back(std::string(visit.screen) + ": " + fault);
+        for (auto& fault : LayoutAudit::cutTexts(*window())) faults.push_back(std::string(visit.screen) + ": " + fault);
+        for (const auto& what : visit.after) ASSERT_TRUE(Succeeded(step(what))) << what;
+    }
+    EXPECT_EQ(faults, std::vector<std::string>{});
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, ScreensFitEverySize,
+                         ::testing::Values(ui::Size{320, 480}, ui::Size{375, 667}, ui::Size{414, 736}),
+                         [](const ::testing::TestParamInfo<ui::Size>& info) {
+                             return std::to_string(static_cast<int>(info.param.width)) + "x" +
+                                    std::to_string(static_cast<int>(info.param.height));
+                         });
+
+}  // namespace
