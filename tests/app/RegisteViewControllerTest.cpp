@@ -12,6 +12,7 @@
 #include "platform/ui/Window.h"
 #include "tests/app/AccountSigning.h"
 #include "tests/support/AppFixture.h"
+#include "tests/support/LayoutAudit.h"
 
 #include <map>
 #include <memory>
@@ -289,6 +290,7 @@ TEST_F(RegisteTest, ASmallScreenScrollsToTheRegisterButton) {
     answerAdd(kRegistered);
     open();
     setForm(Form{});
+    EXPECT_EQ(LayoutAudit::unreachableControls(*window()), std::vector<std::string>{});
     ASSERT_TRUE(Succeeded(automation().scrollEnd()));
     tickAgreement();
     auto button = registe->registerButton();
