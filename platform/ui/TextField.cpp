@@ -312,6 +312,9 @@ void TextField::draw(Painter& painter, const Rect& rect) {
             painter.drawText(shown, Rect(textRect.maxX() - 1e5, textRect.y(), 1e5, textRect.height()), style);
             painter.restore();
         } else {
+            // At rest an overflowing text shows its beginning, shortened with "…", whatever
+            // its alignment (right-aligned and clipped it would lose its start mid-glyph).
+            if (!editing_) style.lineBreakMode = LineBreakMode::truncateTail;
             painter.drawText(shown, textRect, style);
         }
     }

@@ -4,7 +4,9 @@
 #include "platform/base/ResetRegistry.h"
 #include "platform/base/RunLoop.h"
 #include "platform/base/Str.h"
+#include "platform/ui/Image.h"
 #include "platform/ui/Keyboard.h"
+#include "platform/ui/Renderer.h"
 #include "platform/ui/Screen.h"
 #include "tests/support/RootWindow.h"
 
@@ -221,3 +223,22 @@ TEST_F(TextFieldTest, ClearButtonAndTapToEdit) {
 }
 
 }  // namespace
+
+// Not being edited, a text too long for the field shows its beginning and ends in "…", on
+// either alignment: no glyph is cut in half at the left edge, the start never goes missing.
+TEST_F(TextFieldTest, AnOverflowingTextAtRestShowsItsBeginning) {
+    const std::string tail = "会员消费享优惠欢迎光临本店铺会员消费享优惠欢迎光临本店铺";
+    auto pixelsOf = [&](const std::string& text, TextAlignment alignment) {
+        field->setTextAlignment(alignment);
+        field->setText(text);
+        auto picture = Renderer::snapshotContent(*field);
+        return picture ? std::vector<uint32_t>(picture->pixels(), picture->pixels() + picture->pixelWidth() * picture->pixelHeight())
+                       : std::vector<uint32_t>{};
+    };
+    for (auto alignment : {TextAlignment::left, TextAlignment::right}) {
+        SCOPED_TRACE(static_cast<int>(alignment));
+        ASSERT_FALSE(field->isFirstResponder());
+        EXPECT_NE(pixelsOf("甲" + tail, alignment), pixelsOf("乙" + tail, alignment)) << "the first character shows";
+        EXPECT_EQ(pixelsOf(tail + "甲", alignment), pixelsOf(tail + "乙", alignment)) << "the last one is cut off";
+    }
+}
