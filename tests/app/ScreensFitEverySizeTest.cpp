@@ -1,4 +1,4 @@
-#include "account/LoginViewController.h"
+#include "shell/AppDelegate.h"
 #include "platform/ui/Keyboard.h"
 #include "platform/ui/Window.h"
 #include "tests/support/AppFixture.h"
@@ -24,7 +24,11 @@ struct Visit {
 
 // In order: each step starts where the one before left off.
 const std::vector<Visit> kVisits = {
-    {"login", {}, {}},
+    {"guide page 1", {}, {}},
+    {"guide page 2", {"swipe left"}, {}},
+    {"guide page 3", {"swipe left"}, {}},
+    {"guide page 4", {"swipe left"}, {}},
+    {"login", {"马上行动"}, {}},
     {"registration", {"注册新用户"}, {"back"}},
     {"password reset", {"忘记密码?"}, {"back"}},
     {"home", {"sign in"}, {}},
@@ -51,6 +55,7 @@ protected:
 
     ui::CommandResult step(const std::string& what) {
         if (what == "back") return back();
+        if (what == "swipe left") return swipe("left");
         if (what == "corner") return tapAt(32, 42);
         if (what == "done") return ui::Keyboard::shared().isVisible() ? done() : idle();
         if (what == "sign in") {
@@ -77,7 +82,8 @@ protected:
 TEST_P(ScreensFitEverySize, EveryControlReachableAndEveryTextWhole) {
     useScreen(GetParam());
     ASSERT_TRUE(Succeeded(location(30.5, 114.25)));
-    showInNavigation(LoginViewController::create());
+    // A first start: the guide pages, then the login screen.
+    ASSERT_TRUE(launch(std::make_shared<AppDelegate>()));
     std::vector<std::string> faults;
     for (const auto& visit : kVisits) {
         SCOPED_TRACE(visit.screen);
