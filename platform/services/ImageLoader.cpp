@@ -40,9 +40,7 @@ std::uint64_t fnv1a(const std::string& text, std::uint64_t hash, bool reversed) 
     return hash;
 }
 
-size_t costOf(const ui::Image& image) {
-    return static_cast<size_t>(image.pixelWidth()) * static_cast<size_t>(image.pixelHeight()) * 4;
-}
+size_t costOf(const ui::Image& image) { return image.byteCount(); }
 
 // A cache file holds its key (a JSON string, one line) and then the downloaded bytes, so a
 // hash collision reads as a miss rather than as someone else's picture.
@@ -50,8 +48,11 @@ std::string fileContents(const std::string& key, const std::string& bytes) {
     return base::Json(key).dump(-1, ' ', false, base::Json::error_handler_t::replace) + "\n" + bytes;
 }
 
+// Runs off the main thread, so the reductions a frame draws a photo from are made here too.
 std::shared_ptr<ui::Image> decode(const std::string& bytes) {
-    return ui::Image::fromData(std::vector<uint8_t>(bytes.begin(), bytes.end()));
+    auto image = ui::Image::fromData(std::vector<uint8_t>(bytes.begin(), bytes.end()));
+    if (image) image->makeReductions();
+    return image;
 }
 
 std::shared_ptr<ui::Image> readCacheFile(const std::filesystem::path& dir, const std::string& key) {

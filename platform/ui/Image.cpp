@@ -234,6 +234,59 @@ std::shared_ptr<Image> Image::solid(Size size, uint32_t argb) {
     return image;
 }
 
+namespace {
+
+constexpr int smallestReduction = 64;
+
+// Each pixel the mean of a 2 x 2 block (premultiplied channels average as they are); an odd
+// last row or column is left out.
+std::shared_ptr<Image> halved(const Image& from) {
+    int w = from.pixelWidth() / 2, h = from.pixelHeight() / 2;
+    auto half = std::make_shared<Image>(w, h, from.scale() / 2);
+    const int stride = from.pixelWidth();
+    for (int y = 0; y < h; ++y) {
+        const uint32_t* top = from.pixels() + static_cast<size_t>(2 * y) * stride;
+        const uint32_t* bottom = top + stride;
+        uint32_t* out = half->pixels() + static_cast<size_t>(y) * w;
+        for (int x = 0; x < w; ++x) {
+            uint32_t a = top[2 * x], b = top[2 * x + 1], c = bottom[2 * x], d = bottom[2 * x + 1];
+            uint32_t redBlue = (a & 0x00FF00FFu) + (b & 0x00FF00FFu) + (c & 0x00FF00FFu) + (d & 0x00FF00FFu);
+            uint32_t alphaGreen = ((a >> 8) & 0x00FF00FFu) + ((b >> 8) & 0x00FF00FFu) + ((c >> 8) & 0x00FF00FFu) +
+                                  ((d >> 8) & 0x00FF00FFu);
+            redBlue = ((redBlue + 0x00020002u) >> 2) & 0x00FF00FFu;
+            alphaGreen = ((alphaGreen + 0x00020002u) >> 2) & 0x00FF00FFu;
+            out[x] = redBlue | (alphaGreen << 8);
+        }
+    }
+    return half;
+}
+
+}  // namespace
+
+void Image::makeReductions() {
+    reductions_.clear();
+    const Image* last = this;
+    while (last->pixelWidth_ / 2 >= smallestReduction && last->pixelHeight_ / 2 >= smallestReduction) {
+        reductions_.push_back(halved(*last));
+        last = reductions_.back().get();
+    }
+}
+
+const Image& Image::reductionFor(double pixelWidth, double pixelHeight) const {
+    const Image* best = this;
+    for (const auto& reduction : reductions_) {
+        if (reduction->pixelWidth_ < pixelWidth || reduction->pixelHeight_ < pixelHeight) break;
+        best = reduction.get();
+    }
+    return *best;
+}
+
+size_t Image::byteCount() const {
+    size_t bytes = pixels_.size() * sizeof(uint32_t);
+    for (const auto& reduction : reductions_) bytes += reduction->byteCount();
+    return bytes;
+}
+
 std::vector<uint8_t> Image::jpegData(double quality) const {
     if (pixelWidth_ == 0 || pixelHeight_ == 0) return {};
     tjhandle tj = tjInitCompress();

@@ -33,6 +33,18 @@ public:
     // JPEG at a quality 0...1 (TurboJPEG); empty on failure.
     std::vector<uint8_t> jpegData(double quality) const;
     std::vector<uint8_t> pngData() const;
+    // Halved copies of the picture (each half the one before, none under 64 pixels a side), so
+    // that a frame drawing it much smaller than it is reads a copy near the drawn size rather
+    // than every pixel. Made once, before the image is shared, by whoever decodes it off the
+    // main thread (the image loader); the pixels must not change afterwards. Without them the
+    // picture is drawn from its own pixels.
+    void makeReductions();
+    // The smallest of the picture and its reductions that has at least these pixels.
+    const Image& reductionFor(double pixelWidth, double pixelHeight) const;
+    bool hasReductions() const { return !reductions_.empty(); }
+    // The pixels' bytes, the reductions' included.
+    size_t byteCount() const;
+
     // Bar items draw the image in its own colours rather than tinted.
     bool renderOriginal() const { return renderOriginal_; }
     std::shared_ptr<Image> originalRendering() const;
@@ -41,6 +53,7 @@ private:
     int pixelWidth_, pixelHeight_;
     double scale_;
     std::vector<uint32_t> pixels_;
+    std::vector<std::shared_ptr<const Image>> reductions_;  // largest first
     std::string name_;
     bool renderOriginal_ = false;
 };

@@ -159,13 +159,28 @@ void Painter::paintImage(const Image& image, const Rect& rect, ContentMode mode,
     if (image.pixelWidth() == 0 || image.pixelHeight() == 0 || alpha <= 0) return;
     Rect frame = imageFrame(image.size(), rect, mode);
     if (frame.isEmpty()) return;
+    // Much smaller than its pixels, a picture is drawn from the reduction nearest above the
+    // pixels it covers: filtering all of a large photo costs many frames' time.
+    double acrossX = frame.width(), acrossY = 0, downX = 0, downY = frame.height();
+    cairo_user_to_device_distance(cr_, &acrossX, &acrossY);
+    cairo_user_to_device_distance(cr_, &downX, &downY);
+    double across = std::hypot(acrossX, acrossY), down = std::hypot(downX, downY);
+    const Image& source = image.reductionFor(across, down);
+    // Within twice the drawn size a reduced picture filters well enough bilinearly, at a
+    // fraction of the cost; other pictures draw as they always have.
+    bool nearSize = image.hasReductions() && source.pixelWidth() < 2 * across && source.pixelHeight() < 2 * down;
+    drawPixels(source, frame, nearSize ? CAIRO_FILTER_BILINEAR : CAIRO_FILTER_GOOD, tint, alpha);
+}
+
+void Painter::drawPixels(const Image& image, const Rect& frame, cairo_filter_t filter, const Color* tint,
+                         double alpha) {
     cairo_surface_t* surface = cairo_image_surface_create_for_data(
         reinterpret_cast<unsigned char*>(const_cast<uint32_t*>(image.pixels())), CAIRO_FORMAT_ARGB32,
         image.pixelWidth(), image.pixelHeight(), image.stride());
     cairo_pattern_t* pattern = cairo_pattern_create_for_surface(surface);
     // Padding keeps scaled edges sharp instead of fading into transparent.
     cairo_pattern_set_extend(pattern, CAIRO_EXTEND_PAD);
-    cairo_pattern_set_filter(pattern, CAIRO_FILTER_GOOD);
+    cairo_pattern_set_filter(pattern, filter);
     cairo_matrix_t m;
     cairo_matrix_init_scale(&m, image.pixelWidth() / frame.width(), image.pixelHeight() / frame.height());
     cairo_matrix_translate(&m, -frame.x(), -frame.y());

@@ -75,6 +75,8 @@ public:
 private:
     void roundedRectPath(const Rect& rect, double radius);
     void paintImage(const Image& image, const Rect& rect, ContentMode mode, const Color* tint, double alpha);
+    // These pixels stretched over `frame`, clipped to it.
+    void drawPixels(const Image& image, const Rect& frame, cairo_filter_t filter, const Color* tint, double alpha);
 
     cairo_t* cr_;
 };

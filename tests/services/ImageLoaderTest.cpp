@@ -342,3 +342,18 @@ TEST_F(ImageLoaderTest, BackgroundWorkHoldsTheClockAndCancelledWorkNeverAnswers)
 }
 
 }  // namespace
+
+TEST_F(ImageLoaderTest, APhotoComesWithItsReductionsFromTheNetworkAndTheDiskAndTheyCountInMemory) {
+    server.on("GET", "/photo.png", StubServer::Reply::text(png(256, 128), 200, "image/png"));
+    for (bool fromDisk : {false, true}) {
+        loader.clearMemory();
+        Result out;
+        loader.loadImage(server.url("photo.png"), record(out));
+        settle([&] { return out.calls > 0; });
+        ASSERT_TRUE(out.image) << fromDisk;
+        EXPECT_TRUE(out.image->hasReductions()) << fromDisk;
+        EXPECT_EQ(loader.memoryCacheSize(), out.image->byteCount()) << fromDisk;
+        EXPECT_EQ(out.image->byteCount(), size_t{256 * 128 + 128 * 64} * 4) << fromDisk;
+    }
+    EXPECT_EQ(server.requestCount(), 1u);
+}

@@ -207,3 +207,37 @@ TEST_F(ImageTest, SolidPremultipliesAndOriginalRenderingCopies) {
     EXPECT_EQ(original->pixels()[0], half->pixels()[0]);
     EXPECT_NE(original->pixels(), half->pixels());
 }
+
+TEST_F(ImageTest, ReductionsHalveByMeansDownTo64PixelsAndAreChosenByTheDrawnSize) {
+    // Each 2 x 2 block holds two of each pixel: channel sums that carry into their neighbour
+    // show up as a wrong mean.
+    Image photo(512, 300, 2);
+    for (int y = 0; y < 300; ++y)
+        for (int x = 0; x < 512; ++x) photo.pixels()[y * 512 + x] = (x + y) % 2 ? 0xFFFF01FFu : 0x80008000u;
+    photo.makeReductions();
+    ASSERT_TRUE(photo.hasReductions());
+
+    const Image& half = photo.reductionFor(256, 150);
+    const Image& quarter = photo.reductionFor(1, 1);
+    EXPECT_EQ(half.pixelWidth(), 256);
+    EXPECT_EQ(half.pixelHeight(), 150);
+    EXPECT_EQ(quarter.pixelWidth(), 128);  // 64 x 37 would be under 64 a side
+    EXPECT_EQ(quarter.pixelHeight(), 75);
+    EXPECT_EQ(half.size(), photo.size());
+    EXPECT_EQ(quarter.size(), photo.size());
+    EXPECT_EQ(half.pixels()[0], 0xC0804180u);
+    EXPECT_EQ(half.pixels()[255 + 149 * 256], 0xC0804180u);
+    EXPECT_EQ(quarter.pixels()[77], 0xC0804180u);
+
+    EXPECT_EQ(&photo.reductionFor(300, 150), &photo);  // wider than the half
+    EXPECT_EQ(&photo.reductionFor(256, 151), &photo);
+    EXPECT_EQ(&photo.reductionFor(129, 75), &half);
+    EXPECT_EQ(&photo.reductionFor(128, 75), &quarter);
+    EXPECT_EQ(photo.byteCount(), size_t{512 * 300 + 256 * 150 + 128 * 75} * 4);
+
+    Image narrow(127, 1000, 1);
+    narrow.makeReductions();
+    EXPECT_FALSE(narrow.hasReductions());
+    EXPECT_EQ(&narrow.reductionFor(1, 1), &narrow);
+    EXPECT_EQ(narrow.byteCount(), size_t{127 * 1000 * 4});
+}

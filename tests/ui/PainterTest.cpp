@@ -306,3 +306,36 @@ TEST_F(PainterTest, SurfaceWritesAPngThatReadsBack) {
     EXPECT_EQ(surface.snapshot()->size(), (Size{200, 120}));
     EXPECT_FALSE(Surface(Size{0, 0}).writePNG(path));
 }
+
+TEST_F(PainterTest, APhotoWithReductionsDrawsFromTheOneNearTheDevicePixels) {
+    // One-pixel stripes: every stripe survives only when drawn from the full picture at its own
+    // size; drawn small they blend to grey.
+    auto stripes = [] {
+        auto image = std::make_shared<Image>(800, 400, 1);
+        for (int y = 0; y < 400; ++y)
+            for (int x = 0; x < 800; ++x) image->pixels()[y * 800 + x] = x % 2 ? 0xFF000000u : 0xFFFFFFFFu;
+        return image;
+    };
+    auto plain = stripes();
+    auto reduced = stripes();
+    reduced->makeReductions();
+
+    // 200 points under a doubling transform on a scale-2 surface: 800 device pixels.
+    Surface large(Size{400, 110}, 2);
+    {
+        Painter p(large);
+        p.scale(2, 2);
+        p.drawImage(*reduced, Rect(0, 0, 200, 100), ContentMode::scaleToFill);
+    }
+    for (int px = 100; px < 106; ++px) EXPECT_EQ(large.pixelAt(px, 20), px % 2 ? 0xFF000000u : 0xFFFFFFFFu) << px;
+
+    // 25 points wide: 50 device pixels, from a reduction or not the same grey.
+    Surface fromPixels(Size{30, 15}, 2), fromReduction(Size{30, 15}, 2);
+    Painter(fromPixels).drawImage(*plain, Rect(0, 0, 25, 12.5), ContentMode::scaleToFill);
+    Painter(fromReduction).drawImage(*reduced, Rect(0, 0, 25, 12.5), ContentMode::scaleToFill);
+    for (double x : {2.0, 12.0, 22.0}) {
+        Color a = fromPixels.colorAt({x, 6}), b = fromReduction.colorAt({x, 6});
+        EXPECT_NEAR(a.red, 0.5, 0.08) << x;
+        EXPECT_NEAR(b.red, a.red, 0.03) << x;
+    }
+}
