@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <utility>
 
 namespace ui {
 
@@ -25,6 +26,28 @@ struct AnimationContext {
 std::vector<AnimationContext> contextStack;  // main thread only
 int withoutAnimationDepth = 0;
 bool animationsEnabled = true;
+// As on the phone, windows lay out at the end of a run-loop turn whether a frame is drawn or
+// not: a list makes its cells then, and what a cell starts (a page's delayed first load) must
+// not wait for a screen to be drawn or searched, which never happens headless. One pass is
+// posted for all of them; a pass dropped with the loop's tasks lets the next change post again.
+std::vector<std::weak_ptr<Responder>> windowsToLayOut;  // main thread only
+std::weak_ptr<int> layoutPassPosted;
+
+void scheduleLayoutPass(const std::weak_ptr<Responder>& window) {
+    auto same = [&](const std::weak_ptr<Responder>& w) { return !w.owner_before(window) && !window.owner_before(w); };
+    if (std::none_of(windowsToLayOut.begin(), windowsToLayOut.end(), same)) windowsToLayOut.push_back(window);
+    if (!layoutPassPosted.expired()) return;
+    auto pass = std::make_shared<int>(0);
+    layoutPassPosted = pass;
+    base::RunLoop::main().post([pass] {
+        // A change made while laying out asks for a pass of its own.
+        layoutPassPosted.reset();
+        auto windows = std::exchange(windowsToLayOut, {});
+        for (auto& weak : windows)
+            if (auto window = weak.lock()) std::static_pointer_cast<View>(window)->layoutIfNeeded();
+    });
+}
+
 // Clock spans of the animate blocks still running (a span starting in the future is stale:
 // the clock was set back, as tests do).
 std::vector<std::pair<double, double>> blockSpans;
@@ -456,6 +479,8 @@ Rect View::convertRectFrom(const Rect& r, const View* from) const {
 void View::setNeedsLayout() {
     needsLayout_ = true;
     markTreeChanged();
+    View* root = rootView();
+    if (root->isWindow()) scheduleLayoutPass(root->weak_from_this());
 }
 
 void View::layoutIfNeeded() {

@@ -90,6 +90,20 @@ size_t positionOf(const std::vector<std::string>& texts, const std::string& text
     return static_cast<size_t>(std::find(texts.begin(), texts.end(), text) - texts.begin());
 }
 
+// Opened and left alone, headless: the 全部 page loads its first records by itself, newest first.
+TEST(SimWalletTest, OpeningTheWalletShowsTheNewestRecordsOfAll) {
+    if (!std::filesystem::exists(SimProcess::executable())) GTEST_FAIL() << SimProcess::executable() << " is not built";
+    TestDataFolder data;
+    auto script = data.path() / "open.txt";
+    std::ofstream(script) << SimProcess::kDemoSignIn << "tap 店铺钱包\nidle\nwait 1\nidle\nscreen\nquit\n";
+    auto run = SimProcess::run({"--headless", "--script", script.string(), "--data-dir", data.path().string()});
+    ASSERT_EQ(run.exitCode, 0) << run.out << run.err;
+
+    auto all = screenAnswer(run.lines(), 0);
+    EXPECT_EQ(firstAmount(all), "¥100.00元") << run.out;
+    EXPECT_LT(positionOf(all, "等待管理员审核"), positionOf(all, "审核通过等待打款")) << run.out;
+}
+
 TEST(SimWalletTest, RechargeWithWeChatPayThenWithdrawToABankCard) {
     if (!std::filesystem::exists(SimProcess::executable())) GTEST_FAIL() << SimProcess::executable() << " is not built";
     TestDataFolder data;

@@ -225,6 +225,33 @@ TEST_F(ViewTest, LayoutRunsWhenNeededAndAutoresizingFollowsTheSuperview) {
     expectRect(pinned->frame(), 170, 130, 20, 10);
 }
 
+// Nothing draws or searches a headless window: the loop itself lays out what a change left
+// needing it, once per turn however many changes came, and only views inside a window.
+TEST_F(ViewTest, TheRunLoopLaysOutWindowsNobodyDraws) {
+    std::vector<std::string> log;
+    auto inside = std::make_shared<HookView>(Rect(0, 0, 100, 100));
+    auto outside = std::make_shared<HookView>(Rect(0, 0, 100, 100));
+    inside->log = outside->log = &log;
+    window->addSubview(inside);
+    base::RunLoop::main().runPending();
+    EXPECT_EQ(inside->layouts, 1);
+
+    inside->setWidth(120);
+    inside->setHeight(90);
+    inside->setNeedsLayout();
+    outside->setNeedsLayout();
+    base::RunLoop::main().runPending();
+    EXPECT_EQ(inside->layouts, 2);
+    EXPECT_EQ(outside->layouts, 0);
+
+    // A pass dropped with the loop's tasks does not stop the next change from asking again.
+    inside->setNeedsLayout();
+    base::RunLoop::main().reset();
+    inside->setNeedsLayout();
+    base::RunLoop::main().runPending();
+    EXPECT_EQ(inside->layouts, 3);
+}
+
 TEST_F(ViewTest, AnimateAppliesAtOnceAndCompletesAfterTheDuration) {
     auto v = View::create(Rect(0, 0, 100, 100));
     window->addSubview(v);

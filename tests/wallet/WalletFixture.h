@@ -43,10 +43,9 @@ protected:
         return wallet;
     }
 
-    // Past the pages' delayed first load, with every answer in. The pager makes its pages when
-    // it is laid out, as a frame would.
+    // Past the pages' delayed first load, with every answer in. Nothing lays the window out
+    // here: the pager makes its pages in the loop's own layout pass, as headless it must.
     void settle() {
-        window()->layoutIfNeeded();
         idle();
         wait(WalletTableViewCell::kBeginDelay + 0.7);
         idle();

@@ -164,6 +164,18 @@ TEST_F(WalletScreenTest, PagesAskInWindowsOfTwentyAndSeeTheEnd) {
               (std::vector<std::string>{"endIndex", "startIndex", "token"}));
 }
 
+TEST_F(WalletScreenTest, OpeningTheWalletLoadsAllRecordsByItself) {
+    server().on("POST", "/api/KXShopAccountDetail",
+                StubServer::Reply::json(good({{"msg", base::Json::array({{{"sadtype", 3},
+                                                                          {"createtime", "2026-12-12 10:01:03"},
+                                                                          {"currentmoney", "100"},
+                                                                          {"remark", "等待管理员审核"}}})}})));
+    openWallet();
+    EXPECT_EQ(server().requestsTo("/api/KXShopAccountDetail").size(), 1u);
+    EXPECT_EQ(rowTexts(0, 0), (std::vector<std::string>{"提现", "2026-12-12 10:01:03", "¥100.00元", "等待管理员审核"}));
+    EXPECT_TRUE(page(0)->imgView()->isHidden());
+}
+
 TEST_F(WalletScreenTest, AnEmptyPageShowsItsImage) {
     openWallet();
     EXPECT_TRUE(page(0)->rows().empty());
