@@ -115,6 +115,8 @@ void Layer::addTransition(Transition transition, const std::string& key) {
     transitionKey_ = key.empty() ? "transition" : key;
     transition_ = transition;
     lastTransition_ = transition;
+    // Only a record of what ran: the outgoing face, a whole screen of pixels, goes with the transition.
+    lastTransition_->before.reset();
     updateRegistration();
     changed();
     scheduleCleanup(transition.beginTime + std::max(0.0, transition.duration));

@@ -2,6 +2,7 @@
 
 #include "platform/base/Clock.h"
 #include "platform/base/RunLoop.h"
+#include "platform/ui/Image.h"
 #include "platform/ui/View.h"
 
 #include <gtest/gtest.h>
@@ -86,6 +87,9 @@ TEST_F(LayerTest, TransitionIsRecordedAndEnds) {
     v->layer().addTransition(t);
     EXPECT_EQ(v->layer().animationKeys(), (std::vector<std::string>{"transition"}));
     ASSERT_TRUE(v->layer().activeTransition(now()).has_value());
+    // The outgoing face is a whole screen of pixels on a navigation view: it goes when the transition ends.
+    std::weak_ptr<Image> face = v->layer().activeTransition(now())->before;
+    EXPECT_FALSE(face.expired());
     base::RunLoop::main().runFor(0.25);
     EXPECT_NEAR(v->layer().activeTransition(now())->progress(now()), 0.5, 1e-9);
     base::RunLoop::main().runFor(0.3);
@@ -94,6 +98,7 @@ TEST_F(LayerTest, TransitionIsRecordedAndEnds) {
     ASSERT_TRUE(v->layer().lastTransition().has_value());
     EXPECT_EQ(v->layer().lastTransition()->type, "cube");
     EXPECT_EQ(v->layer().lastTransition()->subtype, "fromRight");
+    EXPECT_TRUE(face.expired());
 }
 
 TEST_F(LayerTest, ScaleSetInsideAnImplicitAnimationGrowsBack) {
