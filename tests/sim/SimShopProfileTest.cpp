@@ -36,14 +36,7 @@ tap 保存
 expect 主人,要修改资料吗?
 tap 确定
 wait 0.6
-tap 6
-tap 5
-tap 4
-tap 3
-tap 2
-tap 1
-tap 确定
-expect 修改资料成功
+)" + std::string(SimProcess::kDemoPayPassword) + R"(expect 修改资料成功
 idle
 defaults shopname
 # the promotion pages

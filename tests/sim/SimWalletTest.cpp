@@ -44,14 +44,7 @@ fill 开户行 工商银行
 fill 最多可提现720.20元 50
 tap 提现
 idle
-tap 6
-tap 5
-tap 4
-tap 3
-tap 2
-tap 1
-tap 确定
-idle
+)" + std::string(SimProcess::kDemoPayPassword) + R"(idle
 expect 提现成功
 tap 确定
 idle
