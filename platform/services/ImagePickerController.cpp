@@ -95,7 +95,7 @@ void ImagePickerController::buildLibrary() {
     auto grid = PhotoGrid::build(view()->bounds(), [weak](const std::string& name) {
         if (auto self = weak.lock()) self->pickFile(name);
     });
-    for (auto& cell : grid.cells) cell.thumb->setImage(ui::Image::fromFile(cell.file.string()));
+    PhotoGrid::loadThumbnails(grid);
     content_ = grid.view;
     view()->addSubview(grid.view);
 }

@@ -77,8 +77,6 @@ void MultiPhotoPickerController::buildGrid() {
     view()->addSubview(grid_);
     if (grid.cells.empty()) return;
 
-    std::vector<std::filesystem::path> files;
-    std::vector<std::shared_ptr<ui::ImageView>> thumbs;
     for (auto& cell : grid.cells) {
         double side = cell.thumb->frame().width();
         auto badge = ui::Label::create(ui::Rect(side - 26, 4, 22, 22));
@@ -91,17 +89,8 @@ void MultiPhotoPickerController::buildGrid() {
         badge->setUserInteractionEnabled(false);
         cell.button->addSubview(badge);
         cells_.push_back({cell.fileName, cell.button, badge});
-        files.push_back(cell.file);
-        thumbs.push_back(cell.thumb);
     }
-
-    // Thumbnails decode off the main thread and fill in as they come.
-    base::DispatchQueue::global().async([files, thumbs] {
-        auto images = decode(files);
-        base::RunLoop::main().post([thumbs, images] {
-            for (size_t i = 0; i < thumbs.size() && i < images.size(); ++i) thumbs[i]->setImage(images[i]);
-        });
-    });
+    PhotoGrid::loadThumbnails(grid);
 }
 
 bool MultiPhotoPickerController::toggleFile(const std::string& fileName) {

@@ -1,7 +1,10 @@
 #include "platform/services/PhotoGrid.h"
 
+#include "platform/base/DispatchQueue.h"
+#include "platform/base/RunLoop.h"
 #include "platform/services/PhotoLibrary.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/Image.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/ScrollView.h"
@@ -65,6 +68,23 @@ PhotoGrid::Grid PhotoGrid::build(ui::Rect bounds, std::function<void(const std::
     size_t rows = (files.size() + columns - 1) / columns;
     grid.view->setContentSize({bounds.width(), gap + static_cast<double>(rows) * (cellHeight + gap)});
     return grid;
+}
+
+void PhotoGrid::loadThumbnails(const Grid& grid) {
+    if (grid.cells.empty()) return;
+    std::vector<std::filesystem::path> files;
+    std::vector<std::shared_ptr<ui::ImageView>> thumbs;
+    for (const auto& cell : grid.cells) {
+        files.push_back(cell.file);
+        thumbs.push_back(cell.thumb);
+    }
+    base::DispatchQueue::global().async([files, thumbs] {
+        std::vector<std::shared_ptr<ui::Image>> images;
+        for (const auto& file : files) images.push_back(ui::Image::fromFile(file.string()));
+        base::RunLoop::main().post([thumbs, images] {
+            for (size_t i = 0; i < thumbs.size() && i < images.size(); ++i) thumbs[i]->setImage(images[i]);
+        });
+    });
 }
 
 }  // namespace services

@@ -21,7 +21,7 @@ namespace services {
 // What the phone's two photo pickers show alike: a bar across the top with a centred title,
 // and under it the photo library (PhotoLibrary) as a grid of thumbnails, each a button titled
 // with its file name, or "没有照片" when the folder is empty. Each picker adds its own bar
-// buttons, loads the thumbnails its own way and decides what a tap does.
+// buttons and decides what a tap does.
 class PhotoGrid {
 public:
     static constexpr int columns = 4;
@@ -31,7 +31,7 @@ public:
         std::filesystem::path file;
         std::string fileName;
         std::shared_ptr<ui::Button> button;
-        std::shared_ptr<ui::ImageView> thumb;  // without an image: the picker loads it
+        std::shared_ptr<ui::ImageView> thumb;  // filled in by loadThumbnails
     };
     struct Grid {
         std::shared_ptr<ui::ScrollView> view;
@@ -45,6 +45,8 @@ public:
     // The grid under the bar of a screen with these bounds; a tap on a cell calls `tapped` with
     // its file name. Not yet added to the screen.
     static Grid build(ui::Rect bounds, std::function<void(const std::string& fileName)> tapped);
+    // Decodes the cells' pictures off the main thread; each thumbnail fills in when they are ready.
+    static void loadThumbnails(const Grid& grid);
 };
 
 }  // namespace services

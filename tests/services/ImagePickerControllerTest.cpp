@@ -4,6 +4,8 @@
 #include "platform/services/ImagePickerController.h"
 #include "platform/services/PhotoLibrary.h"
 #include "platform/ui/Application.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/ImageView.h"
 #include "platform/ui/TouchDispatcher.h"
 #include "platform/ui/Window.h"
 #include "tests/support/TestDataFolder.h"
@@ -11,6 +13,8 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <functional>
+#include <map>
 
 using services::CameraAuthorization;
 using services::ImagePickerController;
@@ -112,6 +116,30 @@ TEST_F(ImagePickerControllerTest, LibraryListsTheFolderSortedByName) {
     std::vector<std::string> texts;
     collectTexts(picker->view(), texts);
     EXPECT_EQ(texts, (std::vector<std::string>{"照片", "取消", "a.JPG", "b.png", "c.jpeg", "d.png"}));
+}
+
+TEST_F(ImagePickerControllerTest, ThumbnailsFillInOnceDecodedAndAnUndecodableFileStaysBlank) {
+    present(SourceType::photoLibrary);
+    std::map<std::string, std::shared_ptr<ui::Image>> thumbs;
+    for (const auto& name : {"a.JPG", "b.png", "c.jpeg", "d.png"}) {
+        auto cell = findText(picker->view(), name);
+        ASSERT_TRUE(cell) << name;
+        std::function<std::shared_ptr<ui::ImageView>(const std::shared_ptr<ui::View>&)> imageViewIn =
+            [&](const std::shared_ptr<ui::View>& v) -> std::shared_ptr<ui::ImageView> {
+            if (auto iv = std::dynamic_pointer_cast<ui::ImageView>(v)) return iv;
+            for (auto& s : v->subviews())
+                if (auto iv = imageViewIn(s)) return iv;
+            return nullptr;
+        };
+        auto thumb = imageViewIn(cell);
+        ASSERT_TRUE(thumb) << name;
+        thumbs[name] = thumb->image();
+    }
+    ASSERT_TRUE(thumbs["b.png"]);
+    EXPECT_EQ(thumbs["b.png"]->pixels()[0], 0xFF00AA00u);
+    EXPECT_TRUE(thumbs["a.JPG"]);
+    EXPECT_TRUE(thumbs["c.jpeg"]);
+    EXPECT_FALSE(thumbs["d.png"]);
 }
 
 TEST_F(ImagePickerControllerTest, TappingAThumbnailHandsTheDecodedImageToTheDelegate) {

@@ -41,7 +41,9 @@ TEST_F(TrendsViewControllerTest, WindowsOfFifteenUntilTheNoDataAnswer) {
         openWall(c.notices);
         for (size_t load = 0; load < c.shownAfterEachLoad.size(); ++load) {
             SCOPED_TRACE(load);
-            if (load > 0) ASSERT_TRUE(Succeeded(loadMore()));
+            if (load > 0) {
+                ASSERT_TRUE(Succeeded(loadMore()));
+            }
             ASSERT_TRUE(Succeeded(idle()));
             auto sent = server().lastRequest(kList);
             ASSERT_TRUE(sent);
