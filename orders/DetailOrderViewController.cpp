@@ -235,7 +235,9 @@ void DetailOrderViewController::detailPop() {
         base::Log::write("从二维码返回");
         return;
     }
-    popNextWithType(kRipple, kFromLeft, kRippleDuration);
+    // Under a second detail from a notification, the first finds "push" already reset by
+    // the second's back; presented, it still has to be dismissed.
+    close();
     base::Log::write("返回");
 }
 

@@ -166,3 +166,32 @@ TEST_F(OrderPushRouteTest, ANotificationOpensOnlyWebAddresses) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(OrderPushRouteTest, TwoStackedNotificationDetailsEachCloseOnBack) {
+    server().on("POST", "/api/OrderId", [](const StubServer::Request& r) {
+        return StubServer::Reply::json(orders({Order{.oid = r.field("oid").value_or(""), .state = 2}}));
+    });
+    auto delegate = start();
+    delegate->setIsLogin(false);
+    auto root = delegate->window()->rootViewController();
+    for (const char* oid : {"8801", "8802"}) {
+        SCOPED_TRACE(oid);
+        ASSERT_TRUE(Succeeded(message(base::Json{{"msg", {{"oid", oid}}}})));
+        ASSERT_TRUE(Succeeded(push(orderNotification())));
+        ASSERT_TRUE(Succeeded(tapAlertButton("您有新的订单", "去看看")));
+        ASSERT_TRUE(Succeeded(idle()));
+        EXPECT_TRUE(isVisible(std::string("订单号: SN") + oid));
+    }
+    ASSERT_TRUE(Succeeded(back()));
+    ASSERT_TRUE(Succeeded(idle()));
+    EXPECT_TRUE(isVisible("订单号: SN8801"));
+    ASSERT_TRUE(Succeeded(back()));
+    ASSERT_TRUE(Succeeded(idle()));
+    EXPECT_EQ(root->presentedViewController(), nullptr);
+    EXPECT_EQ(window()->topViewController(), delegate->window()->topViewController());
+    EXPECT_FALSE(isVisible("订单详情"));
+}
+
+}  // namespace
