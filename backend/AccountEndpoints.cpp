@@ -17,15 +17,11 @@
 namespace {
 
 constexpr int kMaxCodeAttempts = 5;
-// Five guesses, then 30 s, 1 min, 2 min ... up to an hour between guesses: the six-digit space
-// takes years rather than minutes.
-constexpr Throttle::Policy kGuesses{5, 30, 3600, 15 * 60};
 // A code now and then: a minute between codes, doubling after each, at most one an hour.
 constexpr Throttle::Policy kCodeSends{1, 60, 3600, 3600};
 const std::string kBadSign = "签名错误";
 const std::string kBadLogin = "账号或密码错误";
 const std::string kNotRegistered = "该手机号未注册";
-const std::string kTooManyGuesses = "尝试次数过多,请稍后再试";
 const std::string kTooManyCodes = "验证码发送过于频繁,请稍后再试";
 
 // A hash to check a password against when the number is unknown, so that answer costs the
@@ -46,10 +42,10 @@ void login(BackendContext& ctx, const httplib::Request& req, httplib::Response& 
     auto account = form.field("account");
     if (!ctx.signatureValid(form, {"account", "password"}, account)) return Reply::fail(res, kBadSign);
     auto& db = ctx.db();
-    Throttle guesses(db, kGuesses);
+    Throttle guesses(db, Throttle::kGuesses);
     const std::string key = "login:" + account;
     auto turn = Throttle::turn(key);
-    if (guesses.wait(key, ctx.now()) > 0) return Reply::fail(res, kTooManyGuesses);
+    if (guesses.wait(key, ctx.now()) > 0) return Reply::fail(res, Throttle::kTooManyGuesses);
     auto plain = ctx.decryptPassword(form.field("password"));
     std::optional<int64_t> shopId;
     std::string hash = decoyHash();
@@ -105,10 +101,10 @@ void sendSms(BackendContext& ctx, const httplib::Request& req, httplib::Response
 // count against the number, not the code, so asking for a new code starts no fresh count.
 bool consumeCode(BackendContext& ctx, const std::string& phone, const std::string& code, httplib::Response& res) {
     auto& db = ctx.db();
-    Throttle guesses(db, kGuesses);
+    Throttle guesses(db, Throttle::kGuesses);
     const std::string key = "code:" + phone;
     // The caller holds the database lock, so the check and the count are one step.
-    if (guesses.wait(key, ctx.now()) > 0) return Reply::fail(res, kTooManyGuesses), false;
+    if (guesses.wait(key, ctx.now()) > 0) return Reply::fail(res, Throttle::kTooManyGuesses), false;
     auto st = db.prepare("SELECT code, expires, attempts FROM sms_codes WHERE phone = ?");
     st.bind(1, phone);
     if (!st.step()) return Reply::fail(res, "请先获取验证码"), false;

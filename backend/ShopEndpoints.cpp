@@ -1,12 +1,12 @@
 #include "backend/ShopEndpoints.h"
 
 #include "backend/BackendContext.h"
-#include "backend/BackendCrypto.h"
 #include "backend/ImageStore.h"
+#include "backend/PayPassword.h"
 #include "backend/Reply.h"
 #include "backend/RequestForm.h"
-#include "backend/ShopStore.h"
 #include "backend/ShopUpload.h"
+#include "backend/Throttle.h"
 
 #include <httplib.h>
 
@@ -60,11 +60,13 @@ void updateProfile(BackendContext& ctx, const httplib::Request& req, httplib::Re
     if (!shopId) return;
     for (const char* name : kProfileFields)
         if (form.field(name).size() > kMaxProfileFieldBytes) return Reply::fail(res, "资料内容过长");
-    auto payPassword = ctx.decryptPassword(form.field("paypass"));
+    switch (PayPassword::check(ctx, *shopId, form.field("paypass"))) {
+        case PayPassword::Check::notSet: return Reply::fail(res, "请先设置提现密码");
+        case PayPassword::Check::wrong: return Reply::fail(res, "提现密码错误");
+        case PayPassword::Check::tooManyGuesses: return Reply::fail(res, Throttle::kTooManyGuesses);
+        case PayPassword::Check::accepted: break;
+    }
     auto& db = ctx.db();
-    auto hash = ShopStore::payPasswordHash(db, *shopId);
-    if (!hash) return Reply::fail(res, "请先设置提现密码");
-    if (!payPassword || !BackendCrypto::verifyPassword(*payPassword, *hash)) return Reply::fail(res, "提现密码错误");
     auto lock = db.lock();
     auto value = [&form](int i) { return form.field(kProfileFields[i]); };
     db.prepare("UPDATE shops SET shopname = ?, shopphone = ?, shopaddress = ?, contactsname = ?, "

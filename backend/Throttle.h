@@ -17,6 +17,11 @@ public:
         double window;
     };
 
+    // Guessing a six-digit password or code: five guesses, then 30 s, 1 min, 2 min ... up to an
+    // hour between guesses, so the space takes years rather than minutes.
+    static constexpr Policy kGuesses{5, 30, 3600, 15 * 60};
+    static inline const std::string kTooManyGuesses = "尝试次数过多,请稍后再试";
+
     Throttle(Database& db, Policy policy) : db_(db), policy_(policy) {}
 
     // Held from the check to the count, so parallel requests cannot all pass one check; the

@@ -1,12 +1,13 @@
 #include "backend/WalletEndpoints.h"
 
 #include "backend/BackendContext.h"
-#include "backend/BackendCrypto.h"
 #include "backend/Money.h"
 #include "backend/Paging.h"
+#include "backend/PayPassword.h"
 #include "backend/Reply.h"
 #include "backend/RequestForm.h"
 #include "backend/ShopStore.h"
+#include "backend/Throttle.h"
 #include "backend/WalletStore.h"
 
 #include <httplib.h>
@@ -88,10 +89,12 @@ void withdraw(BackendContext& ctx, const httplib::Request& req, httplib::Respons
     if (!shopId) return;
     auto& db = ctx.db();
     if (!ctx.signatureValid(form, kind.signedFields, phoneOf(db, *shopId))) return Reply::fail(res, kBadSign);
-    auto hash = ShopStore::payPasswordHash(db, *shopId);
-    if (!hash) return Reply::fail(res, kNoPayPassword);
-    auto plain = ctx.decryptPassword(form.field("paypass"));
-    if (!plain || !BackendCrypto::verifyPassword(*plain, *hash)) return Reply::fail(res, "支付密码错误");
+    switch (PayPassword::check(ctx, *shopId, form.field("paypass"))) {
+        case PayPassword::Check::notSet: return Reply::fail(res, kNoPayPassword);
+        case PayPassword::Check::wrong: return Reply::fail(res, "支付密码错误");
+        case PayPassword::Check::tooManyGuesses: return Reply::fail(res, Throttle::kTooManyGuesses);
+        case PayPassword::Check::accepted: break;
+    }
     WalletStore::Record record;
     record.kind = WalletStore::kWithdrawal;
     record.state = WalletStore::kWithdrawalWaiting;

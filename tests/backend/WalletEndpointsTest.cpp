@@ -212,3 +212,46 @@ TEST_F(WalletEndpointsTest, WithdrawalsCheckEverythingAndHoldTheAmount) {
     ASSERT_EQ(withdraw("570.10", "654321")["retvalue"], 0);
     EXPECT_EQ(balance(), "0.00");
 }
+
+// A stolen token must not be enough to try the six-digit pay password through: wrong guesses
+// count per shop across the profile update and both withdrawals, paced like login passwords.
+TEST_F(WalletEndpointsTest, PayPasswordGuessesArePacedPerShopAcrossItsThreeUses) {
+    const std::string tooMany = "尝试次数过多,请稍后再试";
+    auto updateProfile = [&](const std::string& shopToken, const std::string& payPassword) {
+        return post("/api/KXShopUpdate",
+                    signedFields({{"shopname", "店"}, {"cnumber", "01000000000"}, {"addr", "地址"}, {"cname", "赵六"},
+                                  {"jpnumber", ""}, {"jpname", ""}, {"info", ""}, {"token", shopToken},
+                                  {"paypass", encrypt(payPassword)}},
+                                 config.profileSigningNumber));
+    };
+    EXPECT_EQ(updateProfile(token, "111111")["msg"], "提现密码错误");
+    EXPECT_EQ(withdraw("1", "111111")["msg"], "支付密码错误");
+    EXPECT_EQ(withdraw("1", "111111", false)["msg"], "支付密码错误");
+    EXPECT_EQ(updateProfile(token, "111111")["msg"], "提现密码错误");
+    EXPECT_EQ(withdraw("1", "111111")["msg"], "支付密码错误");
+    // Blocked now: even the right password is turned away, on every path, without being checked.
+    const base::Json blocked{{"retvalue", -1}, {"msg", tooMany}};
+    EXPECT_EQ(updateProfile(token, DemoSeed::kPayPassword), blocked);
+    EXPECT_EQ(withdraw("1", DemoSeed::kPayPassword), blocked);
+    EXPECT_EQ(withdraw("1", DemoSeed::kPayPassword, false), blocked);
+    EXPECT_EQ(balance(), kSeedBalance);
+
+    // Another shop's pay password is its own business.
+    auto fields = signedFields({{"companyname", ""}, {"contactsname", "赵六"}, {"contactsphone", "13911112222"},
+                                {"password", encrypt("111111")}, {"paypass", encrypt("222222")}, {"promoter", ""},
+                                {"shopaddress", "上海"}, {"shopname", "新店"}, {"shopphone", "13911112222"}},
+                               "13911112222");
+    ASSERT_EQ(post("/api/Add", fields)["retvalue"], 0);
+    auto other = login("13911112222", "111111")["token"].get<std::string>();
+    EXPECT_EQ(updateProfile(other, "222222")["msg"], "修改资料成功");
+
+    now = now + 31;
+    EXPECT_EQ(withdraw("1", "111111")["msg"], "支付密码错误");
+    now = now + 31;  // the pause doubled to a minute
+    EXPECT_EQ(withdraw("1", DemoSeed::kPayPassword), blocked);
+    now = now + 30;
+    EXPECT_EQ(withdraw("1", DemoSeed::kPayPassword)["retvalue"], 0);
+    // A success forgets the wrong guesses.
+    for (int i = 0; i < 4; ++i) updateProfile(token, "111111");
+    EXPECT_EQ(updateProfile(token, DemoSeed::kPayPassword)["msg"], "修改资料成功");
+}
