@@ -39,8 +39,8 @@ ui::Size screenSize() { return ui::Screen::main().size(); }
 
 // "联系人: %@" and the like: the value's first occurrence in gray.
 ui::AttributedString grayValue(const std::string& format, const std::optional<std::string>& value) {
-    std::string text = base::stringWithFormat(format, value);
-    std::string shown = base::stringWithFormat("%@", value);
+    std::string shown = value.value_or("");  // before a record: nothing after the colon
+    std::string text = base::stringWithFormat(format, shown);
     ui::AttributedString attributed(text);
     size_t at = shown.empty() ? std::string::npos : text.find(shown);
     if (at != std::string::npos)
@@ -318,9 +318,10 @@ void DetailOrderViewController::buildOrderLine(ui::TableViewCell& cell) {
     auto size = screenSize();
     static const DetainModel empty;
     const DetainModel& order = detailModel_ ? *detailModel_ : empty;
-    cell.textLabel()->setText(base::stringWithFormat("订单号: %@", order.D_osn));
+    // Before a record, or a record without them: nothing after the colon, never "(null)".
+    cell.textLabel()->setText(base::stringWithFormat("订单号: %@", order.D_osn.value_or("")));
     cell.textLabel()->setFont(ui::Font::systemFont(14));
-    cell.detailTextLabel()->setText(base::stringWithFormat("下单时间: %@", order.D_createtime));
+    cell.detailTextLabel()->setText(base::stringWithFormat("下单时间: %@", order.D_createtime.value_or("")));
     // A tenth of the width cannot hold a three-character name: the label reaches to the edge.
     const double x = 0.9 * size.width - 30;
     endLab_ = ui::Label::create(ui::Rect(x, 0, size.width - x - 5, size.height / 15));

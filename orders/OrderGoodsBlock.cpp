@@ -33,10 +33,16 @@ void setTwoPart(ui::Label& label, const std::string& first, const std::string& s
 OrderGoodsBlock::Metrics OrderGoodsBlock::measure(const Goods& goods) {
     Metrics metrics;
     double width = ui::Screen::main().size().width;
-    DicModel::NSString(goods.name.value_or(""), kFontSize, width / 2,
+    // An empty text still takes its line: a block without a record must not fold the
+    // quantity over the price.
+    auto measured = [](const std::optional<std::string>& text) {
+        return text.value_or("").empty() ? std::string(" ") : *text;
+    };
+    DicModel::NSString(measured(goods.name), kFontSize, width / 2,
                        [&metrics](double, double height) { metrics.nameHeight = height; });
-    DicModel::NSString(goods.stageInfo.value_or(""), kStageFontSize,
-                       [&metrics](double w, double h) { metrics.stageSize = ui::Size{w, h}; });
+    const bool noStage = goods.stageInfo.value_or("").empty();
+    DicModel::NSString(measured(goods.stageInfo), kStageFontSize,
+                       [&metrics, noStage](double w, double h) { metrics.stageSize = ui::Size{noStage ? 0 : w, h}; });
     return metrics;
 }
 
@@ -54,8 +60,12 @@ void OrderGoodsBlock::build(ui::View& content, const Goods& goods, const Metrics
     picture->setContentMode(ui::ContentMode::scaleAspectFill);
     picture->setClipsToBounds(true);
     content.addSubview(picture);
-    services::ImageLoader::shared().setImage(picture, Address::backOffice(goods.picture.value_or("")),
-                                             ui::Image::named(kPlaceholder));
+    // No path, no picture: the bare back-office address is no image.
+    if (goods.picture.value_or("").empty())
+        picture->setImage(ui::Image::named(kPlaceholder));
+    else
+        services::ImageLoader::shared().setImage(picture, Address::backOffice(*goods.picture),
+                                                 ui::Image::named(kPlaceholder));
 
     // The name, stage and divider follow the picture's right edge.
     const double textX = picture->frame().width() + 10;

@@ -244,9 +244,9 @@ std::shared_ptr<ui::TableViewCell> oFormTableViewCell::cellForRowAtIndexPath(ui:
 
 void oFormTableViewCell::buildOrderLine(ui::TableViewCell& cell, const OrderModel& order) {
     auto size = screenSize();
-    cell.textLabel()->setText(base::stringWithFormat("订单号: %@", order.O_osn));
+    cell.textLabel()->setText(base::stringWithFormat("订单号: %@", order.O_osn.value_or("")));
     cell.textLabel()->setFont(ui::Font::systemFont(14));
-    cell.detailTextLabel()->setText(base::stringWithFormat("下单时间: %@", order.O_creatTime));
+    cell.detailTextLabel()->setText(base::stringWithFormat("下单时间: %@", order.O_creatTime.value_or("")));
     cell.detailTextLabel()->setTextColor(ui::Color::gray());
     auto state = ui::Label::create(ui::Rect(size.width - 60, 0, 50, size.height / 12));
     state->setFont(ui::Font::systemFont(14));

@@ -174,7 +174,7 @@ TEST_F(DetailOrderViewControllerTest, AnswerShapes) {
          {"¥120", "X 3", "优惠券: -¥20", "合计: ¥340"}, {}},
         {"a total beyond 32 bits", orders({Order{.state = 2, .price = 2000000000, .count = 3, .coupon = 0}}),
          {"合计: ¥6000000000"}, {}},
-        {"no data", noData(), {"订单号: (null)"}, {"联系客户", "接单", "无此数据!!"}},
+        {"no data", noData(), {"订单号: ", "下单时间: ", "联系人: "}, {"(null)", "联系客户", "接单", "无此数据!!"}},
     };
     for (auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -183,6 +183,8 @@ TEST_F(DetailOrderViewControllerTest, AnswerShapes) {
         for (auto& text : c.shown) EXPECT_TRUE(isVisible(text)) << text;
         for (auto& text : c.hidden) EXPECT_FALSE(isVisible(text)) << text;
     }
+    // An order without a record has no picture path: nothing is asked of the back office.
+    for (auto& r : server().requests()) EXPECT_NE(r.path, "/") << r.method;
     // The unknown state's label is there and empty.
     server().on("POST", kDetail, StubServer::Reply::json(orders({Order{.state = 0}})));
     pushDetail();
