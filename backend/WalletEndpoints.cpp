@@ -20,6 +20,7 @@ namespace {
 
 const std::string kBadSign = "签名错误";
 const std::string kNoPayPassword = "不存在支付密码";
+const std::string kMalformedAmount = "金额格式不正确";
 // The most one recharge may bring: the app lets 10000 and its cents through.
 constexpr int64_t kMaxRechargeCents = 1000099;
 
@@ -52,7 +53,9 @@ void rechargeOrder(BackendContext& ctx, const httplib::Request& req, httplib::Re
     if (!shopId) return;
     auto& db = ctx.db();
     if (!ctx.signatureValid(form, {"amount", "token"}, phoneOf(db, *shopId))) return Reply::fail(res, kBadSign);
-    auto cents = Money::parseCents(form.field("amount"));
+    const auto amount = form.field("amount");
+    auto cents = Money::parseCents(amount);
+    if (!cents && !amount.empty()) return Reply::fail(res, kMalformedAmount);
     if (!cents || *cents < 100) return Reply::fail(res, "单次充值金额不小于1元");
     if (*cents > kMaxRechargeCents) return Reply::fail(res, "单次充值金额最高为10,000元");
     WalletStore::Record order;
@@ -103,10 +106,13 @@ void withdraw(BackendContext& ctx, const httplib::Request& req, httplib::Respons
     record.account = form.field("swrelevanceno");
     record.holder = form.field(kind.nameField);
     record.bank = form.field("openbank");
-    if (record.account.empty() || record.holder.empty() || (kind.channel == "bank" && record.bank.empty()))
+    const auto amount = form.field("swmoney");
+    if (record.account.empty() || record.holder.empty() || amount.empty() ||
+        (kind.channel == "bank" && record.bank.empty()))
         return Reply::fail(res, "主人,忘记填东西了");
-    auto cents = Money::parseCents(form.field("swmoney"));
-    if (!cents || *cents <= 0) return Reply::fail(res, "金额不能为0");
+    auto cents = Money::parseCents(amount);
+    if (!cents) return Reply::fail(res, kMalformedAmount);
+    if (*cents == 0) return Reply::fail(res, "金额不能为0");
     record.cents = *cents;
     auto lock = db.lock();
     if (*cents > WalletStore::balance(db, *shopId)) return Reply::fail(res, "余额不够");

@@ -161,9 +161,22 @@ TEST_F(WalletEndpointsTest, RechargeOrdersAreSignedAndBounded) {
     auto forged = signedFields({{"amount", "100"}, {"token", token}}, "13900000000");
     EXPECT_EQ(post("/api/KXShopOrderinfo", forged)["msg"], "签名错误");
     EXPECT_EQ(order("0.99")["msg"], "单次充值金额不小于1元");
-    EXPECT_EQ(order("abc")["msg"], "单次充值金额不小于1元");
+    EXPECT_EQ(order("")["msg"], "单次充值金额不小于1元");
     EXPECT_EQ(order("10001")["msg"], "单次充值金额最高为10,000元");
     EXPECT_EQ(order("10000.99")["msg"]["amount"], 1000099);
+}
+
+// Text that is no plain amount of at most two decimals is refused as such, not as too small or zero.
+TEST_F(WalletEndpointsTest, MalformedAmountsAreRefusedAsMalformed) {
+    for (const char* amount : {"1.999", "1.2.3", "1e3", "abc", "-1", "+5", " 5", "1,000", "NaN", "inf", "0x10",
+                               "99999999999999999999"}) {
+        SCOPED_TRACE(amount);
+        const base::Json malformed{{"retvalue", -1}, {"msg", "金额格式不正确"}};
+        EXPECT_EQ(order(amount), malformed);
+        EXPECT_EQ(withdraw(amount, DemoSeed::kPayPassword), malformed);
+        EXPECT_EQ(withdraw(amount, DemoSeed::kPayPassword, false), malformed);
+    }
+    EXPECT_EQ(balance(), kSeedBalance);
 }
 
 TEST_F(WalletEndpointsTest, PayPasswordCheckTellsWhetherOneExists) {
@@ -187,7 +200,7 @@ TEST_F(WalletEndpointsTest, WithdrawalsCheckEverythingAndHoldTheAmount) {
         const char* message;
     } refused[] = {
         {"50", "111111", "支付密码错误"}, {"0", "654321", "金额不能为0"},     {"0.00", "654321", "金额不能为0"},
-        {"-5", "654321", "金额不能为0"},  {"abc", "654321", "金额不能为0"},   {"620.21", "654321", "余额不够"},
+        {"", "654321", "主人,忘记填东西了"}, {"620.21", "654321", "余额不够"},
     };
     for (const auto& c : refused) {
         SCOPED_TRACE(c.amount);
