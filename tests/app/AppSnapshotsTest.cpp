@@ -3,17 +3,14 @@
 #include "app/StandardNavigationBar.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/NavigationController.h"
+#include "platform/ui/Window.h"
 #include "tests/support/AppFixture.h"
+#include "tests/support/ReferencePicture.h"
 
-#include <filesystem>
 #include <string>
 
-// Pictures of the shared views for a person to look at: <build>/snapshots/*.png.
+// The shared views as their reference pictures (tests/snapshots/app-*.png) show them.
 namespace {
-
-std::string snapshotPath(const std::string& name) {
-    return (std::filesystem::path(MORVELA_BINARY_DIR) / "snapshots" / name).string();
-}
 
 // Laid out like the withdrawal form: under the bar, content from y 64.
 class SnapshotScreen : public PopAndPushViewController, public PayPwdViewDelegate {
@@ -31,44 +28,45 @@ public:
     void eachInputPwd(PayPwdView&, const std::string&) override {}
 };
 
-class AppSnapshots : public AppFixture {
+class AppSnapshots : public AppFixture, public ::testing::WithParamInterface<ui::Size> {
 protected:
     void SetUp() override {
+        useScreen(GetParam());
         screenVC = std::make_shared<SnapshotScreen>();
         auto home = ui::ViewController::create();
         auto nav = showInNavigation(home);
         nav->pushViewController(screenVC, false);
         ASSERT_TRUE(Succeeded(expect("提现")));
     }
+    ::testing::AssertionResult looksAsPictured(const std::string& name) {
+        return ReferencePicture::matches(*window(), ReferencePicture::sized("app-" + name, GetParam()));
+    }
     std::shared_ptr<SnapshotScreen> screenVC;
 };
 
-TEST_F(AppSnapshots, NavigationScreenWithTheStandardBar) {
-    auto path = snapshotPath("standard-navigation-bar.png");
-    ASSERT_TRUE(Succeeded(snapshot(path)));
-    EXPECT_GT(std::filesystem::file_size(path), 1000u);
-}
+TEST_P(AppSnapshots, NavigationScreenWithTheStandardBar) { EXPECT_TRUE(looksAsPictured("standard-navigation-bar")); }
 
-TEST_F(AppSnapshots, PayPasswordPad) {
+TEST_P(AppSnapshots, PayPasswordPad) {
     auto pad = PayPwdView::showIn(screenVC->view(), screenVC);
     ASSERT_TRUE(Succeeded(wait(PayPwdView::slideDuration)));
     for (auto key : {"1", "2", "3"}) ASSERT_TRUE(Succeeded(tap(key)));
-    auto path = snapshotPath("pay-password-pad.png");
-    ASSERT_TRUE(Succeeded(snapshot(path)));
-    EXPECT_GT(std::filesystem::file_size(path), 1000u);
+    EXPECT_TRUE(looksAsPictured("pay-password-pad"));
 
     ASSERT_TRUE(Succeeded(tap("确定")));
-    path = snapshotPath("pay-password-pad-message.png");
-    ASSERT_TRUE(Succeeded(snapshot(path)));
+    EXPECT_TRUE(looksAsPictured("pay-password-pad-message"));
 }
 
-TEST_F(AppSnapshots, PayPasswordPadOnTheSmallScreen) {
-    useScreen(ui::Size{320, 480});
-    auto small = std::make_shared<SnapshotScreen>();
-    showInNavigation(small);
-    auto pad = PayPwdView::showIn(small->view(), small, true);
+// As the shop profile shows it.
+TEST_P(AppSnapshots, PayPasswordPadWithTheProfileHint) {
+    auto pad = PayPwdView::showIn(screenVC->view(), screenVC, true);
     ASSERT_TRUE(Succeeded(wait(PayPwdView::slideDuration)));
-    ASSERT_TRUE(Succeeded(snapshot(snapshotPath("pay-password-pad-320x480.png"))));
+    EXPECT_TRUE(looksAsPictured("pay-password-pad-profile-hint"));
 }
+
+INSTANTIATE_TEST_SUITE_P(Sizes, AppSnapshots,
+                         ::testing::Values(ui::Size{320, 480}, ui::Size{375, 667}, ui::Size{414, 736}),
+                         [](const ::testing::TestParamInfo<ui::Size>& info) {
+                             return ReferencePicture::sized("", info.param).substr(1);
+                         });
 
 }  // namespace

@@ -8,8 +8,8 @@
 #include "platform/ui/TextField.h"
 #include "platform/ui/Window.h"
 #include "tests/support/AppFixture.h"
+#include "tests/support/ReferencePicture.h"
 
-#include <filesystem>
 #include <memory>
 #include <string>
 
@@ -50,9 +50,6 @@ protected:
         auto r = field->convertRectTo(field->bounds(), nullptr);
         EXPECT_GE(r.y(), top) << field->placeholder();
         EXPECT_LE(r.maxY(), ui::Keyboard::shared().frame().y() - 10 + 1e-9) << field->placeholder();
-    }
-    static std::string snapshotPath(const std::string& name) {
-        return (std::filesystem::path(MORVELA_BINARY_DIR) / "snapshots" / name).string();
     }
 
     std::shared_ptr<LoginViewController> login;
@@ -119,21 +116,20 @@ TEST_F(KeyboardFormsTest, RegistrationOnTheSmallScreenScrollsEachFieldIntoSight)
     EXPECT_EQ(nav->view()->frame(), window()->bounds());
 }
 
-// Pictures for a person to look at: <build>/snapshots/keyboard-*.png.
+// As the reference pictures tests/snapshots/keyboard-*.png show them.
 TEST_F(KeyboardFormsTest, SnapshotsWithTheKeyboardUp) {
     const ui::Size sizes[] = {{320, 480}, {375, 667}, {414, 736}};
     for (auto size : sizes) {
-        std::string suffix = std::to_string(int(size.width)) + "x" + std::to_string(int(size.height)) + ".png";
-        SCOPED_TRACE(suffix);
+        SCOPED_TRACE(ReferencePicture::sized("", size));
         useScreen(size);
         showLogin();
         ASSERT_TRUE(Succeeded(fill("手机号", "13812345678")));
         ASSERT_TRUE(Succeeded(tap("button:下一项")));
-        ASSERT_TRUE(Succeeded(snapshot(snapshotPath("keyboard-login-" + suffix))));
+        EXPECT_TRUE(ReferencePicture::matches(*window(), ReferencePicture::sized("keyboard-login", size)));
         ASSERT_TRUE(Succeeded(done()));
         ASSERT_TRUE(Succeeded(tap("注册新用户")));
         ASSERT_TRUE(Succeeded(fill("请输入推荐人手机号", "13700000000")));
-        ASSERT_TRUE(Succeeded(snapshot(snapshotPath("keyboard-registration-" + suffix))));
+        EXPECT_TRUE(ReferencePicture::matches(*window(), ReferencePicture::sized("keyboard-registration", size)));
         ASSERT_TRUE(Succeeded(done()));
     }
 }

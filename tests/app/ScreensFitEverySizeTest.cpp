@@ -4,22 +4,27 @@
 #include "tests/support/AppFixture.h"
 #include "tests/support/LayoutAudit.h"
 #include "tests/support/LocalDemoBackend.h"
+#include "tests/support/PinnedWallClock.h"
+#include "tests/support/ReferencePicture.h"
 
 #include <algorithm>
+#include <cctype>
 #include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
 
 // Every screen a person reaches, at each of the phone sizes: each control can be brought wholly
-// on screen (by scrolling where the screen scrolls) and each text shows whole. Against the demo
-// back end, signed in as its seeded shop, so lists and pictures are real.
+// on screen (by scrolling where the screen scrolls) and each text shows whole, and the screen
+// looks as its reference picture (tests/snapshots/screen-*.png). Against the demo back end,
+// signed in as its seeded shop, so lists and pictures are real; its dates are pinned.
 namespace {
 
 struct Visit {
     const char* screen;
     std::vector<std::string> there;  // taps that lead there from the screen before
     std::vector<std::string> after;  // what leads on to the next visit ("back" goes back)
+    bool audited = true;             // false: a state over a screen already audited (pictured only)
 };
 
 // In order: each step starts where the one before left off.
@@ -33,6 +38,7 @@ const std::vector<Visit> kVisits = {
     {"password reset", {"忘记密码?"}, {"back"}},
     {"home", {"sign in"}, {}},
     {"orders", {"订单管理"}, {}},
+    {"date view", {"corner right"}, {"取消"}, false},
     {"order detail", {"MV20260001"}, {"back", "back"}},
     {"notices", {"店铺动态"}, {"back"}},
     {"member statistics", {"会员统计"}, {"back"}},
@@ -43,20 +49,38 @@ const std::vector<Visit> kVisits = {
     {"Alipay withdrawal", {"支付宝", "done"}, {"back"}},
     {"bank-card withdrawal", {"银联", "done"}, {"back", "back", "back"}},
     {"settings", {"更多"}, {}},
+    {"logout alert", {"退出"}, {"取消"}, false},
     {"shop profile", {"我的资料"}, {"corner"}},  // its own back button, in the bar's corner
     {"promotion", {"商户推广"}, {"back"}},
     {"commission rules", {"分成规则"}, {"back"}},
     {"shop position", {"重新定位店铺"}, {}},
 };
 
-class ScreensFitEverySize : public AppFixture, public ::testing::WithParamInterface<ui::Size> {
+class ScreenTour : public AppFixture, public ::testing::WithParamInterface<ui::Size> {
 protected:
     void SetUp() override { ASSERT_TRUE(demo.start()) << demo.backend().error(); }
+
+    // A first start (the guide pages, then the login screen) and every visit in turn; `atEach`
+    // looks at each screen once it is still.
+    void tour(const std::function<void(const Visit&)>& atEach) {
+        useScreen(GetParam());
+        ASSERT_TRUE(Succeeded(location(30.5, 114.25)));
+        ASSERT_TRUE(launch(std::make_shared<AppDelegate>()));
+        for (const auto& visit : kVisits) {
+            SCOPED_TRACE(visit.screen);
+            for (const auto& what : visit.there) ASSERT_TRUE(Succeeded(step(what))) << what;
+            ASSERT_TRUE(Succeeded(idle()));
+            ASSERT_TRUE(Succeeded(wait(1)));  // past the pages' delayed first loads and any message
+            atEach(visit);
+            for (const auto& what : visit.after) ASSERT_TRUE(Succeeded(step(what))) << what;
+        }
+    }
 
     ui::CommandResult step(const std::string& what) {
         if (what == "back") return back();
         if (what == "swipe left") return swipe("left");
         if (what == "corner") return tapAt(32, 42);
+        if (what == "corner right") return tapAt(GetParam().width - 32, 42);
         if (what == "done") return ui::Keyboard::shared().isVisible() ? done() : idle();
         if (what == "sign in") {
             for (auto r : {fill("手机号", "13800000000"), fill("密码", "123456"), tap("登录")})
@@ -66,43 +90,38 @@ protected:
         return tap(what);
     }
 
-    // <build>/snapshots/fit-<screen>-<size>.png, for a person to look at.
-    static std::string picturePath(std::string screen) {
+    static std::string pictureName(std::string screen) {
         std::replace(screen.begin(), screen.end(), ' ', '-');
-        ui::Size size = GetParam();
-        return (std::filesystem::path(MORVELA_BINARY_DIR) / "snapshots" /
-                ("fit-" + screen + "-" + std::to_string(static_cast<int>(size.width)) + "x" +
-                 std::to_string(static_cast<int>(size.height)) + ".png"))
-            .string();
+        std::transform(screen.begin(), screen.end(), screen.begin(), [](unsigned char c) { return std::tolower(c); });
+        return ReferencePicture::sized("screen-" + screen, GetParam());
     }
 
-    LocalDemoBackend demo{"morvela-screens-fit"};
+    PinnedWallClock pinned;
+    LocalDemoBackend demo{"morvela-screens"};
 };
 
+class ScreensFitEverySize : public ScreenTour {};
+class ScreenSnapshots : public ScreenTour {};
+
 TEST_P(ScreensFitEverySize, EveryControlReachableAndEveryTextWhole) {
-    useScreen(GetParam());
-    ASSERT_TRUE(Succeeded(location(30.5, 114.25)));
-    // A first start: the guide pages, then the login screen.
-    ASSERT_TRUE(launch(std::make_shared<AppDelegate>()));
     std::vector<std::string> faults;
-    for (const auto& visit : kVisits) {
-        SCOPED_TRACE(visit.screen);
-        for (const auto& what : visit.there) ASSERT_TRUE(Succeeded(step(what))) << what;
-        ASSERT_TRUE(Succeeded(idle()));
-        ASSERT_TRUE(Succeeded(wait(1)));  // past the pages' delayed first loads and any message
-        ASSERT_TRUE(Succeeded(snapshot(picturePath(visit.screen))));
+    tour([&](const Visit& visit) {
+        if (!visit.audited) return;
         for (auto& fault : LayoutAudit::unreachableControls(*window())) faults.push_back(std::string(visit.screen) + ": " + fault);
         for (auto& fault : LayoutAudit::cutTexts(*window())) faults.push_back(std::string(visit.screen) + ": " + fault);
-        for (const auto& what : visit.after) ASSERT_TRUE(Succeeded(step(what))) << what;
-    }
+    });
     EXPECT_EQ(faults, std::vector<std::string>{});
 }
 
-INSTANTIATE_TEST_SUITE_P(Sizes, ScreensFitEverySize,
-                         ::testing::Values(ui::Size{320, 480}, ui::Size{375, 667}, ui::Size{414, 736}),
-                         [](const ::testing::TestParamInfo<ui::Size>& info) {
-                             return std::to_string(static_cast<int>(info.param.width)) + "x" +
-                                    std::to_string(static_cast<int>(info.param.height));
-                         });
+TEST_P(ScreenSnapshots, EveryScreenAsItsReferencePicture) {
+    tour([&](const Visit& visit) { EXPECT_TRUE(ReferencePicture::matches(*window(), pictureName(visit.screen))); });
+}
+
+std::string sizeName(const ::testing::TestParamInfo<ui::Size>& info) {
+    return std::to_string(static_cast<int>(info.param.width)) + "x" + std::to_string(static_cast<int>(info.param.height));
+}
+const auto kSizes = ::testing::Values(ui::Size{320, 480}, ui::Size{375, 667}, ui::Size{414, 736});
+INSTANTIATE_TEST_SUITE_P(Sizes, ScreensFitEverySize, kSizes, sizeName);
+INSTANTIATE_TEST_SUITE_P(Sizes, ScreenSnapshots, kSizes, sizeName);
 
 }  // namespace

@@ -1,26 +1,16 @@
+#include "tests/support/ReferencePicture.h"
 #include "tests/wallet/WalletFixture.h"
 
-#include <filesystem>
 #include <string>
 
-// Pictures of the wallet's screens at the three phone sizes, for a person to look at:
-// <build>/snapshots/wallet-*.png.
+// The wallet's screens at the three phone sizes, with long amounts and a full record list, as
+// their reference pictures (tests/snapshots/wallet-*.png) show them.
 namespace {
-
-std::string snapshotPath(const std::string& name, ui::Size size) {
-    auto dir = std::filesystem::path(MORVELA_BINARY_DIR) / "snapshots";
-    std::filesystem::create_directories(dir);
-    return (dir / ("wallet-" + name + "-" + std::to_string(static_cast<int>(size.width)) + "x" +
-                   std::to_string(static_cast<int>(size.height)) + ".png"))
-        .string();
-}
 
 class WalletSnapshots : public WalletFixture, public ::testing::WithParamInterface<ui::Size> {
 protected:
     void shoot(const std::string& name) {
-        auto path = snapshotPath(name, GetParam());
-        ASSERT_TRUE(Succeeded(snapshot(path)));
-        EXPECT_GT(std::filesystem::file_size(path), 1000u);
+        EXPECT_TRUE(ReferencePicture::matches(*window(), ReferencePicture::sized("wallet-" + name, GetParam())));
     }
 };
 
