@@ -28,3 +28,20 @@ void Database::exec(const char* sql) {
 }
 
 int64_t Database::lastInsertId() const { return sqlite3_last_insert_rowid(db_); }
+
+Database::Transaction::Transaction(Database& db) : db_(db), lock_(db.lock()) { db_.exec("SAVEPOINT tx"); }
+
+Database::Transaction::~Transaction() {
+    if (!open_) return;
+    try {
+        db_.exec("ROLLBACK TO tx");
+        db_.exec("RELEASE tx");
+    } catch (...) {
+        // SQLite has already rolled the transaction back when it cannot roll back to the savepoint.
+    }
+}
+
+void Database::Transaction::commit() {
+    db_.exec("RELEASE tx");
+    open_ = false;
+}

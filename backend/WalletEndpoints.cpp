@@ -65,11 +65,8 @@ void rechargeOrder(BackendContext& ctx, const httplib::Request& req, httplib::Re
     order.remark = "待支付";
     auto lock = db.lock();
     auto id = WalletStore::add(db, *shopId, order, ctx.now());
-    auto st = db.prepare("SELECT sn FROM wallet_records WHERE id = ?");
-    st.bind(1, id);
-    st.step();
     // The amount in fen, the payment channels' unit, so the app hands on a whole number.
-    Reply::ok(res, {{"order_no", st.text(0)}, {"amount", *cents}});
+    Reply::ok(res, {{"order_no", WalletStore::sn(db, id)}, {"amount", *cents}});
 }
 
 void checkPayPassword(BackendContext& ctx, const httplib::Request& req, httplib::Response& res) {

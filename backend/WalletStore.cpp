@@ -54,6 +54,29 @@ void WalletStore::addToBalance(Database& db, int64_t shopId, int64_t cents) {
     db.prepare("UPDATE wallets SET balance_cents = balance_cents + ? WHERE shop_id = ?").bindAll(cents, shopId).run();
 }
 
+std::optional<WalletStore::RechargeOrder> WalletStore::rechargeOrder(Database& db, const std::string& sn) {
+    auto lock = db.lock();
+    auto st = db.prepare("SELECT id, cents, state FROM wallet_records WHERE sn = ? AND kind = ?");
+    st.bindAll(sn, static_cast<int>(kRecharge));
+    if (!st.step()) return std::nullopt;
+    return RechargeOrder{st.integer(0), st.integer(1), static_cast<int>(st.integer(2))};
+}
+
+std::string WalletStore::sn(Database& db, int64_t recordId) {
+    auto lock = db.lock();
+    auto st = db.prepare("SELECT sn FROM wallet_records WHERE id = ?");
+    st.bind(1, recordId);
+    return st.step() ? st.text(0) : std::string();
+}
+
+bool WalletStore::completeRecharge(Database& db, int64_t recordId, const std::string& channel) {
+    auto lock = db.lock();
+    return db.prepare("UPDATE wallet_records SET state = ?, remark = '成功', channel = ? WHERE id = ? AND kind = ? "
+                      "AND state = ?")
+               .bindAll(kRechargeDone, channel, recordId, static_cast<int>(kRecharge), kRechargeWaiting)
+               .run() == 1;
+}
+
 int64_t WalletStore::add(Database& db, int64_t shopId, const Record& r, double now) {
     auto lock = db.lock();
     static const char* prefixes[] = {"", "FW", "CJ", "TX", "CZ"};

@@ -29,6 +29,17 @@ public:
 
     static int64_t balance(Database& db, int64_t shopId);
     static void addToBalance(Database& db, int64_t shopId, int64_t cents);
+    // A recharge order by its number.
+    struct RechargeOrder {
+        int64_t id = 0;
+        int64_t cents = 0;
+        int state = 0;
+    };
+    static std::optional<RechargeOrder> rechargeOrder(Database& db, const std::string& sn);
+    static std::string sn(Database& db, int64_t recordId);
+    // Marks a waiting recharge paid through channel; false when it was not waiting.
+    static bool completeRecharge(Database& db, int64_t recordId, const std::string& channel);
+
     // The new record's id.
     static int64_t add(Database& db, int64_t shopId, const Record& record, double now);
     // A new record number: a prefix, the day and eight random digits.

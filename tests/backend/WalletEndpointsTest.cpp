@@ -1,5 +1,6 @@
 #include "BackendFixture.h"
 
+#include "backend/Database.h"
 #include "backend/Money.h"
 
 #include <set>
@@ -143,11 +144,10 @@ TEST_F(WalletEndpointsTest, ARechargeIsCreditedOnceWhenThePaymentAppConfirmsIt) 
     EXPECT_EQ(ch["channel"], "wx");
     EXPECT_EQ(balance(), kSeedBalance);  // a charge alone pays nothing
 
-    auto second = charge(orderNo, 10005, "alipay");
-    for (const auto& id : {ch["id"], ch["id"], second["id"]}) {
-        auto confirmed = client->Post("/Charges/Confirm", httplib::Params{{"id", id.get<std::string>()}});
+    for (int i = 0; i < 2; ++i) {
+        auto confirmed = client->Post("/Charges/Confirm", httplib::Params{{"id", ch["id"].get<std::string>()}});
         ASSERT_TRUE(confirmed);
-        EXPECT_EQ(confirmed->status, 200);
+        EXPECT_EQ(confirmed->status, 200);  // the same payment told twice
     }
     EXPECT_EQ(balance(), "720.25");
     auto row = list("/api/KXShopRecharge", 1, 1)["msg"][0];
@@ -155,6 +155,40 @@ TEST_F(WalletEndpointsTest, ARechargeIsCreditedOnceWhenThePaymentAppConfirmsIt) 
     EXPECT_EQ(row["truemoney"], "100.05");
     EXPECT_EQ(charge(orderNo, 10005)["error"]["message"], "order already paid");
     EXPECT_EQ(client->Post("/Charges/Confirm", httplib::Params{{"id", "ch_guess"}})->status, 404);
+}
+
+// One payment is one credit, and a payment that credited nothing is not reported as one.
+TEST_F(WalletEndpointsTest, AnOrderHasOnePendingChargeAndASecondPaymentIsNotReportedAsCredited) {
+    std::string orderNo = order("10")["msg"]["order_no"];
+    auto first = charge(orderNo, 1000, "alipay");
+    ASSERT_EQ(first["object"], "charge") << first.dump();
+    EXPECT_EQ(charge(orderNo, 1000, "alipay")["id"], first["id"]);
+    EXPECT_EQ(charge(orderNo, 1000, "wx")["error"]["message"], "order has a pending charge");
+    EXPECT_EQ(lastStatus, 400);
+
+    // A second charge of the order, as a file from before this rule may hold.
+    {
+        auto& db = backend->database();
+        auto lock = db.lock();
+        db.prepare("INSERT INTO charges (id, record_id, channel, cents, paid, created) "
+                   "SELECT 'ch_second', record_id, 'wx', cents, 0, created FROM charges WHERE id = ?")
+            .bindAll(first["id"].get<std::string>())
+            .run();
+    }
+    auto confirm = [&](const std::string& id) { return client->Post("/Charges/Confirm", httplib::Params{{"id", id}}); };
+    ASSERT_EQ(confirm(first["id"])->status, 200);
+    EXPECT_EQ(balance(), "630.20");
+    auto twice = confirm("ch_second");
+    ASSERT_TRUE(twice);
+    EXPECT_EQ(twice->status, 409);
+    EXPECT_EQ(base::Json::parse(twice->body)["error"]["message"], "order already paid, this charge was not credited");
+    EXPECT_EQ(balance(), "630.20");
+
+    // Listed with the channel it was paid through.
+    auto row = list("/api/KXShopRecharge", 1, 1)["msg"][0];
+    EXPECT_EQ(row["srstate"], 1);
+    EXPECT_EQ(row["srtyp"], "alipay");
+    EXPECT_EQ(row["srTypeName"], "支付宝");
 }
 
 TEST_F(WalletEndpointsTest, RechargeOrdersAreSignedAndBounded) {
