@@ -3,6 +3,8 @@
 #include "app/Router.h"
 #include "net/ExpiredLoginAlert.h"
 
-void ReloginAlert::show(const std::shared_ptr<ui::View>& view, std::function<void()> reload) {
-    ExpiredLoginAlert::show(view, [reload = std::move(reload)] { Router::shared().modalRelogin(reload); });
+void ReloginAlert::show(const std::shared_ptr<ui::View>& view, std::function<void()> reload,
+                        std::function<void()> closed) {
+    ExpiredLoginAlert::show(view, [reload = std::move(reload)] { Router::shared().modalRelogin(reload); },
+                            std::move(closed));
 }

@@ -166,14 +166,23 @@ void oFormTableViewCell::answered(const PageWindow& window, const base::Json& an
 void oFormTableViewCell::showExpiredLogin() {
     auto screen = controller();
     if (!screen) return;
+    std::function<void()> restore;
     if (indentifierIndex_ == kAllTab) {
-        auto frame = screen->view()->frame();
-        screen->view()->setFrame(ui::Rect(frame.x(), 0, frame.width(), screenSize().height - 74));
+        auto view = screen->view();
+        const auto frame = view->frame();
+        const ui::Rect shrunk(frame.x(), 0, frame.width(), screenSize().height - 74);
+        view->setFrame(shrunk);
+        // Left shrunk, the view's bottom band would pass every touch to what lies behind it.
+        std::weak_ptr<ui::View> weakView = view;
+        restore = [weakView, frame, shrunk] {
+            auto v = weakView.lock();
+            if (v && v->frame() == shrunk) v->setFrame(frame);
+        };
     }
     std::weak_ptr<oFormTableViewCell> weakSelf = sharedAs<oFormTableViewCell>();
     ReloginAlert::show(screen->view(), [weakSelf] {
         if (auto s = weakSelf.lock()) s->begin();
-    });
+    }, restore);
 }
 
 // --- actions

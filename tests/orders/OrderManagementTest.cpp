@@ -263,6 +263,22 @@ TEST_F(OrderManagementTest, ErrorsKeepTheRowsAndAnExpiredLoginAsksToSignIn) {
     EXPECT_EQ(top->className(), "LoginViewController");
 }
 
+TEST_F(OrderManagementTest, AfterTheExpiredLoginAlertTheBottomRowsTakeTouchesAgain) {
+    serveLists(10);
+    showOrders();
+    server().on("POST", kAll, StubServer::Reply::json(expired()));
+    ASSERT_TRUE(Succeeded(pull()));
+    ASSERT_TRUE(Succeeded(expect("登录")));
+    ASSERT_TRUE(Succeeded(tap("取消")));
+    ASSERT_TRUE(Succeeded(idle()));
+    // Within the 74 points the alert took from the bottom of the screen's view.
+    auto size = ui::Screen::main().size();
+    server().on("POST", "/api/OrderId", StubServer::Reply::json(orders({Order{}})));
+    ASSERT_TRUE(Succeeded(tapAt(size.width / 2, size.height - 30)));
+    ASSERT_TRUE(Succeeded(idle()));
+    EXPECT_TRUE(std::dynamic_pointer_cast<DetailOrderViewController>(topScreen()));
+}
+
 TEST_F(OrderManagementTest, ALateAnswerOfAnEarlierConfigurationIsDropped) {
     serveLists(3, 0.5);  // the "全部" answers come late
     home = ui::ViewController::create();
