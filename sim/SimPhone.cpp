@@ -1,12 +1,14 @@
 #include "sim/SimPhone.h"
 
 #include "shell/AppDelegate.h"
+#include "app/StandardNavigationBar.h"
 #include "backend/Backend.h"
 #include "platform/base/Bundle.h"
 #include "platform/base/Clock.h"
 #include "platform/base/DispatchQueue.h"
 #include "platform/base/Keychain.h"
 #include "platform/base/Log.h"
+#include "platform/base/NotificationCenter.h"
 #include "platform/base/RunLoop.h"
 #include "platform/base/UserDefaults.h"
 #include "platform/services/HttpClient.h"
@@ -90,6 +92,7 @@ bool SimPhone::start() {
     PhoneApps::install(data, print_);
 
     automation_ = std::make_unique<ui::Automation>();
+    automation_->setBackImageName(StandardNavigationBar::backImageName);
     phoneAutomation_ = std::make_unique<services::PhoneAutomation>(*automation_);
     registerCommands();
     started_ = true;
@@ -116,6 +119,14 @@ void SimPhone::applySensors() {
     if (!options_.photosDir.empty()) services::PhotoLibrary::setFolder(options_.photosDir);
     if (!options_.cameraFile.empty()) services::PhotoLibrary::setCameraImage(options_.cameraFile);
     services::Reachability::setNetworkEnabled(!options_.offline);
+    // Once: a scanner looking through a camera without a picture waits for one.
+    auto told = std::make_shared<bool>(false);
+    cameraWanted_ = base::NotificationCenter::defaultCenter().addObserver(
+        services::PhotoLibrary::cameraPictureWanted, nullptr, [print = print_, told](const base::Notification&) {
+            if (*told) return;
+            *told = true;
+            print("camera: no picture yet; start with --camera FILE or type camera FILE");
+        });
 }
 
 void SimPhone::registerCommands() {
@@ -163,6 +174,7 @@ void SimPhone::shutdown() {
     ui::Application::shared().reset();
     base::RunLoop::main().runPending();
     PhoneApps::uninstall();
+    cameraWanted_.reset();
     phoneAutomation_.reset();
     automation_.reset();
     if (backend_) backend_->stop();

@@ -6,6 +6,9 @@
 #include <string>
 
 class Backend;
+namespace base {
+class ObserverToken;
+}
 namespace ui {
 class Automation;
 }
@@ -56,6 +59,7 @@ private:
     std::string backendURL_;
     std::unique_ptr<ui::Automation> automation_;
     std::unique_ptr<services::PhoneAutomation> phoneAutomation_;
+    std::unique_ptr<base::ObserverToken> cameraWanted_;
     std::string error_;
     bool started_ = false;
 };

@@ -15,6 +15,8 @@ struct State {
     std::mutex mutex;
     std::filesystem::path folder;
     std::filesystem::path camera;
+    uint64_t pictureNumber = 0;
+    uint64_t readNumber = 0;  // the picture whose codes were read; 0: none
 };
 
 State& state() {
@@ -58,6 +60,7 @@ void PhotoLibrary::setCameraImage(const std::filesystem::path& path) {
     {
         std::lock_guard lock(state().mutex);
         state().camera = path;
+        ++state().pictureNumber;
     }
     base::NotificationCenter::defaultCenter().post(cameraImageChanged);
 }
@@ -65,6 +68,21 @@ void PhotoLibrary::setCameraImage(const std::filesystem::path& path) {
 std::filesystem::path PhotoLibrary::cameraImage() {
     std::lock_guard lock(state().mutex);
     return state().camera;
+}
+
+uint64_t PhotoLibrary::cameraPictureNumber() {
+    std::lock_guard lock(state().mutex);
+    return state().pictureNumber;
+}
+
+void PhotoLibrary::cameraPictureRead(uint64_t number) {
+    std::lock_guard lock(state().mutex);
+    state().readNumber = number;
+}
+
+bool PhotoLibrary::cameraSeesEmptyScene() {
+    std::lock_guard lock(state().mutex);
+    return state().readNumber != 0 && state().readNumber == state().pictureNumber;
 }
 
 bool PhotoLibrary::hasCamera() {

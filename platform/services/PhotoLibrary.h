@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <filesystem>
 #include <vector>
 
@@ -23,6 +24,16 @@ public:
     static std::filesystem::path cameraImage();
     // A camera image is set and is a readable file.
     static bool hasCamera();
+
+    // Each picture set is held up once, like a card: after the scanner has read the codes in
+    // picture `number` the camera sees an empty scene until the next setCameraImage.
+    static uint64_t cameraPictureNumber();
+    static void cameraPictureRead(uint64_t number);
+    static bool cameraSeesEmptyScene();
+
+    // Posted (default centre, no object) on the main thread when a scanner looks through a
+    // camera that has no picture; the phone may say where the picture comes from.
+    static constexpr const char* cameraPictureWanted = "PhotoLibraryCameraPictureWanted";
 };
 
 }  // namespace services

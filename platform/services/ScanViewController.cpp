@@ -106,21 +106,29 @@ void ScanViewController::capture() {
     if (!PhotoLibrary::hasCamera()) {
         // No camera yet: it keeps starting until the phone gets one.
         if (scanView_) scanView_->startDeviceReadying(kCameraStartingText);
+        base::NotificationCenter::defaultCenter().post(PhotoLibrary::cameraPictureWanted);
+        return;
+    }
+    if (PhotoLibrary::cameraSeesEmptyScene()) {
+        // The card read last was taken away: nothing to read until the next one.
+        preview_->setImage(nullptr);
+        if (scanView_) scanView_->stopDeviceReadying();
         return;
     }
     std::weak_ptr<ScanViewController> weak = sharedAs<ScanViewController>();
     auto path = PhotoLibrary::cameraImage();
-    base::DispatchQueue::global().async([weak, generation, path] {
+    uint64_t number = PhotoLibrary::cameraPictureNumber();
+    base::DispatchQueue::global().async([weak, generation, path, number] {
         std::shared_ptr<ui::Image> picture = ui::Image::fromFile(path.string());
         std::vector<std::string> texts;
         if (picture) texts = QrDecoder::decode(*picture);
-        base::RunLoop::main().post([weak, generation, picture, texts = std::move(texts)]() mutable {
-            if (auto self = weak.lock()) self->captured(generation, std::move(picture), std::move(texts));
+        base::RunLoop::main().post([weak, generation, picture, number, texts = std::move(texts)]() mutable {
+            if (auto self = weak.lock()) self->captured(generation, number, std::move(picture), std::move(texts));
         });
     });
 }
 
-void ScanViewController::captured(uint64_t generation, std::shared_ptr<ui::Image> picture,
+void ScanViewController::captured(uint64_t generation, uint64_t pictureNumber, std::shared_ptr<ui::Image> picture,
                                   std::vector<std::string> texts) {
     if (generation != generation_ || !scanning_) return;
     if (!picture) base::Log::write("scanner: the camera picture does not decode");
@@ -129,6 +137,7 @@ void ScanViewController::captured(uint64_t generation, std::shared_ptr<ui::Image
     if (texts.empty()) return;  // nothing readable in this picture: keep looking
 
     stopScanning();
+    PhotoLibrary::cameraPictureRead(pictureNumber);
     std::vector<ScanResult> results;
     for (auto& text : texts) results.push_back({std::move(text), picture});
     auto keep = sharedAs<ScanViewController>();

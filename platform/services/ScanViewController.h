@@ -22,8 +22,10 @@ namespace services {
 // reads every QR code in it off the main thread and reports the texts of one capture in
 // reading order through scanResultWithArray, after it has stopped scanning. A picture with no
 // readable code reports nothing: the scanner keeps looking, and each new camera picture is a
-// new capture. Scanning starts kStartDelay after every appearance (the scan view shows
-// kCameraStartingText until the camera has a picture), stops when the screen goes away, and
+// new capture; a picture whose codes were read is taken away (PhotoLibrary's empty scene), so
+// the scanner does not read the same card again when it shows again. Scanning starts
+// kStartDelay after every appearance (the scan view shows kCameraStartingText until the camera
+// has a picture, asking for one with PhotoLibrary::cameraPictureWanted), stops when the screen goes away, and
 // starts again on reStartDevice. Without the camera permission it reports kCameraDeniedText
 // through scanError and does not scan. Subclasses take the reports; a report arrives only
 // while the screen lives.
@@ -66,7 +68,8 @@ private:
     void showScanView();
     void startScanning();
     void capture();
-    void captured(uint64_t generation, std::shared_ptr<ui::Image> picture, std::vector<std::string> texts);
+    void captured(uint64_t generation, uint64_t pictureNumber, std::shared_ptr<ui::Image> picture,
+                  std::vector<std::string> texts);
 
     ScanViewStyle style_;
     std::shared_ptr<ScanView> scanView_;

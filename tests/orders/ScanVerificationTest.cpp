@@ -3,6 +3,8 @@
 #include "orders/DetailOrderViewController.h"
 #include "orders/SubTMRScanViewController.h"
 #include "orders/VIPViewController.h"
+#include "platform/base/NotificationCenter.h"
+#include "platform/services/PhotoLibrary.h"
 #include "platform/services/SystemSound.h"
 #include "platform/ui/AlertView.h"
 #include "platform/ui/Screen.h"
@@ -100,8 +102,26 @@ TEST_F(ScanVerificationTest, ASuccessPresentsTheVerifiedOrderWhichSaysSoAfterASe
     ASSERT_TRUE(Succeeded(back()));
     ASSERT_TRUE(Succeeded(idle()));
     EXPECT_EQ(topScreen(), scanner);
-    EXPECT_EQ(server().requestsTo(kVerify).size(), 2u) << "the card still in front of the camera";
+    EXPECT_TRUE(scanner->isScanning());
+    EXPECT_EQ(server().requestsTo(kVerify).size(), 1u) << "the card read was taken away";
+    EXPECT_FALSE(isVisible("该贵宾卡的订单已核对过了"));
+    // Held up again, it is read again.
+    show(card({"ABC123"}));
+    EXPECT_EQ(server().requestsTo(kVerify).size(), 2u);
     EXPECT_TRUE(isVisible("该贵宾卡的订单已核对过了"));
+}
+
+TEST_F(ScanVerificationTest, WithoutACameraPictureTheScannerKeepsStartingAndAsksForOne) {
+    int asked = 0;
+    auto token = base::NotificationCenter::defaultCenter().addObserver(
+        services::PhotoLibrary::cameraPictureWanted, nullptr, [&](const base::Notification&) { ++asked; });
+    openScanner();
+    ASSERT_TRUE(Succeeded(wait(2)));
+    EXPECT_TRUE(isVisible(services::ScanViewController::kCameraStartingText));
+    EXPECT_GE(asked, 1);
+    show(card({"ABC123"}));
+    EXPECT_FALSE(isVisible(services::ScanViewController::kCameraStartingText));
+    EXPECT_EQ(server().requestsTo(kVerify).size(), 1u);
 }
 
 TEST_F(ScanVerificationTest, ErrorAnswersShowTheirAlertAndLeaveTheScannerStopped) {
@@ -228,7 +248,11 @@ TEST_F(ScanVerificationTest, ShownAgainAfterAScreenOverItTheScannerReadsTheCamer
     ASSERT_TRUE(Succeeded(wait(0.1)));
     EXPECT_FALSE(scanner->isScanning()) << "scanning starts 0.2 s after the screen shows";
     ASSERT_TRUE(Succeeded(idle()));
-    EXPECT_EQ(server().requestsTo(kVerify).size(), 2u) << "the same card, read again";
+    EXPECT_TRUE(scanner->isScanning());
+    EXPECT_EQ(server().requestsTo(kVerify).size(), 1u) << "the card read was taken away";
+    show(card({"CARD-2"}, "card2.png"));
+    EXPECT_EQ(server().requestsTo(kVerify).size(), 2u);
+    EXPECT_EQ(server().lastRequest(kVerify)->field("qrcode"), "CARD-2");
 }
 
 TEST_F(ScanVerificationTest, TheFailureAlertRestartsScanning) {

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 
 namespace {
@@ -67,6 +68,10 @@ TEST(SimScanVerificationTest, ACardOfAWaitingOrderVerifiesItAndItsDetailShowsItI
     EXPECT_NE(run.out.find("audio: vibrate"), std::string::npos) << run.out;
     EXPECT_NE(run.out.find("audio: system sound 1109"), std::string::npos) << run.out;
     EXPECT_EQ(orderState(backend.database(), orderId), 3);
+    // Started without --camera, the simulator says once where the scanner's picture comes from.
+    auto lines = run.lines();
+    EXPECT_EQ(std::count(lines.begin(), lines.end(), "camera: no picture yet; start with --camera FILE or type camera FILE"), 1)
+        << run.out;
 }
 
 }  // namespace
