@@ -278,6 +278,19 @@ double RunLoop::nextTimerIn() const {
     return std::max(0.0, next - now);
 }
 
+double RunLoop::nextOneShotIn() const {
+    double now = Clock::shared().now();
+    std::lock_guard lock(mutex_);
+    double next = kInf;
+    for (const auto& s : timers_) {
+        if (s.when >= next || !alive(s.timer, s.owned)) continue;
+        auto timer = s.owned ? s.owned : s.timer.lock();
+        if (timer && !timer->repeats()) next = s.when;
+    }
+    if (next == kInf) return -1.0;
+    return std::max(0.0, next - now);
+}
+
 void RunLoop::wake() {
     {
         std::lock_guard lock(mutex_);

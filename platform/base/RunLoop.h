@@ -36,6 +36,8 @@ public:
     bool hasPendingTasks() const;
     // Seconds until the next live timer fires; negative when none.
     double nextTimerIn() const;
+    // The same for timers that fire once (delayed calls): repeating ones left out.
+    double nextOneShotIn() const;
     // Wakes a blocking run() (e.g. from a window event source).
     void wake();
 

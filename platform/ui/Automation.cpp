@@ -300,25 +300,37 @@ CommandResult Automation::tapAt(double x, double y) {
     return deliverTap({x, y}, nullptr, where);
 }
 
+// A back item drawn with the back image: the navigation bar's, or one on a screen's own bar.
+bool Automation::showsBackImage(const View& view) const {
+    auto button = dynamic_cast<const Button*>(&view);
+    if (!button || backImageName_.empty()) return false;
+    auto image = button->currentImage();
+    return image && image->name() == backImageName_;
+}
+
 CommandResult Automation::back() {
     std::shared_ptr<View> target;
     Point point;
     auto blocked = waitForTarget([&](Window&, const ViewFinder& finder) -> std::string {
         auto entries = finder.visibleViews();
+        auto aim = [&](const std::shared_ptr<View>& item) -> std::string {
+            auto reach = reachOf(finder, entries, item);
+            if (!reach->point) return "the back button " + reach->blocker;
+            target = item;
+            point = *reach->point;
+            return {};
+        };
+        bool sawBar = false;
         for (auto it = entries.rbegin(); it != entries.rend(); ++it) {
-            auto bar = std::dynamic_pointer_cast<NavigationBar>(it->view);
-            if (!bar) continue;
-            for (auto& item : bar->leftItemViews()) {
-                auto reach = reachOf(finder, entries, item);
-                if (!reach) continue;
-                if (!reach->point) return "the back button " + reach->blocker;
-                target = item;
-                point = *reach->point;
-                return {};
+            if (auto bar = std::dynamic_pointer_cast<NavigationBar>(it->view)) {
+                for (auto& item : bar->leftItemViews())
+                    if (reachOf(finder, entries, item)) return aim(item);
+                sawBar = true;
+                continue;
             }
-            return "no back button in the navigation bar";
+            if (showsBackImage(*it->view)) return aim(it->view);
         }
-        return "no navigation bar on the screen";
+        return sawBar ? "no back button in the navigation bar" : "no navigation bar or back button on the screen";
     });
     if (!blocked.empty()) return CommandResult::failure(blocked);
     return deliverTap(point, target, "(back)");
@@ -525,11 +537,20 @@ CommandResult Automation::idle() {
     auto& clock = base::Clock::shared();
     const double start = clock.now();
     OutsideWait longWait(idleLimit, true);
+    // A page's delayed first load is about to happen: a person would wait for it too. A
+    // repeating timer (a countdown) never ends, so only one-shot delays count.
+    auto blocker = [&loop]() -> std::string {
+        std::string busy = stillnessBlocker();
+        if (!busy.empty()) return busy;
+        double next = loop.nextOneShotIn();
+        if (next >= 0 && next <= idleDelayHorizon) return "a delayed task due in " + seconds(next);
+        return {};
+    };
     loop.runPending();
-    bool still = loop.runUntil([] { return stillnessBlocker().empty(); }, idleLimit);
+    bool still = loop.runUntil([&] { return blocker().empty(); }, idleLimit);
     double elapsed = clock.now() - start;
     if (still) return CommandResult::success("idle after " + seconds(elapsed));
-    return CommandResult::failure("not idle after " + seconds(elapsed) + ": " + stillnessBlocker());
+    return CommandResult::failure("not idle after " + seconds(elapsed) + ": " + blocker());
 }
 
 CommandResult Automation::expect(const std::string& text) {
@@ -592,12 +613,21 @@ CommandResult Automation::dump() {
 }
 
 CommandResult Automation::screen() {
-    if (!window()) return CommandResult::failure("no window");
-    std::string out;
-    for (auto& t : visibleTexts()) {
-        if (!out.empty()) out += '\n';
-        out += t;
+    auto win = window();
+    if (!win) return CommandResult::failure("no window");
+    ViewFinder finder(win);
+    auto layer = finder.topmostLayer();
+    std::vector<std::string> over, under;
+    if (layer) over.push_back("[" + ViewFinder::layerKind(*layer->view) + "]");
+    // What stands over the screen is read first, as a person does, then the screen under it.
+    for (auto& e : finder.readingOrder()) {
+        bool onLayer = layer && (e.view == layer->view || e.view->isDescendantOf(layer->view.get()));
+        (layer && !onLayer ? under : over).push_back(oneLine(e.text));
     }
+    if (layer) over.push_back("[screen]");
+    over.insert(over.end(), under.begin(), under.end());
+    std::string out;
+    for (auto& line : over) out += (out.empty() ? "" : "\n") + line;
     return CommandResult::blockOf(out);
 }
 

@@ -31,7 +31,8 @@ class Window;
 // Waiting: `tap`, `fill`, `type` and `back` wait, up to actionTimeout of clock time, until
 // their target shows, is enabled, is not covered (an overlay passing) and the phone's own
 // activity has ended (a transition); then they fail naming what blocked them. A tap answers
-// the view that received the touch. `wait`, `idle` and `expect` move time as they say.
+// the view that received the touch. `wait`, `idle` and `expect` move time as they say; `idle`
+// also lets one-shot delayed tasks due within idleDelayHorizon run (a page's delayed first load).
 //
 // Texts: a view is found by its visible text (label, button title, field text or
 // placeholder, navigation title, bar button title, alert buttons): the frontmost exact
@@ -46,6 +47,8 @@ public:
     static constexpr double actionTimeout = 5;
     static constexpr double expectTimeout = 5;
     static constexpr double idleLimit = 30;
+    // `idle` also waits for one-shot delayed tasks due within this many seconds.
+    static constexpr double idleDelayHorizon = 1;
     static constexpr double pollStep = 0.05;
 
     Automation();
@@ -54,6 +57,9 @@ public:
     // The window commands act on; by default the application's frontmost window, else its key one.
     void setWindow(std::weak_ptr<Window> window) { window_ = std::move(window); }
     std::shared_ptr<Window> window() const;
+    // The image a screen's back item is drawn with: `back` also taps such an item on a screen
+    // that draws its own bar instead of the navigation bar.
+    void setBackImageName(std::string name) { backImageName_ = std::move(name); }
 
     // --- the commands
     CommandResult tap(const std::string& text);
@@ -105,6 +111,7 @@ private:
     void registerBuiltins();
     CommandResult deliverTap(Point windowPoint, const std::shared_ptr<View>& target, const std::string& where);
     std::shared_ptr<TextField> focusedField() const;
+    bool showsBackImage(const View& view) const;
     // Polls `blocker` (what stops the action; empty when nothing does) while clock time passes,
     // up to actionTimeout; answers the last reason, or empty when the action may go ahead.
     std::string waitUntilReady(const std::function<std::string()>& blocker);
@@ -113,6 +120,7 @@ private:
     std::string waitForTarget(const TargetCheck& blocker);
 
     std::weak_ptr<Window> window_;
+    std::string backImageName_;
     std::map<std::string, Handler> commands_;
     bool quitRequested_ = false;
 };

@@ -1,13 +1,17 @@
 #include "platform/ui/ViewFinder.h"
 
 #include "platform/base/Str.h"
+#include "platform/ui/AlertController.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/CoverView.h"
 #include "platform/ui/CollectionViewCell.h"
 #include "platform/ui/GestureRecognizer.h"
 #include "platform/ui/Keyboard.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/NavigationBar.h"
+#include "platform/ui/ProgressOverlay.h"
 #include "platform/ui/Screen.h"
+#include "platform/ui/SlidingTabBar.h"
 #include "platform/ui/TableViewCell.h"
 #include "platform/ui/TextField.h"
 #include "platform/ui/View.h"
@@ -77,10 +81,15 @@ bool isCell(const View& view) {
            base::Str::endsWith(view.className(), "Cell");
 }
 
-// What a finger means by a text: a control or a cell (or a view inside one), or a view that
-// has a gesture of its own. A screen's tap-to-end-editing gesture does not make its labels one.
+// A title of a sliding tab bar: the bar takes the tap on it.
+bool isTabItem(const View& view) {
+    return dynamic_cast<const Label*>(&view) && dynamic_cast<const SlidingTabBar*>(view.superview().get());
+}
+
+// What a finger means by a text: a control or a cell (or a view inside one), a tab, or a view
+// that has a gesture of its own. A screen's tap-to-end-editing gesture does not make its labels one.
 bool isActionable(const View& view) {
-    if (!view.gestureRecognizers().empty()) return true;
+    if (!view.gestureRecognizers().empty() || isTabItem(view)) return true;
     for (const View* v = &view; v; v = v->superview().get()) {
         if (dynamic_cast<const Control*>(v) || isCell(*v)) return true;
         if (dynamic_cast<const NavigationBar*>(v)) return false;  // a bar's title is a plain label
@@ -147,9 +156,12 @@ ViewFinder::Match ViewFinder::find(const std::string& text, const Filter& filter
     }
     const Entry* chosen = nullptr;
     if (!exact.empty()) {
-        // The frontmost one a finger means; a plain label only when nothing else shows the text.
+        // A tab showing the text first (a list's row may repeat a tab's name, as an order's
+        // state does), then the frontmost one a finger means; a plain label only when nothing
+        // else shows the text.
+        auto tab = std::find_if(exact.begin(), exact.end(), [](const Entry* e) { return isTabItem(*e->view); });
         auto control = std::find_if(exact.begin(), exact.end(), [](const Entry* e) { return isActionable(*e->view); });
-        chosen = control != exact.end() ? *control : exact.front();
+        chosen = tab != exact.end() ? *tab : control != exact.end() ? *control : exact.front();
     } else if (partial.size() == 1) {
         chosen = partial.front();
     } else if (partial.empty()) {
@@ -177,6 +189,22 @@ std::vector<ViewFinder::Entry> ViewFinder::readingOrder() const {
     return texts;
 }
 
+std::optional<ViewFinder::Entry> ViewFinder::topmostLayer() const {
+    auto entries = visibleViews();
+    for (auto it = entries.rbegin(); it != entries.rend(); ++it)
+        if (!layerKind(*it->view).empty()) return *it;
+    return std::nullopt;
+}
+
+std::string ViewFinder::layerKind(const View& view) {
+    if (dynamic_cast<const ProgressOverlay*>(&view)) return "overlay";
+    if (dynamic_cast<const CoverView*>(&view)) return "alert";
+    // A presented alert controller's own view.
+    if (auto controller = std::dynamic_pointer_cast<AlertController>(view.nextResponder()))
+        return controller->preferredStyle() == AlertControllerStyle::actionSheet ? "sheet" : "alert";
+    return {};
+}
+
 Point ViewFinder::tapPoint(const Entry& entry) const {
     auto r = reach(entry);
     return r.point ? *r.point : Point{entry.visibleRect.midX(), entry.visibleRect.midY()};
@@ -192,9 +220,10 @@ ViewFinder::Reach ViewFinder::reach(const Entry& entry) const {
     }
     for (const View* v = entry.view.get(); v && v != root_.get(); v = v->superview().get()) {
         if (!v->isUserInteractionEnabled()) {
-            // A label passes its touch on to what lies behind it; a control that refuses one is stuck.
+            // A label passes its touch on to what lies behind it; a control that refuses one is
+            // stuck: disabled when it refuses touches itself (a button off until a form is full).
             if (dynamic_cast<const Control*>(entry.view.get()) || isCell(*entry.view)) {
-                out.blocker = "takes no touches";
+                out.blocker = v == entry.view.get() && dynamic_cast<const Control*>(v) ? "is disabled" : "takes no touches";
                 return out;
             }
             break;
@@ -241,7 +270,7 @@ ViewFinder::Reach ViewFinder::reach(const Entry& entry) const {
 }
 
 bool ViewFinder::isKind(const std::string& word) {
-    return word == "button" || word == "label" || word == "field" || word == "cell" || word == "item";
+    return word == "button" || word == "label" || word == "field" || word == "cell" || word == "item" || word == "tab";
 }
 
 bool ViewFinder::hasKind(const Entry& entry, const std::string& kind) {
@@ -254,6 +283,7 @@ bool ViewFinder::hasKind(const Entry& entry, const std::string& kind) {
             if (isCell(*a)) return true;
         return false;
     }
+    if (kind == "tab") return isTabItem(v);
     if (kind == "item") return selfOrAncestorIs<Control>(v) && selfOrAncestorIs<NavigationBar>(v);
     return false;
 }

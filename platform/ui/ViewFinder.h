@@ -18,9 +18,10 @@ class View;
 // bullets, not its text); a text that repeats the nearest ancestor's (a button's title label)
 // is not listed twice.
 //
-// Kinds pick among views showing the same text: "button", "label", "field", "cell" and "item"
-// (a bar button item). A control, a cell, a field or a bar item is what a person means by a
-// text before a plain label that shows it too (a screen's title naming its button).
+// Kinds pick among views showing the same text: "button", "label", "field", "cell", "item"
+// (a bar button item) and "tab" (a sliding tab bar's title). A tab is what a person means by
+// its exact text before anything else (a list row repeating it); then a control, a cell, a
+// field or a bar item before a plain label that shows it too (a screen's title naming its button).
 class ViewFinder {
 public:
     struct Entry {
@@ -55,6 +56,10 @@ public:
                const std::function<std::vector<std::string>(const Entry&)>& textsOf = nullptr) const;
     // Texts as read top to bottom, then left to right.
     std::vector<Entry> readingOrder() const;
+    // The frontmost alert, action sheet or overlay standing over the screen, if any.
+    std::optional<Entry> topmostLayer() const;
+    // "alert", "sheet" or "overlay" for such a layer's view; empty for any other view.
+    static std::string layerKind(const View& view);
 
     // A point inside the visible part of `entry` that hit-tests to the view or inside it when
     // there is one (a centre first), else the centre of the visible part.

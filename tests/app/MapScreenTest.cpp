@@ -86,7 +86,7 @@ TEST_F(MapScreenTest, ConfirmTakesNoTouchesBeforeTheFirstFix) {
     EXPECT_DOUBLE_EQ(confirm->alpha(), 0.7);
     server().clearRequests();
     auto refused = tap("确认位置");
-    EXPECT_EQ(refused.line().rfind("error: Button \"确认位置\" takes no touches", 0), 0u) << refused.line();
+    EXPECT_EQ(refused.line().rfind("error: Button \"确认位置\" is disabled", 0), 0u) << refused.line();
     // A finger on it anyway reaches nothing that sends.
     ui::Rect frame = confirm->convertRectTo(confirm->bounds(), nullptr);
     ASSERT_TRUE(Succeeded(tapAt(frame.midX(), frame.midY())));

@@ -1,6 +1,7 @@
 #include "tests/support/AppFixture.h"
 
 #include "shell/ShellRoutes.h"
+#include "app/StandardNavigationBar.h"
 
 #include "platform/base/Bundle.h"
 #include "platform/base/ResetRegistry.h"
@@ -23,6 +24,7 @@ AppFixture::AppFixture() {
         bundle.setOverride(key, server_.baseURL());
     bundle.setOverride("ReachabilityHost", "127.0.0.1");
     automation_ = std::make_unique<ui::Automation>();
+    automation_->setBackImageName(StandardNavigationBar::backImageName);
     phone_ = std::make_unique<services::PhoneAutomation>(*automation_);
     // Screens made without a launch still open the screens of other folders.
     ShellRoutes::install();

@@ -5,6 +5,7 @@
 #include "platform/base/UserDefaults.h"
 #include "platform/ui/Animation.h"
 #include "platform/ui/Automation.h"
+#include "platform/ui/AlertController.h"
 #include "platform/ui/AlertView.h"
 #include "platform/ui/Layer.h"
 #include "platform/ui/AlertViewDelegate.h"
@@ -14,6 +15,9 @@
 #include "platform/ui/Label.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/ProgressOverlay.h"
+#include "platform/ui/SlidingTabBar.h"
+#include "platform/ui/TapGestureRecognizer.h"
+#include "platform/ui/Image.h"
 #include "platform/ui/TableView.h"
 #include "platform/ui/TableViewCell.h"
 #include "platform/ui/TextField.h"
@@ -156,6 +160,16 @@ TEST_F(AutomationTest, ADisabledButtonIsWaitedForThenNamed) {
     EXPECT_EQ(tap("Count").line(), "ok tapped Button \"Count\"");
     EXPECT_EQ(run("tap 200 184").line(), "ok tapped Button \"Count\" at 200 184 (disabled)");
     EXPECT_EQ(home->tapCount, 2);
+
+    // A button that refuses touches itself until a form is filled is disabled too; one inside a
+    // view that refuses them takes none.
+    home->next->setUserInteractionEnabled(false);
+    auto off = tap("Next");
+    EXPECT_EQ(off.line().rfind("error: Button \"Next\" is disabled (waited 5", 0), 0u) << off.line();
+    home->next->setUserInteractionEnabled(true);
+    home->view()->setUserInteractionEnabled(false);
+    auto stuck = tap("Next");
+    EXPECT_EQ(stuck.line().rfind("error: Button \"Next\" takes no touches (waited 5", 0), 0u) << stuck.line();
 }
 
 TEST_F(AutomationTest, ActionsWaitForAMessageOverlayToPass) {
@@ -331,6 +345,81 @@ TEST_F(AutomationTest, ScreenListsTextsTopToBottomThenLeftToRight) {
     EXPECT_EQ(r.line().substr(0, 3), "ok\n");
 }
 
+TEST_F(AutomationTest, ScreenReadsTheTopmostAlertSheetOrOverlayFirstMarked) {
+    // An alert over the middle of the screen: its texts are not mixed in among the screen's.
+    AlertView::create("提示", "确定要退出吗？", {}, "取消", {"确定"})->show();
+    automation().settle();
+    EXPECT_EQ(screen().text, "[alert]\n提示\n确定要退出吗？\n取消\n确定\n[screen]\nHome\nWelcome to the shop\nCode\nNext\n"
+                             "Count\nTaps: 0");
+    ASSERT_TRUE(Succeeded(tap("取消")));
+
+    auto sheet = AlertController::create("", "", AlertControllerStyle::actionSheet);
+    sheet->addAction(AlertAction::create("拍照", AlertActionStyle::defaultStyle));
+    sheet->addAction(AlertAction::create("取消", AlertActionStyle::cancel));
+    home->presentViewController(sheet, true);
+    automation().settle();
+    EXPECT_EQ(screen().text.rfind("[sheet]\n拍照\n取消\n[screen]\nHome\n", 0), 0u) << screen().text;
+    ASSERT_TRUE(Succeeded(tap("取消")));
+
+    // The topmost of two: a message over an alert.
+    AlertView::create("提示", "", {}, "好")->show();
+    ProgressOverlay::showMessage("已保存", MessageIcon::success);
+    EXPECT_EQ(screen().text.rfind("[overlay]\n已保存\n[screen]\n", 0), 0u) << screen().text;
+}
+
+TEST_F(AutomationTest, TabsAreFoundBeforeARowRepeatingTheirTitleAndATabKindPicksThem) {
+    // A sliding tab bar over a list whose first row shows a tab's title (an order's state).
+    auto bar = SlidingTabBar::create(Rect(0, 0, 375, 46));
+    bar->setTitles({"全部", "待接单", "已取消"});
+    std::vector<int> picked;
+    bar->setItemSelectedCallback([&](int i) { picked.push_back(i); });
+    home->view()->addSubview(bar);
+    auto row = TableViewCell::create(TableViewCellStyle::defaultStyle, "row");
+    row->setFrame(Rect(0, 300, 375, 44));
+    row->textLabel()->setText("待接单");
+    int rowTaps = 0;
+    auto press = TapGestureRecognizer::create([&](GestureRecognizer&) { ++rowTaps; });
+    row->addGestureRecognizer(press);
+    home->view()->addSubview(row);
+
+    EXPECT_EQ(tap("待接单").line(), "ok tapped SlidingTabBar \"待接单\"");
+    EXPECT_TRUE(Succeeded(tap("tab:已取消")));
+    EXPECT_EQ(picked, (std::vector<int>{1, 2}));
+    EXPECT_EQ(rowTaps, 0);
+    EXPECT_TRUE(Succeeded(tap("cell:待接单")));
+    EXPECT_EQ(rowTaps, 1);
+    EXPECT_EQ(tap("tab:Count").line().rfind("error: no tab: \"Count\" is not on the screen", 0), 0u);
+}
+
+TEST_F(AutomationTest, BackTapsTheBackItemOfAScreensOwnBar) {
+    // A screen that hides the navigation bar and draws its own, with the back image.
+    struct OwnBar : ViewController {
+        void viewDidLoad() override {
+            auto backButton = Button::create(Rect(0, 0, 64, 64), ButtonType::custom);
+            backButton->setImage(Image::named("icon_10_left"));
+            std::weak_ptr<ViewController> weak = shared();
+            backButton->addAction([weak](Control&) {
+                if (auto self = weak.lock()) self->navigationController()->popViewController(true);
+            }, ControlEvent::touchUpInside);
+            view()->addSubview(backButton);
+        }
+        void viewWillAppear(bool animated) override {
+            ViewController::viewWillAppear(animated);
+            navigationController()->setNavigationBarHidden(true, false);
+        }
+    };
+    automation().setBackImageName("icon_10_left");
+    navigation->pushViewController(std::make_shared<OwnBar>(), false);
+    automation().settle();
+    EXPECT_EQ(back().line(), "ok tapped Button (back)");
+    EXPECT_EQ(navigation->topViewController(), home);
+
+    automation().setBackImageName("");
+    navigation->pushViewController(std::make_shared<OwnBar>(), false);
+    automation().settle();
+    EXPECT_EQ(back().line().rfind("error: no navigation bar or back button on the screen", 0), 0u);
+}
+
 TEST_F(AutomationTest, DumpGivesOneJsonObjectPerVisibleView) {
     home->count->setEnabled(false);
     auto r = dump();
@@ -459,14 +548,20 @@ TEST_F(AutomationTest, ExpectWaitsOnTheClockUpToFiveSeconds) {
 }
 
 TEST_F(AutomationTest, IdleWaitsForTransitionsNotForTheAppsTimersAndWaitRunsThem) {
-    bool fired = false;
-    base::RunLoop::main().postDelayed(0.8, [&] { fired = true; });
+    // A delayed call due within a second (a page's delayed first load) is waited for; one
+    // further off, and a repeating timer (a countdown), are not.
+    bool soon = false, later = false;
+    base::RunLoop::main().postDelayed(0.8, [&] { soon = true; });
+    base::RunLoop::main().postDelayed(2.5, [&] { later = true; });
     int ticks = 0;
     auto timer = base::RunLoop::main().scheduleTimer(0.5, true, [&] { ++ticks; });
     double start = base::Clock::shared().now();
     EXPECT_TRUE(Succeeded(run("idle")));
-    EXPECT_DOUBLE_EQ(base::Clock::shared().now() - start, 0);
-    EXPECT_FALSE(fired);
+    EXPECT_NEAR(base::Clock::shared().now() - start, 0.8, 1e-9);
+    EXPECT_TRUE(soon);
+    EXPECT_FALSE(later);
+    bool fired = false;  // due 1.7 s after now: still too far for idle
+    base::RunLoop::main().postDelayed(1.7, [&] { fired = true; });
 
     // A push under way is activity: idle waits until it has ended, not for the timers.
     home->navigationController()->pushViewController(std::make_shared<ListController>(), true);
@@ -487,6 +582,7 @@ TEST_F(AutomationTest, IdleWaitsForTransitionsNotForTheAppsTimersAndWaitRunsThem
     start = base::Clock::shared().now();
     EXPECT_TRUE(Succeeded(run("wait 1.5")));
     EXPECT_NEAR(base::Clock::shared().now() - start, 1.5, 1e-9);
+    EXPECT_TRUE(later);
 }
 
 TEST_F(AutomationTest, SnapshotWritesAPngOfTheWindow) {
