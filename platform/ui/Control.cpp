@@ -11,21 +11,21 @@ void Control::setEnabled(bool on) {
     enabled_ = on;
     if (!on) highlighted_ = false;
     stateDidChange();
-    markTreeChanged();
+    setNeedsDisplay();
 }
 
 void Control::setSelected(bool on) {
     if (on == selected_) return;
     selected_ = on;
     stateDidChange();
-    markTreeChanged();
+    setNeedsDisplay();
 }
 
 void Control::setHighlighted(bool on) {
     if (on == highlighted_) return;
     highlighted_ = on;
     stateDidChange();
-    markTreeChanged();
+    setNeedsDisplay();
 }
 
 ControlState Control::state() const {

@@ -2,6 +2,7 @@
 
 #include "platform/base/Clock.h"
 #include "platform/base/RunLoop.h"
+#include "platform/ui/ContentPicture.h"
 #include "platform/ui/Renderer.h"
 #include "platform/ui/View.h"
 
@@ -21,17 +22,41 @@ std::set<Layer*>& registry() {
 
 double now() { return base::Clock::shared().now(); }
 
+// One sequence for every layer: a new layer at a freed one's address never repeats its version.
+uint64_t nextContentVersion() {
+    static uint64_t version = 0;
+    return ++version;
+}
+
 }  // namespace
 
-Layer::Layer(View* owner) : owner_(owner), alive_(std::make_shared<char>(0)) {}
+Layer::Layer(View* owner) : owner_(owner), alive_(std::make_shared<char>(0)), contentVersion_(nextContentVersion()) {}
 
 Layer::~Layer() { registry().erase(this); }
 
 void Layer::changed() { View::markTreeChanged(); }
 
-void Layer::setCornerRadius(double r) {
-    cornerRadius_ = std::max(0.0, r);
+void Layer::setNeedsDisplay() {
+    needsDisplay_ = true;
+    contentVersion_ = nextContentVersion();
     changed();
+}
+
+void Layer::setContentPicture(std::unique_ptr<ContentPicture> picture) {
+    picture_ = std::move(picture);
+    needsDisplay_ = false;
+}
+
+void Layer::dropContentPicture() {
+    picture_.reset();
+    needsDisplay_ = true;
+}
+
+void Layer::setCornerRadius(double r) {
+    r = std::max(0.0, r);
+    if (r == cornerRadius_) return;
+    cornerRadius_ = r;
+    setNeedsDisplay();  // the content is kept clipped to the rounded bounds
 }
 
 void Layer::setBorderWidth(double w) {
@@ -45,8 +70,9 @@ void Layer::setBorderColor(const Color& c) {
 }
 
 void Layer::setMasksToBounds(bool on) {
+    if (on == masksToBounds_) return;
     masksToBounds_ = on;
-    changed();
+    setNeedsDisplay();
 }
 
 void Layer::setMaskRect(std::optional<Rect> r) {

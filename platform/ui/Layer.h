@@ -13,6 +13,7 @@
 
 namespace ui {
 
+class ContentPicture;
 class View;
 
 // The drawing properties of a view and its running animations. Every view owns one; the
@@ -52,6 +53,17 @@ public:
     void setShadowOffset(Size s) { shadowOffset_ = s; changed(); }
     double shadowRadius() const { return shadowRadius_; }
     void setShadowRadius(double r) { shadowRadius_ = r; changed(); }
+
+    // --- the view's drawn content, kept between frames (see ContentPicture)
+    // The content must be drawn again before it is next shown.
+    void setNeedsDisplay();
+    bool needsDisplay() const { return needsDisplay_; }
+    // Changes each time the content is marked as needing display.
+    uint64_t contentVersion() const { return contentVersion_; }
+    const ContentPicture* contentPicture() const { return picture_.get(); }
+    void setContentPicture(std::unique_ptr<ContentPicture> picture);
+    // Frees the pixels (a view that leaves the window); the next frame draws them again.
+    void dropContentPicture();
 
     // Adds (or replaces) the animation under `key` (the key path when empty), starting now
     // plus its delay.
@@ -103,6 +115,9 @@ private:
     std::optional<Transition> transition_;
     std::optional<Transition> lastTransition_;
     std::shared_ptr<char> alive_;
+    std::unique_ptr<ContentPicture> picture_;
+    bool needsDisplay_ = true;
+    uint64_t contentVersion_;
 };
 
 }  // namespace ui

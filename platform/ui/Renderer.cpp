@@ -1,6 +1,7 @@
 #include "platform/ui/Renderer.h"
 
 #include "platform/base/Clock.h"
+#include "platform/ui/ContentPicture.h"
 #include "platform/ui/Keyboard.h"
 #include "platform/ui/KeyboardToolbar.h"
 #include "platform/ui/Layer.h"
@@ -12,6 +13,7 @@
 #include "platform/ui/View.h"
 
 #include <cmath>
+#include <utility>
 
 namespace ui {
 
@@ -19,6 +21,56 @@ namespace {
 
 Renderer::OverlayDrawer statusBarDrawer;
 bool drawsKeyboard = true;
+// Pixels per point of the frame being drawn: the scale the views' pictures are kept at.
+double deviceScale = 0;
+
+double scaleOf(cairo_t* cr) {
+    cairo_matrix_t m;
+    cairo_get_matrix(cr, &m);
+    return std::hypot(m.xx, m.yx);
+}
+
+// True while nothing moves: a picture then shows exactly as drawing would have put it.
+bool frameAtRest = true;
+
+// The view's own drawing, from its kept picture. Drawn again only when the view asked for it,
+// its bounds or the scale changed, or, once everything is still, it shows off the pixel grid it
+// was drawn on (drawn mid-transition, or moved by part of a pixel): moving composites, resting
+// is exact.
+void drawOwnContent(View& view, Painter& painter, const Rect& b) {
+    // The view's own clip goes into the picture: clipped twice, an edge pixel would fade twice.
+    const bool clips = view.layer().masksToBounds();
+    const double radius = view.layer().cornerRadius();
+    Layer& layer = view.layer();
+    cairo_t* cr = painter.context();
+    double scale = deviceScale > 0 ? deviceScale : Screen::main().scale();
+    cairo_matrix_t m;
+    cairo_get_matrix(cr, &m);
+    bool onGrid = m.xy == 0 && m.yx == 0 && m.xx == scale && m.yy == scale;
+    const ContentPicture* picture = layer.contentPicture();
+    if (!picture || layer.needsDisplay() || !picture->matches(b, scale) ||
+        (onGrid && frameAtRest && !picture->isEmpty() && !picture->fitsGrid(m))) {
+        auto draw = [&](Painter& p) {
+            if (clips) p.clipRoundedRect(b, radius);
+            view.draw(p, b);
+        };
+        layer.setContentPicture(ContentPicture::record(draw, b, scale, m));
+        picture = layer.contentPicture();
+    }
+    picture->composite(cr);
+}
+
+// Sets the device scale for one frame, back to what it was after (a snapshot inside a frame).
+class FrameScale {
+public:
+    explicit FrameScale(double scale) : saved_(std::exchange(deviceScale, scale)) {}
+    ~FrameScale() { deviceScale = saved_; }
+    FrameScale(const FrameScale&) = delete;
+    FrameScale& operator=(const FrameScale&) = delete;
+
+private:
+    double saved_;
+};
 
 // A view's geometry and looks as they are on screen now (animations interpolated).
 struct Presentation {
@@ -85,7 +137,7 @@ void drawLeaving(const Transition& t, const Rect& b, Painter& painter, double no
 
 // Background, own content, subviews and border, in the view's bounds coordinates.
 void drawContent(View& view, Painter& painter, const Presentation& p, double now) {
-    const Layer& layer = view.layer();
+    Layer& layer = view.layer();
     Rect b = p.bounds;
     double radius = layer.cornerRadius();
 
@@ -125,8 +177,8 @@ void drawContent(View& view, Painter& painter, const Presentation& p, double now
     if (p.background) painter.fillRoundedRect(b, radius, *p.background);
 
     painter.save();
+    drawOwnContent(view, painter, b);
     if (layer.masksToBounds()) painter.clipRoundedRect(b, radius);
-    view.draw(painter, b);
     double cx0, cy0, cx1, cy1;
     cairo_clip_extents(painter.context(), &cx0, &cy0, &cx1, &cy1);
     Rect visible(cx0, cy0, cx1 - cx0, cy1 - cy0);
@@ -187,7 +239,9 @@ void Renderer::drawView(View& view, Painter& painter, double now) {
 
 void Renderer::renderInto(View& root, Painter& painter) {
     auto keep = root.weak_from_this().lock();
+    FrameScale frameScale(scaleOf(painter.context()));
     root.layoutIfNeeded();
+    frameAtRest = !View::isAnimating();
     double now = base::Clock::shared().now();
     Presentation p = present(root, now);
     Rect rootBounds(0, 0, p.bounds.width(), p.bounds.height());
@@ -205,6 +259,7 @@ std::shared_ptr<Image> Renderer::snapshotContent(View& view) {
     Rect b = view.bounds();
     if (b.width() < 1 || b.height() < 1) return nullptr;
     Surface surface(b.size, Screen::main().scale());
+    FrameScale frameScale(surface.scale());
     Painter painter(surface);
     double now = base::Clock::shared().now();
     Presentation p = present(view, now);

@@ -211,8 +211,9 @@ bool View::clipsToBounds() const { return layer_->masksToBounds(); }
 void View::setClipsToBounds(bool on) { layer_->setMasksToBounds(on); }
 
 void View::setContentMode(ContentMode m) {
+    if (m == contentMode_) return;
     contentMode_ = m;
-    markTreeChanged();
+    setNeedsDisplay();
 }
 
 Color View::tintColor() const {
@@ -223,8 +224,15 @@ Color View::tintColor() const {
 }
 
 void View::setTintColor(std::optional<Color> c) {
+    if (c == tintColor_) return;
     tintColor_ = c;
-    markTreeChanged();
+    // Drawn in the inherited tint: the subviews' pictures change too.
+    setNeedsDisplayInTree();
+}
+
+void View::setNeedsDisplayInTree() {
+    layer_->setNeedsDisplay();
+    for (auto& sub : subviews_) sub->setNeedsDisplayInTree();
 }
 
 std::shared_ptr<View> View::viewWithTag(int tag) {
@@ -349,6 +357,8 @@ void View::insertSubviewAt(const std::shared_ptr<View>& view, size_t index) {
     view->willMoveToSuperview(this);
     if (oldWindow != newWindow) view->notifyWillMoveToWindow(newWindow);
     if (View* old = view->superview_) {
+        // Its inherited tint may differ under the new superview.
+        view->setNeedsDisplayInTree();
         old->willRemoveSubview(view.get());
         auto it = std::find(old->subviews_.begin(), old->subviews_.end(), view);
         if (it != old->subviews_.end()) old->subviews_.erase(it);
@@ -419,6 +429,8 @@ void View::notifyWillMoveToWindow(View* newWindow) {
 }
 
 void View::notifyDidMoveToWindow() {
+    // Out of the window nothing shows it: its pixels go, and come back drawn when it returns.
+    if (!window()) layer_->dropContentPicture();
     didMoveToWindow();
     for (auto& sub : std::vector<std::shared_ptr<View>>(subviews_)) sub->notifyDidMoveToWindow();
 }
@@ -488,6 +500,8 @@ void View::layoutIfNeeded() {
     for (int pass = 0; needsLayout_ && pass < 4; ++pass) {
         needsLayout_ = false;
         layoutSubviews();
+        // What a view draws may hang on what its layout works out (a card's frame, a box).
+        layer_->setNeedsDisplay();
     }
     needsLayout_ = false;
     for (auto& sub : std::vector<std::shared_ptr<View>>(subviews_)) sub->layoutIfNeeded();
@@ -501,7 +515,7 @@ void View::sizeToFit() {
     setFrame(Rect(f.x(), f.y(), s.width, s.height));
 }
 
-void View::setNeedsDisplay() { markTreeChanged(); }
+void View::setNeedsDisplay() { layer_->setNeedsDisplay(); }
 
 void View::draw(Painter&, const Rect&) {}
 

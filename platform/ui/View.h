@@ -154,6 +154,7 @@ public:
     void sizeToFit();
     // The natural size of the content; -1 components mean "none".
     virtual Size intrinsicContentSize() const { return {-1, -1}; }
+    // The view's drawing changed: its kept picture is drawn again before it next shows.
     void setNeedsDisplay();
 
     // --- drawing: content only, in bounds coordinates; the renderer draws background,
@@ -194,6 +195,7 @@ protected:
 
 private:
     void setBoundsSize(Size size);
+    void setNeedsDisplayInTree();
     void resizeSubviews(Size oldSize);
     void insertSubviewAt(const std::shared_ptr<View>& view, size_t index);
     void notifyWillMoveToWindow(View* newWindow);
