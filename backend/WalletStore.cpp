@@ -5,6 +5,7 @@
 #include "backend/Money.h"
 
 #include <ctime>
+#include <stdexcept>
 
 namespace {
 
@@ -35,6 +36,25 @@ base::Json row(const SqlStatement& st, int kind) {
         default: break;
     }
     return out;
+}
+
+bool snTaken(Database& db, const std::string& sn) {
+    auto st = db.prepare("SELECT 1 FROM wallet_records WHERE sn = ?");
+    st.bind(1, sn);
+    return st.step();
+}
+
+// The caller holds the lock from this check to its insert.
+std::string uniqueSn(Database& db, int kind, double now, const WalletStore::SnDigits& digits) {
+    static const char* prefixes[] = {"", "FW", "CJ", "TX", "CZ"};
+    std::string day = WalletStore::timeText(now).substr(0, 10).erase(7, 1).erase(4, 1);
+    std::string prefix = prefixes[kind >= 1 && kind <= 4 ? kind : 0] + day;
+    // At thousands of records a day a repeat is rare; a handful of draws in a row is next to impossible.
+    for (int draw = 0; draw < 32; ++draw) {
+        std::string sn = prefix + digits();
+        if (!snTaken(db, sn)) return sn;
+    }
+    throw std::runtime_error("no free record number for " + prefix);
 }
 
 }  // namespace
@@ -77,20 +97,17 @@ bool WalletStore::completeRecharge(Database& db, int64_t recordId, const std::st
                .run() == 1;
 }
 
-int64_t WalletStore::add(Database& db, int64_t shopId, const Record& r, double now) {
+std::string WalletStore::randomSnDigits() { return BackendCrypto::randomDigits(8); }
+
+int64_t WalletStore::add(Database& db, int64_t shopId, const Record& r, double now, const SnDigits& digits) {
     auto lock = db.lock();
-    static const char* prefixes[] = {"", "FW", "CJ", "TX", "CZ"};
-    std::string sn = r.sn.empty() ? newSn(prefixes[r.kind >= 1 && r.kind <= 4 ? r.kind : 0], now) : r.sn;
+    std::string sn = r.sn.empty() ? uniqueSn(db, r.kind, now, digits) : r.sn;
     db.prepare(
           "INSERT INTO wallet_records (shop_id, kind, sn, cents, state, remark, channel, account, holder, bank, "
           "created) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)")
         .bindAll(shopId, r.kind, sn, r.cents, r.state, r.remark, r.channel, r.account, r.holder, r.bank, now)
         .run();
     return db.lastInsertId();
-}
-
-std::string WalletStore::newSn(const std::string& prefix, double now) {
-    return prefix + timeText(now).substr(0, 10).erase(7, 1).erase(4, 1) + BackendCrypto::randomDigits(8);
 }
 
 std::string WalletStore::timeText(double seconds) {

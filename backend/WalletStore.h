@@ -2,6 +2,7 @@
 #include "platform/base/Json.h"
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -40,10 +41,14 @@ public:
     // Marks a waiting recharge paid through channel; false when it was not waiting.
     static bool completeRecharge(Database& db, int64_t recordId, const std::string& channel);
 
-    // The new record's id.
-    static int64_t add(Database& db, int64_t shopId, const Record& record, double now);
-    // A new record number: a prefix, the day and eight random digits.
-    static std::string newSn(const std::string& prefix, double now);
+    // Eight digits for a new record number; random unless a test draws its own.
+    using SnDigits = std::function<std::string()>;
+    static std::string randomSnDigits();
+
+    // The new record's id. A new record's number is a prefix, the day and eight digits, drawn
+    // again while the number is taken, so it never collides with another shop's.
+    static int64_t add(Database& db, int64_t shopId, const Record& record, double now,
+                       const SnDigits& digits = randomSnDigits);
     // "yyyy-MM-dd HH:mm:ss" in China time.
     static std::string timeText(double seconds);
 

@@ -2,6 +2,7 @@
 
 #include "backend/Database.h"
 #include "backend/Money.h"
+#include "backend/WalletStore.h"
 
 #include <set>
 #include <string>
@@ -189,6 +190,25 @@ TEST_F(WalletEndpointsTest, AnOrderHasOnePendingChargeAndASecondPaymentIsNotRepo
     EXPECT_EQ(row["srstate"], 1);
     EXPECT_EQ(row["srtyp"], "alipay");
     EXPECT_EQ(row["srTypeName"], "支付宝");
+}
+
+// Numbers are unique over every shop's records: one already taken is drawn again, not refused
+// by the table's constraint as a server error.
+TEST_F(WalletEndpointsTest, ARecordNumberAlreadyTakenIsDrawnAgain) {
+    const std::vector<std::string> draws{"12345678", "12345678", "12345678", "87654321"};
+    size_t next = 0;
+    auto digits = [&] { return draws.at(next++); };
+    WalletStore::Record record;
+    record.kind = WalletStore::kWithdrawal;
+    auto& db = backend->database();
+    auto first = WalletStore::add(db, 1, record, now, digits);
+    auto second = WalletStore::add(db, 1, record, now, digits);
+    EXPECT_EQ(next, draws.size());
+    auto firstSn = WalletStore::sn(db, first), secondSn = WalletStore::sn(db, second);
+    EXPECT_EQ(firstSn.size(), 18u);
+    EXPECT_EQ(firstSn.substr(0, 10), secondSn.substr(0, 10));
+    EXPECT_EQ(firstSn.substr(10), "12345678");
+    EXPECT_EQ(secondSn.substr(10), "87654321");
 }
 
 TEST_F(WalletEndpointsTest, RechargeOrdersAreSignedAndBounded) {
