@@ -15,6 +15,7 @@
 #include "platform/ui/View.h"
 #include "platform/ui/Window.h"
 #include "sim/CommandReader.h"
+#include "sim/WindowFit.h"
 
 #include <SDL.h>
 
@@ -41,9 +42,15 @@ bool WindowFrontEnd::open() {
     }
     sdlStarted_ = true;
     const ui::Size size = ui::Screen::main().size();
+    // The frame keeps the rendering scale; the window fits the display and shows it scaled.
     const int w = static_cast<int>(std::lround(size.width * options_.scale));
     const int h = static_cast<int>(std::lround(size.height * options_.scale));
-    window_ = SDL_CreateWindow("Morvela 商户端", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h, 0);
+    SDL_Rect usable{};
+    ui::Size room;
+    if (SDL_GetDisplayUsableBounds(0, &usable) == 0) room = ui::Size{double(usable.w), double(usable.h)};
+    const ui::Size first = WindowFit::initialWindowSize(size, options_.scale, room);
+    window_ = SDL_CreateWindow("Morvela 商户端", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, int(first.width),
+                               int(first.height), SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
     if (!window_) {
         error_ = std::string("no window: ") + SDL_GetError();
         return false;
@@ -60,6 +67,9 @@ bool WindowFrontEnd::open() {
         error_ = std::string("no texture: ") + SDL_GetError();
         return false;
     }
+    // Scaled down, nearest-pixel sampling drops strokes of the text: filter instead.
+    SDL_SetTextureScaleMode(texture_, SDL_ScaleModeLinear);
+    SDL_SetWindowMinimumSize(window_, int(size.width / 2), int(size.height / 2));
     SDL_StartTextInput();
     return true;
 }
@@ -105,8 +115,21 @@ void WindowFrontEnd::frame() {
     redrawIfNeeded();
 }
 
+ui::Size WindowFrontEnd::windowSize() const {
+    int w = 0, h = 0;
+    if (window_) SDL_GetWindowSize(window_, &w, &h);
+    return {double(w), double(h)};
+}
+
+ui::Rect WindowFrontEnd::presentRect() const {
+    // In the drawable's pixels, which a high-density display makes larger than the window.
+    int w = 0, h = 0;
+    if (renderer_) SDL_GetRendererOutputSize(renderer_, &w, &h);
+    return WindowFit::presentRect(ui::Screen::main().size(), {double(w), double(h)});
+}
+
 ui::Point WindowFrontEnd::toPoints(int x, int y) const {
-    return ui::Point{x / options_.scale, y / options_.scale};
+    return WindowFit::toPoints({double(x), double(y)}, ui::Screen::main().size(), windowSize());
 }
 
 void WindowFrontEnd::handle(const SDL_Event& event) {
@@ -136,7 +159,8 @@ void WindowFrontEnd::handle(const SDL_Event& event) {
             touch_->cancelled();
             touch_.reset();
         }
-        if (event.window.event == SDL_WINDOWEVENT_EXPOSED) drawnOnce_ = false;
+        if (event.window.event == SDL_WINDOWEVENT_EXPOSED || event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)
+            drawnOnce_ = false;
         break;
     case SDL_TEXTINPUT:
         keyboard.type(event.text.text);
@@ -173,6 +197,8 @@ void WindowFrontEnd::draw() {
     if (!pixels) return;
     SDL_UpdateTexture(texture_, nullptr, pixels, stride);
     SDL_RenderClear(renderer_);
-    SDL_RenderCopy(renderer_, texture_, nullptr, nullptr);
+    const ui::Rect place = presentRect();
+    const SDL_Rect target{int(place.x()), int(place.y()), int(place.width()), int(place.height())};
+    SDL_RenderCopy(renderer_, texture_, nullptr, &target);
     SDL_RenderPresent(renderer_);
 }

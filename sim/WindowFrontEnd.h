@@ -22,7 +22,8 @@ class TouchDispatcher;
 }
 class CommandReader;
 
-// The phone on the desktop (SDL2): the screen drawn at the scale, the mouse as a finger
+// The phone on the desktop (SDL2): the screen rendered at the scale and shown scaled to the
+// window, which starts fitted to the display and may be resized (see WindowFit), the mouse as a finger
 // (press, drag, release go through the touch dispatcher, so taps, scrolling and swipes behave
 // as on the phone), the keyboard typing into the focused field, and automation commands from
 // stdin or --script at the same time. The main run loop drives everything: a 16 ms timer
@@ -40,10 +41,16 @@ public:
     bool run();
     const std::string& error() const { return error_; }
 
+    // One turn of the 16 ms timer: the pending events, then a redraw if anything changed.
+    void frame();
+    ui::Size windowSize() const;
+    SDL_Window* sdlWindow() const { return window_; }
+    // Where the screen's frame is drawn, in the drawable's pixels.
+    ui::Rect presentRect() const;
+
     static constexpr double frameInterval = 0.016;
 
 private:
-    void frame();
     void handle(const SDL_Event& event);
     void redrawIfNeeded();
     void draw();

@@ -1,0 +1,143 @@
+#include "sim/WindowFit.h"
+#include "sim/WindowFrontEnd.h"
+
+#include "platform/ui/Button.h"
+#include "platform/ui/Screen.h"
+#include "platform/ui/ViewController.h"
+#include "tests/support/AppFixture.h"
+
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+namespace {
+
+TEST(WindowFitTest, TheFirstWindowFitsTheDisplayInTheScreensProportion) {
+    struct Case {
+        const char* name;
+        ui::Size points;
+        double scale;
+        ui::Size usable;
+        ui::Size expected;
+    };
+    const Case cases[] = {
+        {"a 1024-high display", {375, 667}, 2, {1280, 1024}, {539, 960}},
+        {"a 1080p display", {375, 667}, 2, {1920, 1080}, {571, 1016}},
+        {"room for the whole scale", {375, 667}, 2, {2560, 1600}, {750, 1334}},
+        {"a small phone, just fitting", {320, 480}, 2, {1280, 1024}, {640, 960}},
+        {"scale 1 never grows", {414, 736}, 1, {2560, 1600}, {414, 736}},
+        {"no display known", {375, 667}, 3, {}, {1125, 2001}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ui::Size size = WindowFit::initialWindowSize(c.points, c.scale, c.usable);
+        EXPECT_EQ(size, c.expected);
+        if (c.usable.height > 0) {
+            EXPECT_LE(size.height, c.usable.height - WindowFit::kDisplayMargin);
+            EXPECT_LE(size.width, c.usable.width - WindowFit::kDisplayMargin);
+        }
+        EXPECT_NEAR(size.width / size.height, c.points.width / c.points.height, 0.005);
+    }
+}
+
+TEST(WindowFitTest, AnyWindowShowsTheWholeScreenCentredAndPositionsMapBackToPoints) {
+    const ui::Size points{375, 667};
+    // A window made wide: bars left and right; made tall: bars above and below.
+    EXPECT_EQ(WindowFit::presentRect(points, {800, 600}), ui::Rect(231, 0, 337, 600));
+    EXPECT_EQ(WindowFit::presentRect(points, {375, 1000}), ui::Rect(0, 166, 375, 667));
+    EXPECT_EQ(WindowFit::presentRect(points, {750, 1334}), ui::Rect(0, 0, 750, 1334));
+
+    EXPECT_EQ(WindowFit::toPoints({375, 667}, points, {750, 1334}), ui::Point(187.5, 333.5));
+    ui::Point corner = WindowFit::toPoints({231, 0}, points, {800, 600});
+    EXPECT_NEAR(corner.x, 0, 1e-9);
+    EXPECT_NEAR(corner.y, 0, 1e-9);
+    ui::Point far = WindowFit::toPoints({231 + 337, 600}, points, {800, 600});
+    EXPECT_NEAR(far.x, 375, 1e-9);
+    EXPECT_NEAR(far.y, 667, 1e-9);
+    EXPECT_LT(WindowFit::toPoints({100, 300}, points, {800, 600}).x, 0) << "on the bar beside the screen";
+}
+
+// The window front end on SDL's dummy video driver: a 1024 x 768 display, no real window.
+class WindowFrontEndTest : public AppFixture {
+protected:
+    WindowFrontEndTest() { setenv("SDL_VIDEODRIVER", "dummy", 1); }
+
+    struct Screen : ui::ViewController {
+        std::shared_ptr<ui::Button> button;
+        int taps = 0;
+        void viewDidLoad() override {
+            view()->setBackgroundColor(ui::Color::whiteColor());
+            button = ui::Button::create(ui::Rect(100, 500, 120, 60), ui::ButtonType::custom);
+            button->setTitle("Tap me");
+            button->addAction([this](ui::Control&) { ++taps; }, ui::ControlEvent::touchUpInside);
+            view()->addSubview(button);
+        }
+    };
+
+    // A press and release of the left button at a window position, then one frame's turn.
+    void click(WindowFrontEnd& front, int x, int y) {
+        for (Uint32 type : {SDL_MOUSEBUTTONDOWN, SDL_MOUSEBUTTONUP}) {
+            SDL_Event e{};
+            e.type = type;
+            e.button.button = SDL_BUTTON_LEFT;
+            e.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
+            e.button.x = x;
+            e.button.y = y;
+            SDL_PushEvent(&e);
+        }
+        front.frame();
+    }
+
+    // The colour of a drawable pixel after the last frame.
+    Uint32 pixelAt(int x, int y) {
+        Uint32 pixel = 0;
+        SDL_Rect one{x, y, 1, 1};
+        SDL_RenderReadPixels(renderer, &one, SDL_PIXELFORMAT_ARGB8888, &pixel, 4);
+        return pixel & 0xFFFFFF;
+    }
+
+    SDL_Renderer* renderer = nullptr;
+};
+
+TEST_F(WindowFrontEndTest, TheWindowFitsTheDisplayPresentsTheScreenScaledAndMapsTheMouseBackToPoints) {
+    auto screen = std::make_shared<Screen>();
+    showRoot(screen);
+    SimOptions options;
+    options.scale = 2;
+    WindowFrontEnd front(automation(), options);
+    ASSERT_TRUE(front.open()) << front.error();
+    SDL_Window* window = front.sdlWindow();
+    renderer = SDL_GetRenderer(window);
+
+    // 375 x 667 points at scale 2 is 1334 pixels high: on a 768-high display the window is smaller.
+    ui::Size size = front.windowSize();
+    EXPECT_LE(size.height, 768 - WindowFit::kDisplayMargin);
+    EXPECT_NEAR(size.width / size.height, 375.0 / 667.0, 0.005);
+    ui::Rect whole = front.presentRect();
+    EXPECT_NEAR(whole.width(), size.width, 1);
+    EXPECT_NEAR(whole.height(), size.height, 1);
+
+    // The button's centre (160, 530 points), through the window's scale.
+    const double k = size.height / 667;
+    click(front, int(160 * k), int(530 * k));
+    EXPECT_EQ(screen->taps, 1);
+    EXPECT_EQ(pixelAt(int(20 * k), int(200 * k)), 0xFFFFFFu) << "the white screen fills the window";
+
+    // Resized wide, the screen stays in proportion with bars beside it, and clicks still land.
+    SDL_SetWindowSize(window, 900, 500);
+    front.frame();
+    ui::Rect placed = front.presentRect();
+    EXPECT_EQ(placed.height(), 500);
+    EXPECT_NEAR(placed.width(), 500 * 375.0 / 667.0, 1);
+    EXPECT_NEAR(placed.midX(), 450, 1);
+    EXPECT_EQ(pixelAt(10, 250), 0u) << "a bar beside the screen";
+    EXPECT_EQ(pixelAt(int(placed.x() + 20), 250), 0xFFFFFFu);
+    const double k2 = placed.height() / 667;
+    click(front, int(placed.x() + 160 * k2), int(530 * k2));
+    EXPECT_EQ(screen->taps, 2);
+    click(front, 10, int(530 * k2));  // on the bar: the finger lands off the screen
+    EXPECT_EQ(screen->taps, 2);
+}
+
+}  // namespace
