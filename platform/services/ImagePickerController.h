@@ -10,6 +10,7 @@
 
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace services {
@@ -43,6 +44,7 @@ public:
 
     void viewDidLoad() override;
     void viewWillAppear(bool animated) override;
+    void viewWillDisappear(bool animated) override;
 
     static constexpr int columns = PhotoGrid::columns;
     static constexpr double barHeight = PhotoGrid::barHeight;
@@ -58,6 +60,7 @@ private:
     std::string title() const;
 
     SourceType sourceType_ = SourceType::photoLibrary;
+    std::optional<ui::StatusBarStyle> savedStatusBar_;
     bool allowsEditing_ = false;
     std::weak_ptr<ImagePickerControllerDelegate> delegate_;
 

@@ -41,6 +41,17 @@ void MultiPhotoPickerController::setDoneDisabledTitleColor(ui::Color color) {
     if (isViewLoaded()) doneButton_->setTitleColor(color, ui::ControlState::disabled);
 }
 
+void MultiPhotoPickerController::viewWillAppear(bool animated) {
+    ui::ViewController::viewWillAppear(animated);
+    if (!savedStatusBar_) savedStatusBar_ = PhotoGrid::darkenStatusBar();
+}
+
+void MultiPhotoPickerController::viewWillDisappear(bool animated) {
+    ui::ViewController::viewWillDisappear(animated);
+    if (savedStatusBar_) PhotoGrid::restoreStatusBar(*savedStatusBar_);
+    savedStatusBar_.reset();
+}
+
 void MultiPhotoPickerController::viewDidLoad() {
     auto root = view();
     ui::Rect b = root->bounds();

@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -51,6 +52,8 @@ public:
     void cancel();
 
     void viewDidLoad() override;
+    void viewWillAppear(bool animated) override;
+    void viewWillDisappear(bool animated) override;
 
 private:
     void buildGrid();
@@ -70,6 +73,7 @@ private:
     std::vector<std::string> ticked_;
     std::vector<Cell> cells_;
     bool finishing_ = false;
+    std::optional<ui::StatusBarStyle> savedStatusBar_;
     std::shared_ptr<ui::Label> titleLabel_;
     std::shared_ptr<ui::Button> cancelButton_;
     std::shared_ptr<ui::Button> doneButton_;

@@ -87,4 +87,13 @@ void PhotoGrid::loadThumbnails(const Grid& grid) {
     });
 }
 
+ui::StatusBarStyle PhotoGrid::darkenStatusBar() {
+    auto& app = ui::Application::shared();
+    auto saved = app.statusBarStyle();
+    app.setStatusBarStyle(ui::StatusBarStyle::defaultStyle);
+    return saved;
+}
+
+void PhotoGrid::restoreStatusBar(ui::StatusBarStyle saved) { ui::Application::shared().setStatusBarStyle(saved); }
+
 }  // namespace services

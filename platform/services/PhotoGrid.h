@@ -1,4 +1,5 @@
 #pragma once
+#include "platform/ui/Application.h"
 #include "platform/ui/Color.h"
 #include "platform/ui/Geometry.h"
 
@@ -47,6 +48,11 @@ public:
     static Grid build(ui::Rect bounds, std::function<void(const std::string& fileName)> tapped);
     // Decodes the cells' pictures off the main thread; each thumbnail fills in when they are ready.
     static void loadThumbnails(const Grid& grid);
+
+    // The bar is light: while a picker shows, the status bar's text is dark (whatever the app
+    // chose), and the app's style comes back when it goes. Answers the style to give back.
+    static ui::StatusBarStyle darkenStatusBar();
+    static void restoreStatusBar(ui::StatusBarStyle saved);
 };
 
 }  // namespace services

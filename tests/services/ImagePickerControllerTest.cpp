@@ -2,6 +2,7 @@
 #include "platform/base/RunLoop.h"
 #include "platform/services/CameraAuthorization.h"
 #include "platform/services/ImagePickerController.h"
+#include "platform/services/MultiPhotoPickerController.h"
 #include "platform/services/PhotoLibrary.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Image.h"
@@ -231,6 +232,35 @@ TEST_F(ImagePickerControllerTest, ReusedPickerShowsTheNewSource) {
     present(SourceType::camera);
     EXPECT_TRUE(findText(window, "拍照"));
     EXPECT_FALSE(findText(window, "b.png"));
+}
+
+TEST_F(ImagePickerControllerTest, TheAlbumPickersDarkenTheStatusBarWhileTheyShowTheCameraDoesNot) {
+    auto& app = ui::Application::shared();
+    auto multi = services::MultiPhotoPickerController::create(6);
+    PhotoLibrary::setCameraImage(library / "a.JPG");
+    struct Case {
+        const char* name;
+        std::function<void()> open;
+        ui::StatusBarStyle whileShown;
+    };
+    const Case cases[] = {
+        {"photo library", [&] { present(SourceType::photoLibrary); }, ui::StatusBarStyle::defaultStyle},
+        {"saved photos", [&] { present(SourceType::savedPhotosAlbum); }, ui::StatusBarStyle::defaultStyle},
+        {"multi-photo", [&] {
+             home->presentViewController(multi, true);
+             base::RunLoop::main().runFor(0.5);
+         }, ui::StatusBarStyle::defaultStyle},
+        {"camera", [&] { present(SourceType::camera); }, ui::StatusBarStyle::lightContent},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        app.setStatusBarStyle(ui::StatusBarStyle::lightContent);  // the app's bar: light text
+        c.open();
+        EXPECT_EQ(app.statusBarStyle(), c.whileShown);
+        tap("取消");
+        EXPECT_FALSE(home->presentedViewController());
+        EXPECT_EQ(app.statusBarStyle(), ui::StatusBarStyle::lightContent) << "the app's style back";
+    }
 }
 
 TEST(CameraAuthorizationTest, RequestGrantsOnlyWhenUndecided) {
