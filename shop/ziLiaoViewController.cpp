@@ -45,7 +45,7 @@ struct FieldRow {
 
 // Rows 0 to 6, in the order the screen shows them.
 const FieldRow kRows[ziLiaoViewController::kFieldRows] = {
-    {"店辅名称:", Session::shopname, false, true},
+    {"店铺名称:", Session::shopname, false, true},
     {"店铺电话:", Session::shopphone, true, false},
     {"店铺地址:", Session::shopaddress, false, true},
     {"联系人:", Session::contactsname, false, false},

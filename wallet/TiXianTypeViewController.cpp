@@ -277,7 +277,7 @@ void TiXianTypeViewController::withdrawalAnswered(const base::Json& answer) {
         return offerPasswordReset(error ? error->L_msg.value_or("") : std::string(), "设置");
     }
     std::weak_ptr<TiXianTypeViewController> weakSelf = sharedAs<TiXianTypeViewController>();
-    ui::StyledAlert::show(view(), ui::StyledAlertStyle::success, "温馨提示提示", "提现成功", "", "确定",
+    ui::StyledAlert::show(view(), ui::StyledAlertStyle::success, "温馨提示", "提现成功", "", "确定",
                           [weakSelf](int) {
                               if (auto s = weakSelf.lock()) s->returnToWallet();
                           });

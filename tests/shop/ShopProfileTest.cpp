@@ -110,7 +110,7 @@ protected:
 TEST_F(ShopProfileTest, RowsShowTheStoredFieldsWithTheirTagsAndKeyboards) {
     base::UserDefaults::standard().removeObjectForKey("shopbio");
     showProfile();
-    const std::vector<std::string> labels = {"店辅名称:", "店铺电话:",     "店铺地址:", "联系人:",
+    const std::vector<std::string> labels = {"店铺名称:", "店铺电话:",     "店铺地址:", "联系人:",
                                              "金牌销售电话:", "金牌销售:", "商户介绍:"};
     const std::vector<std::string> values = {"老街小馆", "02788886666", "汉口路1号", "王五", "13900000000", "李四", ""};
     EXPECT_EQ(profile->rowArray(), labels);
@@ -125,7 +125,7 @@ TEST_F(ShopProfileTest, RowsShowTheStoredFieldsWithTheirTagsAndKeyboards) {
         bool numberPad = row == 1 || row == 4;
         EXPECT_EQ(f->keyboardType(), numberPad ? ui::KeyboardType::numberPad : ui::KeyboardType::defaultType);
     }
-    for (const char* text : {"我的资料", "保存", "店辅名称:", "重置提现密码"}) EXPECT_TRUE(isVisible(text)) << text;
+    for (const char* text : {"我的资料", "保存", "店铺名称:", "重置提现密码"}) EXPECT_TRUE(isVisible(text)) << text;
     EXPECT_TRUE(rootNavigation()->isNavigationBarHidden());
     EXPECT_FALSE(profile->isEndit());
 }

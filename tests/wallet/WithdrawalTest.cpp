@@ -271,7 +271,7 @@ TEST_F(WithdrawalTest, ADoneWithdrawalReturnsToTheWalletsWithdrawalRecords) {
     auto shown = alerts();
     ASSERT_EQ(shown.size(), 1u);
     EXPECT_EQ(shown[0]->style(), ui::StyledAlertStyle::success);
-    EXPECT_EQ(shown[0]->title(), "温馨提示提示");
+    EXPECT_EQ(shown[0]->title(), "温馨提示");
     EXPECT_EQ(shown[0]->detail(), "提现成功");
     EXPECT_FALSE(shown[0]->cancelButton());
     server().clearRequests();
