@@ -332,7 +332,8 @@ void TrendsViewController::plueBtn() {
                                              [weakSelf](ui::AlertAction&) {
                                                  if (auto self = weakSelf.lock()) self->openAlbum();
                                              }));
-    sheet->addAction(ui::AlertAction::create("取消", ui::AlertActionStyle::defaultStyle));
+    // Set apart like every sheet's cancel (the payment sheet's too).
+    sheet->addAction(ui::AlertAction::create("取消", ui::AlertActionStyle::cancel));
     presentViewController(sheet, true);
 }
 

@@ -16,6 +16,7 @@ constexpr double kSheetRow = 57;
 constexpr double kAlertRow = 44;
 constexpr double kAlertWidth = 270;
 constexpr double kGap = 8;
+constexpr double kSeparator = 0.5;
 
 // The controller's full-screen view: dims what lies under it and reports taps beside the
 // panels.
@@ -109,6 +110,7 @@ void AlertController::loadView() {
 
     shown_ = displayOrder();
     buttons_.clear();
+    separators_.clear();
     for (auto& action : shown_) {
         auto button = Button::create(ButtonType::system);
         button->setTitle(action->title());
@@ -137,6 +139,12 @@ void AlertController::loadView() {
             panel_->addSubview(button);
         }
         buttons_.push_back(button);
+        if (sheet && !cancel) {
+            auto line = View::create();
+            line->setBackgroundColor(Color::white(0.8));
+            panel_->addSubview(line);
+            separators_.push_back(line);
+        }
     }
     setView(root);
 }
@@ -163,11 +171,16 @@ void AlertController::layoutSheet() {
         for (auto& a : shown_)
             if (a->style() != AlertActionStyle::cancel) ++inPanel;
         double y = headerH;
+        size_t row = 0;
         for (size_t i = 0; i < shown_.size(); ++i) {
             if (shown_[i]->style() == AlertActionStyle::cancel) {
                 buttons_[i]->setFrame(Rect(0, 0, width, kSheetRow));
             } else {
                 buttons_[i]->setFrame(Rect(0, y, width, kSheetRow));
+                // A hairline between rows, and under the title when there is one.
+                auto& line = separators_[row++];
+                line->setHidden(y <= 0);
+                line->setFrame(Rect(0, y, width, kSeparator));
                 y += kSheetRow;
             }
         }

@@ -45,6 +45,7 @@ private:
     AlertControllerStyle style_;
     std::vector<std::shared_ptr<AlertAction>> actions_;
     std::vector<std::shared_ptr<Button>> buttons_;  // parallel to displayOrder()
+    std::vector<std::shared_ptr<View>> separators_;  // a sheet's line over each row with one above it
     std::vector<std::shared_ptr<AlertAction>> shown_;
     std::shared_ptr<View> panel_;        // header and actions
     std::shared_ptr<View> cancelPanel_;  // the cancel action of a sheet

@@ -9,6 +9,10 @@ using namespace ui;
 
 namespace {
 
+bool isLine(const View& v) {
+    return !v.isHidden() && v.className() == "View" && v.frame().height() > 0 && v.frame().height() < 1;
+}
+
 class AlertControllerTest : public WindowHarness {
 protected:
     // The picture sheet of the home screen.
@@ -39,6 +43,25 @@ TEST_F(AlertControllerTest, SheetShowsCancelAtTheBottomAndLeavesThePresenterShow
     EXPECT_GT(cancelInWindow.y(), galleryInWindow.y());
     EXPECT_NEAR(cancelInWindow.maxY(), 657, 1);
     EXPECT_EQ(window->hitTest(Point{cancelInWindow.midX(), cancelInWindow.midY()}), cancel);
+    // A hairline over each row (the first row under the title too); cancel stands apart.
+    EXPECT_NE(cancel->superview(), gallery->superview());
+    std::vector<double> lines;
+    for (auto& v : gallery->superview()->subviews())
+        if (isLine(*v)) lines.push_back(v->frame().y());
+    auto camera = sheet->buttonForAction(*order[0]);
+    EXPECT_EQ(lines, (std::vector<double>{camera->frame().y(), sheet->buttonForAction(*order[1])->frame().y(),
+                                          gallery->frame().y()}));
+
+    // Without a title the first row has nothing above it.
+    auto plain = AlertController::create("", "", AlertControllerStyle::actionSheet);
+    for (auto t : {"拍照", "从手机选择"}) plain->addAction(AlertAction::create(t, AlertActionStyle::defaultStyle));
+    plain->addAction(AlertAction::create("取消", AlertActionStyle::cancel));
+    plain->loadViewIfNeeded();
+    plain->view()->layoutIfNeeded();
+    int shown = 0;
+    for (auto& v : plain->buttonForAction(*plain->actions()[0])->superview()->subviews())
+        if (isLine(*v)) ++shown;
+    EXPECT_EQ(shown, 1);
 }
 
 TEST_F(AlertControllerTest, HandlerRunsAfterTheSheetHasGoneSoItCanPresent) {
