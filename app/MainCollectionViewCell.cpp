@@ -57,9 +57,10 @@ void MainCollectionViewCell::layoutSubviews() {
     ui::CollectionViewCell::layoutSubviews();
     if (!lab_) return;
     // On a short screen (a fifth of 480 points) the title would hang below the cell, where the
-    // next row's cell paints over its lower part: it rises just enough to stay inside.
+    // next row's cell paints over its lower part: it rises enough to stay inside, clear of the
+    // row's line.
     ui::Rect frame = lab_->frame();
-    double room = contentView()->bounds().height() - frame.height();
+    double room = contentView()->bounds().height() - frame.height() - kTitleMargin;
     frame.origin.y = std::max(0.0, std::min(labTop_, room));
     if (frame != lab_->frame()) lab_->setFrame(frame);
 }

@@ -17,6 +17,8 @@ class Label;
 class MainCollectionViewCell : public ui::CollectionViewCell {
 public:
     static constexpr const char* kNibName = "MainCollectionViewCell";
+    // The least room between the title and the bottom of a short cell.
+    static constexpr double kTitleMargin = 4;
 
     static std::shared_ptr<MainCollectionViewCell> create(ui::Rect frame = {});
     // What registering the cell's interface file gives: the cell with its outlets wired and

@@ -236,7 +236,7 @@ TEST_F(HomeScreenTest, CameraNeedsPermissionAndACamera) {
 }  // namespace
 
 // On the 480-point screen a fifth of it is shorter than the cell's layout wants: the titles
-// must still show whole, not lose their lower edge under the next row's cell.
+// must still show whole, not lose their lower edge under the next row's cell or touch its line.
 class HomeGridAtSize : public HomeScreenTest, public ::testing::WithParamInterface<ui::Size> {};
 
 TEST_P(HomeGridAtSize, TitlesShowWhole) {
@@ -248,7 +248,8 @@ TEST_P(HomeGridAtSize, TitlesShowWhole) {
         auto cell = std::dynamic_pointer_cast<MainCollectionViewCell>(grid->cellForItemAtIndexPath({0, i}));
         ASSERT_TRUE(cell) << i;
         ui::Rect title = cell->lab()->convertRectTo(cell->lab()->bounds(), cell.get());
-        EXPECT_LE(title.maxY(), cell->bounds().height() + 0.01) << kTitles[i];
+        // Clear of the line under the row, not touching it.
+        EXPECT_LE(title.maxY(), cell->bounds().height() - MainCollectionViewCell::kTitleMargin + 0.01) << kTitles[i];
         EXPECT_GT(LayoutAudit::shownInk(*window(), *cell->lab()), 0.97) << kTitles[i];
     }
     // Where it fits, the title keeps its place under the icon.
