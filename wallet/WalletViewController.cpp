@@ -26,6 +26,7 @@
 #include "wallet/WalletTableViewCell.h"
 #include "wallet/chongZhiViewController.h"
 
+#include <cmath>
 #include <algorithm>
 #include <numbers>
 
@@ -37,6 +38,7 @@ constexpr double kPopDuration = 0.5;
 constexpr double kNarrowScreen = 320;
 constexpr double kWideScreenDrop = 16;
 constexpr double kBalanceFontSize = 17;
+constexpr double kPillFontSize = 15;
 
 }  // namespace
 
@@ -136,9 +138,12 @@ void WalletViewController::getBottomView() {
 
     std::weak_ptr<WalletViewController> weakSelf = sharedAs<WalletViewController>();
     auto makeButton = [&](double x, const std::string& title, void (WalletViewController::*action)()) {
-        auto button = ui::Button::create(ui::Rect(x, 15, w / 4 - 10, h / 10 - 30), ui::ButtonType::custom);
+        const double pillHeight = h / 10 - 30;
+        auto button = ui::Button::create(ui::Rect(x, 15, w / 4 - 10, pillHeight), ui::ButtonType::custom);
         button->setBackgroundColor(ui::Color::whiteColor());
         button->setTitle(title);
+        // A short screen's pill is 18 points high: the title shrinks to leave it a margin.
+        button->titleLabel()->setFont(ui::Font::systemFont(std::min(kPillFontSize, std::floor(pillHeight * 0.62))));
         button->setTitleColor(Theme::accentColor());
         button->layer().setCornerRadius(5);
         button->layer().setMasksToBounds(true);

@@ -1,3 +1,5 @@
+#include "platform/ui/TextMeasure.h"
+#include "platform/ui/Button.h"
 #include "account/LoginViewController.h"
 #include "platform/ui/AlertView.h"
 #include "platform/ui/RefreshFooter.h"
@@ -217,6 +219,13 @@ TEST_P(WalletAtSize, TheBottomBarShowsWhole) {
     EXPECT_LE(pager.maxY(), shown.minY() + 0.01);
     EXPECT_EQ(LayoutAudit::cutTexts(*window()), std::vector<std::string>{});
     EXPECT_EQ(LayoutAudit::unreachableControls(*window()), std::vector<std::string>{});
+    // The pills' titles keep a margin above and below, not filling them edge to edge.
+    for (const auto& view : bar->subviews()) {
+        auto pill = std::dynamic_pointer_cast<ui::Button>(view);
+        if (!pill) continue;
+        double ink = ui::TextMeasure::sizeOneLine(pill->currentTitle(), pill->titleLabel()->font()).height;
+        EXPECT_LE(ink, pill->bounds().height() * 0.8) << pill->currentTitle();
+    }
     ASSERT_TRUE(Succeeded(tap("充值")));
     EXPECT_NE(nav->topViewController(), wallet);
 }
