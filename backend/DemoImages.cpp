@@ -179,18 +179,6 @@ std::string DemoImages::qrCodesPng(const std::vector<std::string>& texts, int mo
     return encodePng(rgba, width, height);
 }
 
-std::string DemoImages::bannerJpeg(int width, int height, int hue) {
-    if (width <= 0 || height <= 0) throw std::invalid_argument("banner size");
-    double h = std::fmod(std::fabs(static_cast<double>(hue)), 360.0);
-    std::vector<uint8_t> rgb(static_cast<size_t>(width) * height * 3);
-    for (int y = 0; y < height; ++y) {
-        for (int x = 0; x < width; ++x) {
-            double t = (static_cast<double>(x) / width + static_cast<double>(y) / height) / 2;
-            bool stripe = y > height * 0.62 && y < height * 0.78 && x > width * 0.08 && x < width * 0.6;
-            Rgb c = stripe ? Rgb{255, 255, 255} : hsv(std::fmod(h + 40 * t, 360.0), 0.65, 0.98 - 0.3 * t);
-            uint8_t* p = &rgb[(static_cast<size_t>(y) * width + x) * 3];
-            p[0] = c.r, p[1] = c.g, p[2] = c.b;
-        }
-    }
+std::string DemoImages::jpeg(const std::vector<uint8_t>& rgb, int width, int height) {
     return encodeJpeg(rgb, width, height);
 }

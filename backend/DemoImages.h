@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -14,6 +15,6 @@ public:
     // A PNG of QR codes (libqrencode) side by side on white, one per text, each with its quiet
     // zone: a customer's card for one text. Throws std::runtime_error when a text does not encode.
     static std::string qrCodesPng(const std::vector<std::string>& texts, int moduleSize = 8);
-    // A promotion banner of any shape: a diagonal gradient of the hue with a light stripe.
-    static std::string bannerJpeg(int width, int height, int hue);
+    // An RGB picture (3 bytes a pixel, rows top down) as a JPEG.
+    static std::string jpeg(const std::vector<uint8_t>& rgb, int width, int height);
 };

@@ -1,7 +1,7 @@
 #include "backend/SpreadStore.h"
 
 #include "backend/Database.h"
-#include "backend/DemoImages.h"
+#include "backend/DemoBanner.h"
 #include "backend/ImageStore.h"
 
 #include <ctime>
@@ -33,9 +33,9 @@ int64_t countSince(Database& db, int64_t shopId, double since) {
 
 const std::vector<SpreadStore::Banner>& SpreadStore::banners() {
     static const std::vector<Banner> list{
-        {1, 750, 250, 8, "邀请好友成为会员", "会员扫码注册,首单立减,店铺长期获得推广奖励。"},
-        {2, 800, 222, 200, "会员日专享", "每周三会员日,推荐会员到店消费享双倍积分。"},
-        {3, 640, 320, 280, "新店开业季", "分享开业活动页面,新会员到店即享体验套餐。"},
+        {1, 750, 250, 8, DemoBanner::Art::bubbles, "邀请好友成为会员", "会员扫码注册,首单立减,店铺长期获得推广奖励。"},
+        {2, 800, 222, 200, DemoBanner::Art::stripes, "会员日专享", "每周三会员日,推荐会员到店消费享双倍积分。"},
+        {3, 640, 320, 280, DemoBanner::Art::confetti, "新店开业季", "分享开业活动页面,新会员到店即享体验套餐。"},
     };
     return list;
 }
@@ -62,7 +62,8 @@ void SpreadStore::addMember(Database& db, int64_t shopId, double joined) {
 void SpreadStore::seedBanners(Database& db) {
     for (const auto& banner : banners())
         ImageStore::putIfMissing(db, picturePath(banner), "image/jpeg",
-                                 DemoImages::bannerJpeg(banner.width, banner.height, banner.hue));
+                                 DemoBanner::jpeg(banner.width, banner.height, banner.hue, banner.art, banner.title,
+                                                  banner.content));
 }
 
 void SpreadStore::seedMembers(Database& db, int64_t shopId, double now) {

@@ -1,4 +1,5 @@
 #pragma once
+#include "backend/DemoBanner.h"
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -12,6 +13,7 @@ public:
         int number;
         int width, height;  // the picture's shape differs from banner to banner
         int hue;
+        DemoBanner::Art art;  // each its own, so they tell apart at a glance
         const char* title;
         const char* content;
     };

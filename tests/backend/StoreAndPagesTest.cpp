@@ -27,6 +27,10 @@ TEST_F(BackendFixture, NewsPagesCarryTheShareText) {
         auto text = res->body.substr(res->body.find('>', at) + 1);
         text = text.substr(0, text.find('<'));
         EXPECT_NE(text.find('|'), std::string::npos) << text;
+        // One heading names the page; the body does not repeat it.
+        auto title = res->body.substr(res->body.find("<h1>") + 4);
+        title = title.substr(0, title.find('<'));
+        EXPECT_EQ(res->body.find(">" + title + "</h"), res->body.rfind(">" + title + "</h")) << path;
     }
     auto missing = client->Get("/api/KXShopNews/99");
     ASSERT_TRUE(missing);
