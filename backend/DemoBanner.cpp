@@ -102,7 +102,7 @@ std::string DemoBanner::jpeg(int width, int height, int hue, Art art, const std:
     cairo_pattern_destroy(gradient);
 
     drawArt(cr, art, w, h);
-    const double left = w * 0.06, textWidth = w * 0.58;
+    const double left = w * 0.06, textWidth = w * 0.66;
     drawText(cr, title, h * 0.2, true, left, h * 0.16, textWidth, 1.0);
     drawText(cr, text, h * 0.085, false, left, h * 0.5, textWidth, 0.92);
 
