@@ -11,6 +11,8 @@
 #include "platform/ui/Window.h"
 
 #include <chrono>
+#include <optional>
+#include <utility>
 
 namespace {
 
@@ -35,6 +37,29 @@ std::string firstControl(const std::shared_ptr<ui::Window>& window) {
     return {};
 }
 
+// The bar's back button (or its first enabled control) in the tree under `view`.
+std::shared_ptr<ui::Control> barControl(const std::shared_ptr<ui::View>& view) {
+    if (!view || view->isHidden()) return nullptr;
+    auto control = std::dynamic_pointer_cast<ui::Control>(view);
+    if (control && control->isEnabled() && inNavigationBar(*control)) return control;
+    for (const auto& sub : view->subviews())
+        if (auto found = barControl(sub)) return found;
+    return nullptr;
+}
+
+// Where a press goes: the main control, else the bar's back button (a press alone does not
+// go back); nothing when the screen has neither.
+std::optional<std::pair<std::string, ui::Point>> pressTarget(const std::shared_ptr<ui::Window>& window,
+                                                            const std::string& control) {
+    ui::ViewFinder finder(window);
+    if (!control.empty())
+        if (auto match = finder.find(control)) return std::make_pair(control, finder.tapPoint(match.entry));
+    auto back = barControl(window);
+    if (!back) return std::nullopt;
+    auto r = back->convertRectTo(back->bounds(), nullptr);
+    return std::make_pair(std::string("back"), ui::Point{r.x() + r.width() / 2, r.y() + r.height() / 2});
+}
+
 }  // namespace
 
 std::vector<std::string> ScreenTour::homeEntries() { return {"订单管理", "店铺动态", "会员统计", "店铺钱包", "订单核对"}; }
@@ -50,15 +75,20 @@ std::shared_ptr<void> ScreenTour::topScreen() const {
 }
 
 ScreenTour::Figures ScreenTour::measure(const std::string& screen, const std::string& control) {
-    Figures figures{screen, {}, {}, {}};
+    Figures figures{screen, {}, {}, 0, {}, {}, {}};
     automation_.settle();
-    for (int i = 0; i < repetitions_; ++i) {
+    for (int i = 0; i <= repetitions_; ++i) {
         auto window = automation_.window();
         if (!window) break;
-        figures.render.push_back(timeMs([&] { ui::Renderer::render(*window, scale_); }));
+        double ms = timeMs([&] { ui::Renderer::render(*window, scale_); });
+        if (i == 0)
+            figures.firstRender = ms;
+        else
+            figures.render.push_back(ms);
     }
     auto window = automation_.window();
     figures.control = control.empty() && window ? firstControl(window) : control;
+    measurePress(figures);
     for (int i = 0; window && !figures.control.empty() && i < repetitions_; ++i) {
         auto before = topScreen();
         ui::ViewFinder finder(window);
@@ -78,6 +108,24 @@ ScreenTour::Figures ScreenTour::measure(const std::string& screen, const std::st
         if (topScreen() != before) break;
     }
     return figures;
+}
+
+void ScreenTour::measurePress(Figures& figures) {
+    for (int i = 0; i < repetitions_; ++i) {
+        auto window = automation_.window();
+        auto target = window ? pressTarget(window, figures.control) : std::nullopt;
+        if (!target) return;
+        figures.pressed = target->first;
+        ui::Point at = target->second;
+        ui::TouchDispatcher finger(window);
+        figures.press.push_back(timeMs([&] {
+            finger.began(at);
+            base::RunLoop::main().runPending();
+            ui::Renderer::render(*window, scale_);
+        }));
+        finger.cancelled();
+        automation_.settle();
+    }
 }
 
 bool ScreenTour::open(const std::string& text) {

@@ -12,6 +12,7 @@
 #include "platform/ui/Window.h"
 #include "sim/BareCairoFrame.h"
 #include "sim/LaunchTimer.h"
+#include "sim/RenderScenes.h"
 #include "sim/ScreenTour.h"
 #include "sim/SimPhone.h"
 #include "sim/WalkBenchmark.h"
@@ -68,38 +69,31 @@ std::shared_ptr<ui::Surface> renderScreen(double scale) {
     return window ? ui::Renderer::render(*window, scale) : nullptr;
 }
 
-// Both as whole processes, from start to the first frame: the app (past the guide pages, on a
-// copy of the settings) and the bare Cairo + Pango program.
-void launchAsProcesses(std::ostream& out, const std::string& backendURL, const std::filesystem::path& data,
-                       ui::Size screen, double scale) {
+}  // namespace
+
+SimBenchmark::Launches SimBenchmark::processLaunches(const std::string& backendURL, const std::filesystem::path& data,
+                                                     ui::Size screen, double scale, int runs) {
+    Launches launches;
     std::error_code ec;
     auto self = std::filesystem::read_symlink("/proc/self/exe", ec);
-    if (ec) return;
+    if (ec) return launches;
+    auto dir = self.parent_path();
+    // Run from elsewhere (bench/render_bench), the simulator is found beside its own build.
+    if (!std::filesystem::exists(dir / "morvela-sim")) dir = dir.parent_path() / "sim";
     TemporaryFolder appData;
     std::filesystem::copy_file(data / "UserDefaults.json", appData.path / "UserDefaults.json", ec);
     std::string size = fmt::format("{}x{}", screen.width, screen.height);
-    std::vector<std::string> app{self.string(), "--headless", "--first-frame", "--backend", backendURL,
-                                 "--data-dir", appData.path.string(), "--screen", size, "--scale",
-                                 fmt::format("{}", scale)};
-    std::vector<std::string> bare{(self.parent_path() / "bare-cairo-frame").string(), fmt::format("{}", screen.width),
-                                  fmt::format("{}", screen.height), fmt::format("{}", scale)};
-    std::vector<double> appTimes, bareTimes;
-    for (int i = 0; i < 10; ++i) {
-        double a = LaunchTimer::toFirstLine(app), b = LaunchTimer::toFirstLine(bare);
-        if (a > 0) appTimes.push_back(a);
-        if (b > 0) bareTimes.push_back(b);
+    launches.app = {(dir / "morvela-sim").string(), "--headless", "--first-frame", "--backend", backendURL,
+                    "--data-dir", appData.path.string(), "--screen", size, "--scale", fmt::format("{}", scale)};
+    launches.bare = {(dir / "bare-cairo-frame").string(), fmt::format("{}", screen.width),
+                     fmt::format("{}", screen.height), fmt::format("{}", scale)};
+    for (int i = 0; i < runs; ++i) {
+        double a = LaunchTimer::toFirstLine(launches.app), b = LaunchTimer::toFirstLine(launches.bare);
+        if (a > 0) launches.appMs.push_back(a);
+        if (b > 0) launches.bareMs.push_back(b);
     }
-    if (appTimes.empty() || bareTimes.empty()) {
-        out << "launch as processes            (could not run " << (appTimes.empty() ? app[0] : bare[0]) << ")\n";
-        return;
-    }
-    double ratio = SimBenchmark::median(appTimes) / SimBenchmark::median(bareTimes);
-    out << fmt::format("process start to first frame   {}\n", figure(appTimes));
-    out << fmt::format("bare program to its frame      {}\n", figure(bareTimes));
-    out << fmt::format("launch ratio, app / bare       {:8.2f}     (goal under 2)\n", ratio);
+    return launches;
 }
-
-}  // namespace
 
 double SimBenchmark::median(std::vector<double> values) {
     if (values.empty()) return 0;
@@ -156,7 +150,15 @@ bool SimBenchmark::run(std::ostream& out) {
     out << fmt::format("launch to first login frame    {:8.2f} ms  (once, cold; store lookup included)\n", launchMs);
     out << fmt::format("bare Cairo frame, same size    {:8.2f} ms  (first)\n", bareFirst);
     out << fmt::format("bare Cairo frame, same size    {}\n", figure(bare));
-    launchAsProcesses(out, phone.backendURL(), data.path, screen, scale);
+    auto launches = processLaunches(phone.backendURL(), data.path, screen, scale, 10);
+    if (launches.appMs.empty() || launches.bareMs.empty()) {
+        out << "launch as processes            (could not run "
+            << (launches.appMs.empty() ? launches.app.front() : launches.bare.front()) << ")\n";
+    } else {
+        out << fmt::format("process start to first frame   {}\n", figure(launches.appMs));
+        out << fmt::format("bare program to its frame      {}\n", figure(launches.bareMs));
+        out << fmt::format("launch ratio, app / bare       {:8.2f}     (goal under 2)\n", launches.ratio());
+    }
 
     auto& automation = phone.automation();
     automation.settle();
@@ -193,15 +195,21 @@ bool SimBenchmark::run(std::ostream& out) {
     if (home) {
         // Every screen the home grid and the settings open, as far as they exist.
         ScreenTour tour(automation, scale, repetitions);
+        std::pair<double, std::string> worstPress{0, ""};
         for (const auto& f : tour.visitAll()) {
             visited.push_back(f.screen);
-            double render = median(f.render), tap = median(f.tap);
+            if (!f.press.empty() && median(f.press) > worstPress.first) worstPress = {median(f.press), f.screen};
+            double render = median(f.render), tap = median(f.tap), press = median(f.press);
             bool met = render < frameBudgetMs && (f.tap.empty() || tap < frameBudgetMs);
-            out << fmt::format("{:<14} render {:6.2f} ms   tap to frame {}   {}\n", f.screen, render,
+            out << fmt::format("{:<14} first {:6.2f} ms   render {:6.2f} ms   press to frame {}   tap to frame {}   {}\n",
+                               f.screen, f.firstRender, render,
+                               f.press.empty() ? std::string("    -    ") : fmt::format("{:6.2f} ms ({})", press, f.pressed),
                                f.tap.empty() ? std::string("    -    ")
                                              : fmt::format("{:6.2f} ms ({})", tap, f.control),
                                met ? "within budget" : "OVER BUDGET");
         }
+        out << fmt::format("press to frame, slowest screen {:8.2f} ms  ({}; goal under 1 on every screen)\n",
+                           worstPress.first, worstPress.second);
     } else {
         out << "(no home screen yet: the login did not lead to \"订单管理\")\n";
     }
@@ -210,10 +218,27 @@ bool SimBenchmark::run(std::ostream& out) {
     for (const auto& v : visited) names += (names.empty() ? "" : ", ") + v;
     out << fmt::format("resident memory at start       {:8.1f} MiB\n", rssStart / 1024.0);
     out << fmt::format("resident memory after screens  {:8.1f} MiB  (goal under 80; {})\n", rss / 1024.0, names);
+    if (home) sceneFigures(out, automation, scale);
     if (sink == 1) out << "";  // keeps the yardstick's work observable
     phone.shutdown();
     walkFigures(out);
     return true;
+}
+
+void SimBenchmark::sceneFigures(std::ostream& out, ui::Automation& automation, double scale) {
+    RenderScenes scenes(automation, scale);
+    auto line = [&](const std::string& name, const std::vector<double>& ms, double goal) {
+        if (ms.empty()) {
+            out << fmt::format("{:<30} (could not be measured)\n", name);
+            return;
+        }
+        out << fmt::format("{:<30} {}  worst {:.2f}  (goal under {:.2f})\n", name, figure(ms),
+                           *std::max_element(ms.begin(), ms.end()), goal);
+    };
+    line("map, first render", scenes.firstRenders({"更多", "重新定位店铺"}, 10), frameBudgetMs);
+    line("cube transition, a frame", scenes.transitionFrames({"订单管理"}, 3), frameBudgetMs);
+    line("ripple transition, a frame", scenes.transitionFrames({"更多", "重新定位店铺"}, 3), frameBudgetMs);
+    line(fmt::format("orders, {} loaded, a row", scrollOrders), scenes.scrollFrames(scrollOrders, repetitions), 2);
 }
 
 void SimBenchmark::walkFigures(std::ostream& out) {
