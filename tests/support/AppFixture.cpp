@@ -16,6 +16,13 @@
 #include "platform/ui/ViewController.h"
 #include "platform/ui/Window.h"
 
+namespace {
+
+// Real seconds a command waits for a request while answers are held.
+constexpr double kHeldAnswerWait = 0.05;
+
+}  // namespace
+
 AppFixture::AppFixture() {
     base::ResetRegistry::resetAll();
     auto& bundle = base::Bundle::main();
@@ -31,12 +38,26 @@ AppFixture::AppFixture() {
 }
 
 AppFixture::~AppFixture() {
+    server_.release();
     // No answer may reach a screen that is going away.
     services::HttpClient::shared().cancelAll();
     if (window_) window_->endEditing(true);
     base::RunLoop::main().reset();
     window_.reset();
     base::ResetRegistry::resetAll();
+}
+
+void AppFixture::holdAnswers(const std::string& path) {
+    auto& loop = base::RunLoop::main();
+    if (!savedOutsideWait_) savedOutsideWait_ = loop.externalWorkWait();
+    loop.setExternalWorkWait(kHeldAnswerWait);
+    server_.hold(path);
+}
+
+void AppFixture::releaseAnswers() {
+    if (savedOutsideWait_) base::RunLoop::main().setExternalWorkWait(*savedOutsideWait_);
+    savedOutsideWait_.reset();
+    server_.release();
 }
 
 void AppFixture::useScreen(ui::Size size) { ui::Screen::main().setSize(size); }

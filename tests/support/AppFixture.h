@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -73,6 +74,11 @@ public:
     ui::CommandResult camera(const std::string& file);
     ui::CommandResult photos(const std::string& dir);
 
+    // Answers on `path` wait at the server until releaseAnswers(), as on a slow network; until
+    // then commands wait for requests only briefly, so a test can act while one is out.
+    void holdAnswers(const std::string& path);
+    void releaseAnswers();
+
     // The visible texts in reading order.
     std::vector<std::string> texts() const { return automation_->visibleTexts(); }
     bool isVisible(const std::string& text) const { return automation_->isVisible(text); }
@@ -89,6 +95,7 @@ private:
     std::unique_ptr<ui::Automation> automation_;
     std::unique_ptr<services::PhoneAutomation> phone_;
     std::shared_ptr<ui::Window> window_;
+    std::optional<double> savedOutsideWait_;
 };
 
 // A CommandResult as a gtest assertion: prints the command's answer line on failure.

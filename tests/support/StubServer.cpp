@@ -219,6 +219,22 @@ void StubServer::setFallback(Handler handler) {
     fallback_ = std::move(handler);
 }
 
+void StubServer::hold(const std::string& path) {
+    std::lock_guard lock(mutex_);
+    held_.insert(path);
+}
+
+void StubServer::release(const std::string& path) {
+    {
+        std::lock_guard lock(mutex_);
+        if (path.empty())
+            held_.clear();
+        else
+            held_.erase(path);
+    }
+    changed_.notify_all();
+}
+
 void StubServer::handle(Request request, void* response) {
     auto& res = *static_cast<httplib::Response*>(response);
     request.queryItems = decodePairs(request.query);
@@ -231,6 +247,14 @@ void StubServer::handle(Request request, void* response) {
     }
     changed_.notify_all();
 
+    {
+        std::unique_lock lock(mutex_);
+        changed_.wait(lock, [&] { return stopping_ || !held_.count(request.path); });
+        if (stopping_) {
+            res.status = 503;
+            return;
+        }
+    }
     Reply reply = replyFor(request);
     if (reply.delay > 0) {
         std::unique_lock lock(mutex_);

@@ -7,6 +7,7 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <set>
 #include <string>
 #include <thread>
 #include <utility>
@@ -83,6 +84,10 @@ public:
     void on(const std::string& method, const std::string& path, Handler handler);
     // For requests no route matches (default: 404 "not found").
     void setFallback(Handler handler);
+    // Holds the answers to requests on `path` (they still arrive and are recorded) until
+    // release(path); release() without a path lets every held answer go.
+    void hold(const std::string& path);
+    void release(const std::string& path = {});
 
     std::vector<Request> requests() const;
     std::vector<Request> requestsTo(const std::string& path) const;
@@ -108,6 +113,7 @@ private:
     mutable std::condition_variable changed_;
     bool stopping_ = false;
     std::map<std::pair<std::string, std::string>, Handler> routes_;
+    std::set<std::string> held_;
     Handler fallback_;
     std::vector<Request> requests_;
 };
