@@ -211,6 +211,8 @@ void TiXianTypeViewController::warn(const std::string& text) {
 // --- requests
 
 void TiXianTypeViewController::tiXIanBtnClick() {
+    // One pad per press: a slow check's answer must not slide up a second one.
+    if (checking_ || (myPayPwdView_ && myPayPwdView_->superview())) return;
     view()->endEditing(true);
     if (auto failed = firstFailedCheck()) return warn(*failed);
     setWithdrawalsPassW();
@@ -218,8 +220,16 @@ void TiXianTypeViewController::tiXIanBtnClick() {
 
 void TiXianTypeViewController::setWithdrawalsPassW() {
     auto self = sharedAs<TiXianTypeViewController>();
+    checking_ = true;
     Tool::POST(Address::backend("api/KXShopCheckPayPass"), nullptr, {{"token", Session::token.value()}},
-               [self](const base::Json& answer) { self->passwordChecked(answer); }, standardFailure());
+               [self](const base::Json& answer) {
+                   self->checking_ = false;
+                   self->passwordChecked(answer);
+               },
+               [self](const AppError& error) {
+                   self->checking_ = false;
+                   standardFailure()(error);
+               });
 }
 
 void TiXianTypeViewController::zhifuBaoRequest(const std::string& password) {
@@ -276,6 +286,8 @@ void TiXianTypeViewController::withdrawalAnswered(const base::Json& answer) {
         auto error = ErrorModel::fromJson(answer);
         return offerPasswordReset(error ? error->L_msg.value_or("") : std::string(), "设置");
     }
+    // The money has moved whether or not the form is still open: the wallet asks again.
+    base::NotificationCenter::defaultCenter().post(WalletViewController::kBalanceChangedNotification);
     std::weak_ptr<TiXianTypeViewController> weakSelf = sharedAs<TiXianTypeViewController>();
     ui::StyledAlert::show(view(), ui::StyledAlertStyle::success, "温馨提示", "提现成功", "", "确定",
                           [weakSelf](int) {

@@ -107,4 +107,5 @@ private:
     std::shared_ptr<ui::TextField> userFiled_, numberFiled_, bankFiled_, monkeyFiled_;
     std::string signStr_;
     std::shared_ptr<PayPwdView> myPayPwdView_;
+    bool checking_ = false;  // the pay-password check is out
 };

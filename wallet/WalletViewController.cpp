@@ -72,6 +72,10 @@ void WalletViewController::viewDidLoad() {
         kReloadNotification, nullptr, [weakSelf](const base::Notification&) {
             if (auto s = weakSelf.lock()) s->tiXianjieMian();
         });
+    balanceObserver_ = base::NotificationCenter::defaultCenter().addObserver(
+        kBalanceChangedNotification, nullptr, [weakSelf](const base::Notification&) {
+            if (auto s = weakSelf.lock()) s->yuEMoneyRequest();
+        });
 }
 
 void WalletViewController::setupSlideBar() {

@@ -25,6 +25,8 @@ class WalletViewController : public PopAndPushViewController,
 public:
     // Posted after a successful withdrawal: the wallet turns to its withdrawal records.
     static constexpr const char* kReloadNotification = "tiXianReloatableView";
+    // Posted when money moved (a withdrawal or a payment done): the wallet asks for its balance.
+    static constexpr const char* kBalanceChangedNotification = "walletBalanceChanged";
     static constexpr const char* kPageIdentifier = "cell2";
     static constexpr int kWithdrawalTab = 3;
 
@@ -75,4 +77,5 @@ private:
     std::shared_ptr<ui::Label> moneyLab_;
     std::shared_ptr<ui::ImageView> bottomView_;
     std::unique_ptr<base::ObserverToken> reloadObserver_;
+    std::unique_ptr<base::ObserverToken> balanceObserver_;
 };

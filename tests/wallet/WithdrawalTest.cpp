@@ -283,3 +283,44 @@ TEST_F(WithdrawalTest, ADoneWithdrawalReturnsToTheWalletsWithdrawalRecords) {
     EXPECT_TRUE(server().lastRequest("/api/ShopBalance"));
     EXPECT_TRUE(server().lastRequest("/api/KXShopWithdraw"));
 }
+
+TEST_F(WithdrawalTest, OnePadPerPressWhileTheCheckIsSlow) {
+    openForm("支付宝");
+    enter({"王五", "13912345678", "60", ""});
+    holdAnswers(kCheck);
+    ASSERT_TRUE(Succeeded(tap("提现")));
+    ASSERT_TRUE(Succeeded(tap("提现")));
+    releaseAnswers();
+    idle();
+    EXPECT_EQ(server().requestsTo(kCheck).size(), 1u);
+    size_t pads = 0;
+    for (const auto& v : form->view()->subviews()) pads += std::dynamic_pointer_cast<PayPwdView>(v) ? 1 : 0;
+    EXPECT_EQ(pads, 1u);
+    // A press while the pad shows does nothing either.
+    form->tiXIanBtnClick();
+    idle();
+    EXPECT_EQ(server().requestsTo(kCheck).size(), 1u);
+    enterPassword("654321");
+    EXPECT_EQ(server().requestsTo(kAlipayPath).size(), 1u);
+}
+
+TEST_F(WithdrawalTest, AWithdrawalDoneAfterTheFormWasLeftReachesTheBalance) {
+    openForm("支付宝");
+    enter({"王五", "13912345678", "60", ""});
+    ASSERT_TRUE(Succeeded(tap("提现")));
+    idle();
+    holdAnswers(kAlipayPath);
+    for (char d : std::string("654321")) ASSERT_TRUE(Succeeded(tap(std::string(1, d))));
+    ASSERT_TRUE(Succeeded(tap("确定")));
+    ASSERT_TRUE(Succeeded(back()));
+    answerBalance({{"shopbalance", "40.00"}});
+    releaseAnswers();
+    idle();
+    EXPECT_EQ(Session::balance.optionalValue(), "40.00");
+    EXPECT_EQ(wallet->moneyLab()->text(), "余额: ¥40.00");
+    ASSERT_TRUE(Succeeded(tap("支付宝")));
+    settle();
+    form = std::dynamic_pointer_cast<TiXianTypeViewController>(topScreen());
+    ASSERT_TRUE(form);
+    EXPECT_EQ(form->monkeyFiled()->placeholder(), "最多可提现40.00元");
+}
