@@ -12,6 +12,7 @@
 #include "net/Tool.h"
 #include "platform/base/Bundle.h"
 #include "platform/base/Log.h"
+#include "platform/base/NotificationCenter.h"
 #include "platform/base/Str.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
@@ -21,6 +22,7 @@
 #include "platform/ui/StyledAlert.h"
 #include "platform/ui/TextField.h"
 #include "wallet/ChongZhiModel.h"
+#include "wallet/WalletViewController.h"
 
 namespace {
 
@@ -86,6 +88,8 @@ void chongZhiViewController::buildForm() {
 // --- requests
 
 void chongZhiViewController::chongZhiBtn() {
+    // One order per press: while one is asked for or paid, a press would start a second.
+    if (busy_) return;
     auto screen = view();
     screen->endEditing(true);
     auto field = moneyTexF();
@@ -99,15 +103,21 @@ void chongZhiViewController::chongZhiBtn() {
     auto form = SignedForm::forNumber(Session::userName.value()).field("amount", amount).field("token", token);
     signStr_ = form.sign();
     auto self = sharedAs<chongZhiViewController>();
+    busy_ = true;
     // No view: the order is asked for without a loading overlay.
     Tool::POST(Address::backend("api/KXShopOrderinfo"), nullptr, form.form(),
-               [self](const base::Json& answer) { self->orderAnswered(answer); }, standardFailure());
+               [self](const base::Json& answer) { self->orderAnswered(answer); },
+               [self](const AppError& error) {
+                   self->busy_ = false;
+                   standardFailure()(error);
+               });
 }
 
 // --- answers
 
 void chongZhiViewController::orderAnswered(const base::Json& answer) {
     if (answer.is_object() && answer.contains("retvalue") && answer["retvalue"] == -1) {
+        busy_ = false;
         auto error = ErrorModel::fromJson(answer);
         showError(error ? error->L_msg.value_or("") : std::string());
         return;
@@ -120,6 +130,9 @@ void chongZhiViewController::orderAnswered(const base::Json& answer) {
         base::Bundle::main().stringForKey("WeChatAppId"), sharedAs<chongZhiViewController>(),
         [weakSelf](const std::string& result, const std::optional<services::PaymentResponse>& response,
                    const std::optional<services::PaymentError>& error) {
+            // Paid money shows in the wallet even when this screen has been left.
+            if (result == "success")
+                base::NotificationCenter::defaultCenter().post(WalletViewController::kBalanceChangedNotification);
             if (auto s = weakSelf.lock()) s->payCompleted(result, response, error);
         });
 }
@@ -127,6 +140,7 @@ void chongZhiViewController::orderAnswered(const base::Json& answer) {
 void chongZhiViewController::payCompleted(const std::string& result,
                                           const std::optional<services::PaymentResponse>& response,
                                           const std::optional<services::PaymentError>& error) {
+    busy_ = false;
     base::Log::format("result=%@", result);
     if (result == "success") {
         std::weak_ptr<chongZhiViewController> weakSelf = sharedAs<chongZhiViewController>();

@@ -41,4 +41,5 @@ private:
 
     std::weak_ptr<ui::TextField> moneyTexF_;
     std::string signStr_;
+    bool busy_ = false;  // an order is asked for or being paid
 };

@@ -131,7 +131,8 @@ bool PaymentClient::handleOpenURL(const std::string& url) {
         auto it = query.find(name);
         return it == query.end() ? std::optional<std::string>() : std::optional<std::string>(it->second);
     };
-    if (auto order = item("order_no"); order && *order != pending_->orderNo) return false;
+    // Only a return naming the waiting order completes it: a bare "result=success" proves nothing.
+    if (auto order = item("order_no"); !order || *order != pending_->orderNo) return false;
     std::string result = item("result").value_or("");
     log("returned with " + url);
     if (result == "success") return finish("success"), true;

@@ -56,7 +56,8 @@ public:
              const std::shared_ptr<ui::ViewController>& presenter, Completion completion);
 
     // A URL a payment app handed back. False, and nothing happens, for a URL that is not the
-    // waiting payment's own (another scheme, another order, or no payment waiting).
+    // waiting payment's own (another scheme, no "order_no" or another order's, or no payment
+    // waiting).
     bool handleOpenURL(const std::string& url);
 
     // The URL that opens a channel's app with a charge; "" for an unknown channel.

@@ -213,6 +213,7 @@ TEST_F(RechargeTest, AReturnThatIsNotThePaymentsOwnIsRefused) {
     press("100");
     payWith("支付宝");
     EXPECT_EQ(openURL("otherapp://pay/?result=success&order_no=CZ1").line(), "ok not handled");
+    EXPECT_EQ(openURL(kScheme + "://pay/?result=success").line(), "ok not handled");
     EXPECT_EQ(openURL(returnURL("success", "CZ2")).line(), "ok not handled");
     EXPECT_FALSE(log().contains("result="));
     EXPECT_TRUE(services::PaymentClient::shared().isWaiting());
@@ -243,4 +244,38 @@ TEST_F(RechargeTest, AChargeTheBackEndRefusesFails) {
     EXPECT_TRUE(opened.empty());
     EXPECT_TRUE(log().contains("result=fail"));
     EXPECT_TRUE(ui::StyledAlert::alertsOn(*recharge->view()).empty());
+}
+
+TEST_F(RechargeTest, OneOrderPerPressWhileTheOrderIsSlow) {
+    open();
+    ASSERT_TRUE(Succeeded(fill(kField, "100")));
+    holdAnswers("/api/KXShopOrderinfo");
+    ASSERT_TRUE(Succeeded(tap("立即充值")));
+    ASSERT_TRUE(Succeeded(tap("立即充值")));
+    releaseAnswers();
+    idle();
+    EXPECT_EQ(server().requestsTo("/api/KXShopOrderinfo").size(), 1u);
+    payWith("微信支付");
+    EXPECT_EQ(opened.size(), 1u);
+    // Still paying: a press starts nothing.
+    recharge->chongZhiBtn();
+    idle();
+    EXPECT_EQ(server().requestsTo("/api/KXShopOrderinfo").size(), 1u);
+    EXPECT_EQ(openURL(returnURL("cancel")).line(), "ok handled");
+    recharge->chongZhiBtn();
+    idle();
+    EXPECT_EQ(server().requestsTo("/api/KXShopOrderinfo").size(), 2u);
+}
+
+TEST_F(RechargeTest, APaymentDoneAfterTheScreenWasLeftReachesTheWallet) {
+    open();
+    press("100");
+    payWith("支付宝");
+    ASSERT_TRUE(Succeeded(back()));
+    EXPECT_EQ(topScreen(), wallet);
+    answerBalance({{"shopbalance", "188.00"}});
+    EXPECT_EQ(openURL(returnURL("success")).line(), "ok handled");
+    idle();
+    EXPECT_EQ(wallet->moneyLab()->text(), "余额: ¥188.00");
+    EXPECT_EQ(Session::balance.optionalValue(), "188.00");
 }
