@@ -205,7 +205,7 @@ void SettingViewController::logout() {
     auto self = sharedAs<SettingViewController>();  // the blocks keep this screen until the answer
     const std::string token = Session::token.value();
     base::Json fields = {{"token", token}};
-    Tool::POST(Address::backend("api/RomverToken"), view(), fields, [self, token](const base::Json&) {
+    auto answered = [token] {
         // A slow answer may come after the merchant has signed in again: that session stays.
         if (Session::token.value() != token) {
             base::Log::write("logout answer after a new sign-in: the new session is kept");
@@ -215,8 +215,18 @@ void SettingViewController::logout() {
         Session::token.remove();
         Session::shopId.remove();
         Session::removePassword();
+        // One shop's money must not show to the next account signed in on this phone.
+        Session::balance.remove();
         services::PushClient::shared().setAlias("");
-    }, standardFailure());
+    };
+    // Any answer of the server ends the session, also one the request layer cannot read.
+    Tool::POST(Address::backend("api/RomverToken"), view(), fields, [self, answered](const base::Json&) { answered(); },
+               [self, answered](const AppError& error) {
+                   if (error.answeredStatus != 0)
+                       answered();
+                   else
+                       standardFailure()(error);
+               });
 
     auto login = LoginViewController::create();
     login->setMimaNill(true);

@@ -7,6 +7,8 @@ struct AppError {
     std::string domain;
     int code = 0;
     std::string localizedDescription;
+    // The 2xx status of an answer that is no JSON object (empty, a page); 0 when none came.
+    long answeredStatus = 0;
 
     static constexpr const char* kDomain = "com.morvela.reachabilityTest";
     static constexpr int kCode = -998;
@@ -14,5 +16,5 @@ struct AppError {
     static constexpr const char* kTransportText = "程序开了个小差,请稍后再试";
 
     static AppError offline() { return {kDomain, kCode, kOfflineText}; }
-    static AppError transport() { return {kDomain, kCode, kTransportText}; }
+    static AppError transport(long answeredStatus = 0) { return {kDomain, kCode, kTransportText, answeredStatus}; }
 };

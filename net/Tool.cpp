@@ -57,7 +57,7 @@ void finish(const std::shared_ptr<Call>& call, const services::HttpResponse& res
         base::Log::format("error---%@", base::stringWithFormat("a %ld answer that is not a JSON object (%lu bytes)",
                                                                response.status,
                                                                static_cast<unsigned long>(response.body.size())));
-        fail(call, AppError::transport());
+        fail(call, AppError::transport(response.status));
         return;
     }
     if (answerLog) base::Log::write(answerLog);

@@ -123,6 +123,8 @@ TEST_F(SettingScreenTest, LogoutAnswersDecideWhatIsForgottenButLoginShowsAnyway)
     } cases[] = {
         {"good answer", StubServer::Reply::json(good()), true},
         {"error answer", StubServer::Reply::json(failed("token不存在")), true},
+        {"empty answer", StubServer::Reply::empty(200), true},
+        {"answer that is no JSON", StubServer::Reply::text("<html>bye</html>", 200, "text/html"), true},
         {"transport failure", StubServer::Reply::text("down", 502), false},
     };
     for (auto& c : cases) {
@@ -130,6 +132,7 @@ TEST_F(SettingScreenTest, LogoutAnswersDecideWhatIsForgottenButLoginShowsAnyway)
         base::UserDefaults::standard().setString("token", "tok-42");
         base::UserDefaults::standard().setInteger("shopId", kShopId);
         Session::setPassword(kPassword);
+        Session::balance.set("620.20");
         services::PushClient::shared().setAlias(kAccount);
         server().clearRequests();
         server().on("POST", kLogout, c.reply);
@@ -151,6 +154,7 @@ TEST_F(SettingScreenTest, LogoutAnswersDecideWhatIsForgottenButLoginShowsAnyway)
         auto& d = base::UserDefaults::standard();
         EXPECT_EQ(d.objectForKey("token").is_null(), c.forgets);
         EXPECT_EQ(d.objectForKey("shopId").is_null(), c.forgets);
+        EXPECT_EQ(d.objectForKey("balance").is_null(), c.forgets);
         EXPECT_EQ(Session::password().empty(), c.forgets);
         EXPECT_EQ(services::PushClient::shared().alias(), c.forgets ? "" : kAccount);
         for (const char* kept : {"userName", "qrcode", "shopname", "picture", "shopphone"})
