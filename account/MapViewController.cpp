@@ -5,7 +5,10 @@
 #include "app/MapChangeModel.h"
 #include "app/MapCloud.h"
 #include "app/MemoryWarning.h"
+#include "app/Router.h"
 #include "net/CustomError.h"
+#include "net/ErrorModel.h"
+#include "net/ExpiredLoginAlert.h"
 #include "net/Overlay.h"
 #include "net/StandardFailure.h"
 #include "net/Tool.h"
@@ -107,7 +110,8 @@ void MapViewController::btnClick(int tag) {
 }
 
 void MapViewController::confirm() {
-    if (!hasFix_) return;
+    // One confirmation at a time: the map-cloud answer may come long after the Itude one.
+    if (!hasFix_ || confirming_ > 0) return;
     // The floats' own shortest text, so the back end gets exactly the position that was shown.
     std::string longitude = base::Str::shortest(longitude_);
     std::string latitude = base::Str::shortest(latitude_);
@@ -125,7 +129,9 @@ void MapViewController::updateMapCloud(const std::string& latitude, const std::s
     }
     base::Json fields = {{"shopCode", qrcode}, {"latitude", latitude}, {"longitude", longitude}, {"coord_type", "3"}};
     auto self = sharedAs<MapViewController>();
+    ++confirming_;
     MapCloud::update(fields, [self](const base::Json& answer) {
+        --self->confirming_;
         base::Log::format("修改定位---%@", answer);
         auto model = MapChangeModel::fromJson(answer);
         if (model && model->M_status.value_or("") == "0") {
@@ -133,7 +139,15 @@ void MapViewController::updateMapCloud(const std::string& latitude, const std::s
         } else {
             showError(model ? model->M_message.value_or("") : std::string());
         }
-    }, standardFailure());
+    }, self->answeredFailure());
+}
+
+Tool::Failure MapViewController::answeredFailure() {
+    auto self = sharedAs<MapViewController>();
+    return [self](const AppError& error) {
+        --self->confirming_;
+        standardFailure()(error);
+    };
 }
 
 void MapViewController::sendItude(const std::string& latitude, const std::string& longitude) {
@@ -144,11 +158,25 @@ void MapViewController::sendItude(const std::string& latitude, const std::string
     }
     base::Json fields = {{"shopid", *shopId}, {"longitude", longitude}, {"latitude", latitude}};
     auto self = sharedAs<MapViewController>();
+    ++confirming_;
     Tool::POST(Address::backend("api/Itude"), view(), fields, [self](const base::Json& answer) {
-        if (CustomError::check(answer, self->viewIfLoaded()).error) return;
+        --self->confirming_;
+        auto reply = CustomError::check(answer, self->viewIfLoaded());
+        if (reply.loginExpired) {
+            ExpiredLoginAlert::show(self->view(), [] { Router::shared().loginAgain(); });
+            return;
+        }
+        if (reply.error) {
+            // The reply check keeps "no data" silent; the merchant must still learn the
+            // position was not taken.
+            auto error = ErrorModel::fromJson(answer);
+            std::string message = error ? error->L_msg.value_or("") : std::string();
+            if (CustomError::isNoDataMessage(message)) showError(message);
+            return;
+        }
         showSuccess(kSucceededText);
         self->dismissViewController(true);
-    }, standardFailure());
+    }, answeredFailure());
 }
 
 void MapViewController::close() {

@@ -1,5 +1,6 @@
 #pragma once
 #include "app/PopAndPushViewController.h"
+#include "net/Tool.h"
 #include "platform/services/LocationServiceDelegate.h"
 #include "platform/services/MapViewDelegate.h"
 
@@ -48,6 +49,8 @@ public:
     void btnClick(int tag);
 
 private:
+    // The standard failure handler, after counting the confirmation's request as answered.
+    Tool::Failure answeredFailure();
     void map();
     void button();
     void confirm();
@@ -62,4 +65,5 @@ private:
     float latitude_ = 0;
     float longitude_ = 0;
     bool hasFix_ = false;
+    int confirming_ = 0;  // requests of the last 确认位置 still out
 };

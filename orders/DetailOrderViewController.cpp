@@ -27,6 +27,8 @@
 #include "platform/ui/TableView.h"
 #include "platform/ui/TableViewCell.h"
 
+#include <utility>
+
 namespace {
 
 constexpr const char* kCellIdentifier = "cell";
@@ -166,8 +168,14 @@ void DetailOrderViewController::acceptAnswered(const base::Json& answer) {
     }
     if (reply.error) return;
     isPop_ = true;
-    if (endLab_) endLab_->setText("");
     showSuccess("接单成功");
+    // Left while the accept was out: the opener's list shows the new state now, not at a back
+    // that has already happened.
+    if (left_) {
+        if (auto block = std::exchange(returnBoolBlock_, nullptr)) block(true);
+        return;
+    }
+    if (endLab_) endLab_->setText("");
     getRequest();
 }
 
@@ -218,6 +226,7 @@ void DetailOrderViewController::erWeiMaClick() { showSuccess("验证成功"); }
 
 void DetailOrderViewController::detailPop() {
     auto self = sharedAs<DetailOrderViewController>();  // popping or dismissing may release this screen
+    left_ = true;
     if (Session::push.value() == "push") {
         Session::push.set("");
         close();

@@ -100,5 +100,6 @@ private:
     bool identifier_ = false;
     std::shared_ptr<ui::Label> endLab_;
     bool isPop_ = false;
+    bool left_ = false;  // the back action has run
     OrderGoodsBlock::Metrics metrics_;
 };

@@ -1,11 +1,13 @@
 #include "orders/SubTMRScanViewController.h"
 
+#include "app/AppWindow.h"
 #include "app/Router.h"
 #include "app/StandardNavigationBar.h"
 #include "net/Address.h"
 #include "net/ErrorModel.h"
 #include "net/ExpiredLoginAlert.h"
 #include "net/LoginCustomModel.h"
+#include "net/Overlay.h"
 #include "net/Session.h"
 #include "net/StandardFailure.h"
 #include "net/Tool.h"
@@ -16,6 +18,7 @@
 #include "platform/services/SystemSound.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/StyledAlert.h"
+#include "platform/ui/Window.h"
 
 std::shared_ptr<SubTMRScanViewController> SubTMRScanViewController::create() {
     return std::make_shared<SubTMRScanViewController>();
@@ -99,6 +102,13 @@ void SubTMRScanViewController::showDetail(const std::string& orderId) {
     auto detail = DetailOrderViewController::create();
     detail->setIsErWeiMa(true);
     detail->setOId(orderId);
-    if (auto navigation = navigationController())
-        navigation->presentViewController(ui::NavigationController::create(detail), true);
+    auto host = std::static_pointer_cast<ui::ViewController>(navigationController());
+    // Left while the check was out: the order has moved all the same, so its detail opens from
+    // wherever the merchant now is, as a notification's does.
+    if (!host || !host->isViewLoaded() || !host->view()->window()) {
+        auto window = AppWindow::current();
+        host = window ? window->topViewController() : nullptr;
+    }
+    if (!host) return showSuccess(kVerifiedText);
+    host->presentViewController(ui::NavigationController::create(detail), true);
 }

@@ -20,6 +20,7 @@ public:
     // mark, then an ASCII one).
     static constexpr const char* kExpiredLoginText = "登录失效，请重新登录消息！!";
     static constexpr int kScanSound = 1109;
+    static constexpr const char* kVerifiedText = "验证成功";
 
     void viewDidLoad() override;
 

@@ -218,3 +218,44 @@ TEST_F(MapScreenTest, ExitDismissesOverLoginAndPopsOnTheSettingsStack) {
 }
 
 }  // namespace
+
+TEST_F(MapScreenTest, OneConfirmationAtATimeWhileTheMapCloudIsSlow) {
+    answerBoth(good(), {{"status", 0}, {"message", "成功"}});
+    auto map = openFromSettings();
+    ASSERT_TRUE(map);
+    ASSERT_TRUE(Succeeded(location(30.5, 114.25)));
+    ASSERT_TRUE(Succeeded(wait(0.2)));
+    server().clearRequests();
+    holdAnswers(kCloudUpdate);
+    ASSERT_TRUE(Succeeded(tap("确认位置")));
+    ASSERT_TRUE(Succeeded(wait(3)));  // the Itude answer's overlay passes
+    ASSERT_TRUE(Succeeded(tap("确认位置")));
+    releaseAnswers();
+    ASSERT_TRUE(Succeeded(idle()));
+    EXPECT_EQ(server().requestsTo(kItude).size(), 1u);
+    EXPECT_EQ(server().requestsTo(kCloudUpdate).size(), 1u);
+    EXPECT_EQ(topScreen(), settings);
+}
+
+TEST_F(MapScreenTest, SilentPositionRefusalsStillReachTheMerchant) {
+    struct Case {
+        const char* message;
+        const char* shown;
+    } cases[] = {
+        {"登录失效,请重新登录!", "登录失效了,请重新登录!"},
+        {"无此数据!!", "无此数据!!"},
+    };
+    for (auto& c : cases) {
+        SCOPED_TRACE(c.message);
+        server().on("POST", kItude, StubServer::Reply::json(failed(c.message)));
+        auto map = openFromLogin();
+        ASSERT_TRUE(map);
+        ASSERT_TRUE(Succeeded(location(30.5, 114.25)));
+        ASSERT_TRUE(Succeeded(wait(0.2)));
+        ASSERT_TRUE(Succeeded(tap("确认位置")));
+        EXPECT_TRUE(Succeeded(expect(c.shown)));
+        ASSERT_TRUE(Succeeded(idle()));
+        EXPECT_EQ(window()->topViewController(), map);
+        window()->setRootViewController(nullptr);
+    }
+}

@@ -256,3 +256,18 @@ TEST_F(DetailOrderViewControllerTest, ACallThatCannotBePlacedTakesTheFailurePath
 }
 
 }  // namespace
+
+TEST_F(DetailOrderViewControllerTest, AnAcceptAnsweredAfterBackStillRefreshesTheList) {
+    serveOrder(Order{});
+    pushDetail();
+    ASSERT_TRUE(Succeeded(tapView(detail->tableView()->viewWithTag(DetailOrderViewController::kActionButtonTag))));
+    holdAnswers(kUpdate);
+    ASSERT_TRUE(Succeeded(tapAlertButton("主人,您要接单嘛?", "接单")));
+    ASSERT_TRUE(Succeeded(back()));
+    EXPECT_EQ(topScreen(), list);
+    EXPECT_TRUE(returned.empty());
+    releaseAnswers();
+    ASSERT_TRUE(Succeeded(idle()));
+    EXPECT_EQ(returned, std::vector<bool>{true});
+    EXPECT_EQ(server().requestsTo(kDetail).size(), 1u) << "a closed screen loads nothing";
+}

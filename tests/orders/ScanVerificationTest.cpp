@@ -279,3 +279,23 @@ TEST_F(ScanVerificationTest, ATransportFailureShowsTheErrorAndLeavesTheScannerSt
 }
 
 }  // namespace
+
+TEST_F(ScanVerificationTest, BackWhileTheCheckIsOutStillOpensTheVerifiedOrder) {
+    answer({{"retvalue", 0}, {"msg", "1024"}});
+    server().on("POST", "/api/OrderId", StubServer::Reply::json(orders({Order{.oid = "1024", .state = 3}})));
+    openScanner();
+    holdAnswers(kVerify);
+    ASSERT_TRUE(Succeeded(camera(card({"ABC123"}).string())));
+    ASSERT_TRUE(Succeeded(back()));
+    EXPECT_EQ(topScreen(), entry);
+    releaseAnswers();
+    ASSERT_TRUE(Succeeded(idle()));
+    auto detail = std::dynamic_pointer_cast<DetailOrderViewController>(topScreen());
+    ASSERT_TRUE(detail);
+    EXPECT_EQ(detail->oId(), "1024");
+    EXPECT_TRUE(detail->isErWeiMa());
+    ASSERT_TRUE(Succeeded(expect("验证成功")));
+    ASSERT_TRUE(Succeeded(wait(3)));
+    ASSERT_TRUE(Succeeded(back()));
+    EXPECT_EQ(topScreen(), entry);
+}
