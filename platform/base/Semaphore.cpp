@@ -5,10 +5,10 @@
 namespace base {
 
 void Semaphore::signal() {
-    {
-        std::lock_guard lock(mutex_);
-        ++count_;
-    }
+    // Notified under the lock: a waiter that owns this semaphore may return and destroy it as
+    // soon as it can see the count, which must not happen while notify_one is still inside.
+    std::lock_guard lock(mutex_);
+    ++count_;
     cv_.notify_one();
 }
 

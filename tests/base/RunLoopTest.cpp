@@ -9,6 +9,7 @@
 
 #include <atomic>
 #include <cmath>
+#include <memory>
 #include <stdexcept>
 #include <string>
 #include <thread>
@@ -225,6 +226,23 @@ TEST(SemaphoreTest, CountsAndTimesOut) {
     t.join();
     EXPECT_EQ(s.count(), 0);
     EXPECT_FALSE(s.waitFor(-1.0));
+}
+
+}  // namespace
+
+namespace {
+
+// A waiter that owns its semaphore destroys it as soon as wait() returns; the signaller must
+// be done with it by then (a sanitizer build reports the use after free otherwise).
+TEST(SemaphoreTest, AWaiterMayDestroyItsSemaphoreAsSoonAsItWakes) {
+    for (int i = 0; i < 500; ++i) {
+        auto owned = std::make_unique<base::Semaphore>();
+        base::Semaphore* semaphore = owned.get();
+        std::thread signaller([semaphore] { semaphore->signal(); });
+        owned->wait();
+        owned.reset();
+        signaller.join();
+    }
 }
 
 }  // namespace
