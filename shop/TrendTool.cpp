@@ -23,7 +23,7 @@ struct Batch {
 }  // namespace
 
 void TrendTool::uploadImageWithImagearr(const std::vector<std::shared_ptr<ui::Image>>& images,
-                                        const std::shared_ptr<ui::View>& view, Result success, Result failure) {
+                                        std::weak_ptr<ui::View> view, Result success, Result failure) {
     auto batch = std::make_shared<Batch>();
     batch->count = images.size();
     std::string url = Address::backend("api/KXShopNotice");
@@ -39,7 +39,7 @@ void TrendTool::uploadImageWithImagearr(const std::vector<std::shared_ptr<ui::Im
         Tool::uploadImageWithImage(
             images[index], url, nullptr,
             [batch, done, view, success](const base::Json& answer) {
-                auto reply = CustomError::check(answer, view);
+                auto reply = CustomError::check(answer, view.lock());
                 bool expired = false;
                 {
                     std::lock_guard guard(batch->mutex);

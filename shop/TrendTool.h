@@ -18,7 +18,8 @@ class View;
 // success with "上传成功" followed by one "|" per further picture when every answer was good,
 // else failure with "请求失败". An expired login sends no further picture and, before that
 // outcome, calls success with "登录" at once from the main thread. The reply check shows the
-// back end's own messages over `view`.
+// back end's own messages over `view` while it lives: the loop holds it weakly, so a screen
+// left meanwhile is never released on the background thread.
 class TrendTool {
 public:
     using Result = std::function<void(const std::string& result)>;
@@ -28,5 +29,5 @@ public:
     static constexpr const char* kFailed = "请求失败";
 
     static void uploadImageWithImagearr(const std::vector<std::shared_ptr<ui::Image>>& images,
-                                        const std::shared_ptr<ui::View>& view, Result success, Result failure);
+                                        std::weak_ptr<ui::View> view, Result success, Result failure);
 };

@@ -220,9 +220,11 @@ void TrendsViewController::uploadAlbumPictures(const std::vector<std::shared_ptr
     }
     std::weak_ptr<TrendsViewController> weakSelf = sharedAs<TrendsViewController>();
     // The outcome may come on the background queue; the screen handles it on the main thread.
-    base::DispatchQueue::global().async([photos, screenView, weakSelf] {
+    // The task holds the view weakly: its last reference must not go on the background thread.
+    std::weak_ptr<ui::View> weakView = screenView;
+    base::DispatchQueue::global().async([photos, weakView, weakSelf] {
         TrendTool::uploadImageWithImagearr(
-            photos, screenView,
+            photos, weakView,
             [weakSelf](const std::string& result) {
                 base::DispatchQueue::runOnMain([weakSelf, result] {
                     if (auto self = weakSelf.lock()) self->batchSucceeded(result);

@@ -145,10 +145,13 @@ void MultiPhotoPickerController::finish() {
     std::vector<std::filesystem::path> files;
     auto folder = PhotoLibrary::folder();
     for (const auto& name : ticked_) files.push_back(folder / name);
-    auto self = sharedAs<MultiPhotoPickerController>();
-    base::DispatchQueue::global().async([self, files] {
+    // Weakly: the picker's last reference must never go on the background thread.
+    std::weak_ptr<MultiPhotoPickerController> weakSelf = sharedAs<MultiPhotoPickerController>();
+    base::DispatchQueue::global().async([weakSelf, files] {
         auto decoded = decode(files);
-        base::RunLoop::main().post([self, decoded, files] {
+        base::RunLoop::main().post([weakSelf, decoded, files] {
+            auto self = weakSelf.lock();
+            if (!self) return;
             std::vector<std::shared_ptr<ui::Image>> photos;
             for (size_t i = 0; i < decoded.size(); ++i) {
                 if (decoded[i]) {

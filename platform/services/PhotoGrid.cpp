@@ -73,7 +73,8 @@ PhotoGrid::Grid PhotoGrid::build(ui::Rect bounds, std::function<void(const std::
 void PhotoGrid::loadThumbnails(const Grid& grid) {
     if (grid.cells.empty()) return;
     std::vector<std::filesystem::path> files;
-    std::vector<std::shared_ptr<ui::ImageView>> thumbs;
+    // Weakly: a view's last reference must never go on the background thread.
+    std::vector<std::weak_ptr<ui::ImageView>> thumbs;
     for (const auto& cell : grid.cells) {
         files.push_back(cell.file);
         thumbs.push_back(cell.thumb);
@@ -82,7 +83,8 @@ void PhotoGrid::loadThumbnails(const Grid& grid) {
         std::vector<std::shared_ptr<ui::Image>> images;
         for (const auto& file : files) images.push_back(ui::Image::fromFile(file.string()));
         base::RunLoop::main().post([thumbs, images] {
-            for (size_t i = 0; i < thumbs.size() && i < images.size(); ++i) thumbs[i]->setImage(images[i]);
+            for (size_t i = 0; i < thumbs.size() && i < images.size(); ++i)
+                if (auto thumb = thumbs[i].lock()) thumb->setImage(images[i]);
         });
     });
 }

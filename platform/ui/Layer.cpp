@@ -1,12 +1,15 @@
 #include "platform/ui/Layer.h"
 
 #include "platform/base/Clock.h"
+#include "platform/base/DispatchQueue.h"
+#include "platform/base/Log.h"
 #include "platform/base/RunLoop.h"
 #include "platform/ui/ContentPicture.h"
 #include "platform/ui/Renderer.h"
 #include "platform/ui/View.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <set>
 
@@ -28,11 +31,21 @@ uint64_t nextContentVersion() {
     return ++version;
 }
 
+std::atomic<long> offMainReleases{0};
+
 }  // namespace
 
 Layer::Layer(View* owner) : owner_(owner), alive_(std::make_shared<char>(0)), contentVersion_(nextContentVersion()) {}
 
-Layer::~Layer() { registry().erase(this); }
+Layer::~Layer() {
+    if (!base::DispatchQueue::isMainThread()) {
+        offMainReleases.fetch_add(1);
+        base::Log::write("Layer: a view released off the main thread");
+    }
+    registry().erase(this);
+}
+
+long Layer::releasedOffMainThread() { return offMainReleases.load(); }
 
 void Layer::changed() { View::markTreeChanged(); }
 

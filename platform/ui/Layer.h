@@ -90,6 +90,9 @@ public:
     static bool anyAnimationRunning();
     // The same, leaving out animations that repeat forever.
     static bool anyFiniteAnimationRunning();
+    // Layers destroyed off the main thread since the process began. A view tree must only be
+    // released on the main thread: the registry of animated layers is the main thread's.
+    static long releasedOffMainThread();
 
 private:
     void changed();

@@ -4,6 +4,7 @@
 #include "platform/services/MultiPhotoPickerController.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/ImageView.h"
+#include "platform/ui/Layer.h"
 #include "platform/ui/ProgressOverlay.h"
 #include "platform/ui/StyledAlert.h"
 #include "shop/TrendsCollectionViewCell.h"
@@ -285,4 +286,25 @@ TEST_F(TrendsViewControllerTest, ThePickerTakesAtMostSixInTheOrderTicked) {
     ASSERT_TRUE(Succeeded(idle()));
     EXPECT_EQ(topScreen(), wall);
     EXPECT_TRUE(server().requestsTo(kUpload).empty());
+}
+
+TEST_F(TrendsViewControllerTest, LeavingDuringAnAlbumUploadReleasesTheScreenOnTheMainThread) {
+    auto home = ui::ViewController::create();
+    showInNavigation(home);
+    wall = TrendsViewController::create();
+    rootNavigation()->pushViewController(wall, false);
+    ASSERT_TRUE(Succeeded(idle()));
+    ASSERT_TRUE(Succeeded(tapAdd()));
+    ASSERT_TRUE(Succeeded(tap("从手机选择")));
+    ASSERT_TRUE(Succeeded(tap("new.png")));
+    holdAnswers(kUpload);
+    ASSERT_TRUE(Succeeded(tap("完成(1)")));
+    ASSERT_TRUE(Succeeded(back()));
+    std::weak_ptr<TrendsViewController> left = wall;
+    wall.reset();
+    const long before = ui::Layer::releasedOffMainThread();
+    releaseAnswers();
+    ASSERT_TRUE(Succeeded(idle()));
+    EXPECT_TRUE(left.expired());
+    EXPECT_EQ(ui::Layer::releasedOffMainThread(), before);
 }
