@@ -30,6 +30,8 @@
 #include "platform/ui/StyledAlert.h"
 #include "platform/ui/TextField.h"
 
+#include <utility>
+
 namespace {
 
 constexpr double kRowHeight = 44;
@@ -299,11 +301,12 @@ void RegisteViewController::thanksShown(const std::string& qrcode, const std::st
     pendingPoint_ = PendingPoint{qrcode, shopName, address};
     // A point at 0,0 would put the shop in the ocean: wait for a real position.
     if (hasFix_) return sendMapCloudCreate();
-    keepAlive_ = sharedAs<RegisteViewController>();
-    // Without a fix in time the point is given up, so the wait cannot keep the screen forever.
-    std::weak_ptr<RegisteViewController> weakSelf = keepAlive_;
-    base::RunLoop::main().postDelayed(kFixWaitSeconds, [weakSelf] {
-        if (auto s = weakSelf.lock()) s->giveUpMapPoint();
+    // The give-up call holds the screen until the point is sent or given up: without a fix in
+    // time the wait cannot keep it forever, and a loop that is reset lets it go with the call.
+    auto hold = std::make_shared<std::shared_ptr<RegisteViewController>>(sharedAs<RegisteViewController>());
+    keepAlive_ = hold;
+    base::RunLoop::main().postDelayed(kFixWaitSeconds, [hold] {
+        if (auto s = std::exchange(*hold, nullptr)) s->giveUpMapPoint();
     });
 }
 
@@ -312,14 +315,14 @@ void RegisteViewController::giveUpMapPoint() {
     base::Log::write("map-cloud create skipped: no location fix in time");
     pendingPoint_.reset();
     if (locService_) locService_->stop();
-    keepAlive_.reset();
 }
 
 void RegisteViewController::sendMapCloudCreate() {
     if (!pendingPoint_) return;
     PendingPoint point = *pendingPoint_;
     pendingPoint_.reset();
-    auto self = std::move(keepAlive_);
+    std::shared_ptr<RegisteViewController> self;  // the wait's hold, let go when this returns
+    if (auto hold = keepAlive_.lock()) self = std::exchange(*hold, nullptr);
     base::Json fields = base::Json::object();
     fields["latitude"] = base::Str::shortest(latitude_);
     fields["longitude"] = base::Str::shortest(longitude_);

@@ -109,7 +109,6 @@ private:
         std::string qrcode, shopName, address;
     };
     std::optional<PendingPoint> pendingPoint_;
-    // Keeps the screen (and its location service) alive while the create waits for its fix,
-    // so leaving the screen does not lose the shop's point.
-    std::shared_ptr<RegisteViewController> keepAlive_;
+    // The hold of the wait for a fix (see thanksShown), owned by the give-up call.
+    std::weak_ptr<std::shared_ptr<RegisteViewController>> keepAlive_;
 };

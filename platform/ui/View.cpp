@@ -575,6 +575,8 @@ bool View::isAnimating() {
     return !blockSpans.empty() || Layer::anyAnimationRunning();
 }
 
+void View::forgetRunningAnimations() { blockSpans.clear(); }
+
 uint64_t View::treeGeneration() { return generation.load(); }
 void View::markTreeChanged() { generation.fetch_add(1); }
 
@@ -585,6 +587,7 @@ namespace {
 [[maybe_unused]] const bool registeredReset =
     base::ResetRegistry::add("ui::View animations", base::ResetRegistry::Layer::ui, [] {
         ui::View::setAnimationsEnabled(true);
+        ui::View::forgetRunningAnimations();
     });
 
 }  // namespace

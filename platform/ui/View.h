@@ -181,6 +181,8 @@ public:
     static bool areAnimationsEnabled();
     // Any view animation, layer animation or transition still running.
     static bool isAnimating();
+    // Forgets the animate blocks still counted as running (the reset between tests).
+    static void forgetRunningAnimations();
 
     // --- redraw bookkeeping: bumped by any visual change anywhere in the process.
     static uint64_t treeGeneration();

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <list>
 #include <sstream>
 #include <thread>
 
@@ -14,7 +15,9 @@ namespace {
 // Commands run the loop while they settle; a line read meanwhile must wait for its turn.
 TEST(CommandReaderTest, LinesRunInOrderOneAtATimeOnTheMainLoop) {
     TestDataFolder data;
-    static std::istringstream input("first\nsecond\r\n\nthird\n");  // outlives the detached reader
+    // A stream of each run's own that outlives the detached reader.
+    static std::list<std::istringstream> inputs;
+    auto& input = inputs.emplace_back("first\nsecond\r\n\nthird\n");
     std::vector<std::string> ran;
     int depth = 0, deepest = 0;
     CommandReader reader(input, [&](const std::string& line) {

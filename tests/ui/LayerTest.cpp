@@ -1,6 +1,7 @@
 #include "platform/ui/Layer.h"
 
 #include "platform/base/Clock.h"
+#include "platform/base/ResetRegistry.h"
 #include "platform/base/RunLoop.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/View.h"
@@ -16,6 +17,7 @@ namespace {
 class LayerTest : public ::testing::Test {
 protected:
     void SetUp() override {
+        base::ResetRegistry::resetAll();
         base::Clock::shared().useManual(50);
         base::RunLoop::main().reset();
     }
