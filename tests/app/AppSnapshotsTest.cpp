@@ -5,6 +5,7 @@
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/Window.h"
 #include "tests/support/AppFixture.h"
+#include "tests/support/PhoneSizes.h"
 #include "tests/support/ReferencePicture.h"
 
 #include <string>
@@ -63,10 +64,6 @@ TEST_P(AppSnapshots, PayPasswordPadWithTheProfileHint) {
     EXPECT_TRUE(looksAsPictured("pay-password-pad-profile-hint"));
 }
 
-INSTANTIATE_TEST_SUITE_P(Sizes, AppSnapshots,
-                         ::testing::Values(ui::Size{320, 480}, ui::Size{375, 667}, ui::Size{414, 736}),
-                         [](const ::testing::TestParamInfo<ui::Size>& info) {
-                             return ReferencePicture::sized("", info.param).substr(1);
-                         });
+INSTANTIATE_TEST_SUITE_P(Sizes, AppSnapshots, ::testing::ValuesIn(kPhoneSizes), phoneSizeTestName);
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include "platform/ui/StyledAlert.h"
 #include "tests/app/MerchantScreensFixture.h"
 #include "tests/support/LayoutAudit.h"
+#include "tests/support/PhoneSizes.h"
 
 namespace {
 
@@ -261,4 +262,4 @@ TEST_P(HomeGridAtSize, TitlesShowWhole) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Sizes, HomeGridAtSize,
-                         ::testing::Values(ui::Size{320, 480}, ui::Size{375, 667}, ui::Size{414, 736}));
+                         ::testing::ValuesIn(kPhoneSizes), phoneSizeTestName);

@@ -154,6 +154,8 @@ struct KeyCase {
     std::optional<std::string> overlay;
     bool removed;
 };
+// ctest lists each case by its name rather than its bytes.
+void PrintTo(const KeyCase& c, std::ostream* out) { *out << c.name; }
 
 class PayPwdKeys : public PayPwdViewTest, public ::testing::WithParamInterface<KeyCase> {};
 

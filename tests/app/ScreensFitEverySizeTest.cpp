@@ -4,6 +4,7 @@
 #include "tests/support/AppFixture.h"
 #include "tests/support/LayoutAudit.h"
 #include "tests/support/LocalDemoBackend.h"
+#include "tests/support/PhoneSizes.h"
 #include "tests/support/PinnedWallClock.h"
 #include "tests/support/ReferencePicture.h"
 
@@ -117,11 +118,7 @@ TEST_P(ScreenSnapshots, EveryScreenAsItsReferencePicture) {
     tour([&](const Visit& visit) { EXPECT_TRUE(ReferencePicture::matches(*window(), pictureName(visit.screen))); });
 }
 
-std::string sizeName(const ::testing::TestParamInfo<ui::Size>& info) {
-    return std::to_string(static_cast<int>(info.param.width)) + "x" + std::to_string(static_cast<int>(info.param.height));
-}
-const auto kSizes = ::testing::Values(ui::Size{320, 480}, ui::Size{375, 667}, ui::Size{414, 736});
-INSTANTIATE_TEST_SUITE_P(Sizes, ScreensFitEverySize, kSizes, sizeName);
-INSTANTIATE_TEST_SUITE_P(Sizes, ScreenSnapshots, kSizes, sizeName);
+INSTANTIATE_TEST_SUITE_P(Sizes, ScreensFitEverySize, ::testing::ValuesIn(kPhoneSizes), phoneSizeTestName);
+INSTANTIATE_TEST_SUITE_P(Sizes, ScreenSnapshots, ::testing::ValuesIn(kPhoneSizes), phoneSizeTestName);
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include "platform/ui/TableView.h"
 #include "platform/ui/ViewFinder.h"
 #include "tests/app/MerchantScreensFixture.h"
+#include "tests/support/PhoneSizes.h"
 
 namespace {
 
@@ -69,7 +70,7 @@ TEST_P(SettingsAtSize, LogoutIsReachable) {
     showSettings();
     const bool small = size.height == 480;
     EXPECT_EQ(settings->tableView()->isScrollEnabled(), small);
-    if (small) ASSERT_TRUE(Succeeded(scrollEnd()));
+    if (small) { ASSERT_TRUE(Succeeded(scrollEnd())); }
     auto match = ui::ViewFinder(window()).find("退出", [](const ui::ViewFinder::Entry& e) {
         return ui::ViewFinder::hasKind(e, "button");
     });
@@ -83,7 +84,7 @@ TEST_P(SettingsAtSize, LogoutIsReachable) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Sizes, SettingsAtSize,
-                         ::testing::Values(ui::Size{320, 480}, ui::Size{375, 667}, ui::Size{414, 736}));
+                         ::testing::ValuesIn(kPhoneSizes), phoneSizeTestName);
 
 TEST_F(SettingScreenTest, CommissionRulesOpenTheirPage) {
     server().on("GET", "/api/KXShopNews/13", StubServer::Reply::text("<html><body><p>分成说明</p></body></html>", 200,

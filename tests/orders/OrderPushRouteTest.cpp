@@ -76,7 +76,7 @@ TEST_F(OrderPushRouteTest, RoutesByApplicationStateAndLogin) {
         SCOPED_TRACE(c.name);
         auto delegate = start();
         ASSERT_TRUE(Succeeded(message(base::Json{{"msg", {{"oid", "8801"}}}})));
-        if (c.background) ASSERT_TRUE(Succeeded(background()));
+        if (c.background) { ASSERT_TRUE(Succeeded(background())); }
         delegate->setIsLogin(c.isLogin);
         base::Json payload = orderNotification();
         if (c.webPage) payload["msgType"] = "1", payload["msgData"] = "https://example.com/a";
@@ -159,7 +159,7 @@ TEST_F(OrderPushRouteTest, ANotificationOpensOnlyWebAddresses) {
         auto nav = std::dynamic_pointer_cast<ui::NavigationController>(
             delegate->window()->rootViewController()->presentedViewController());
         EXPECT_EQ(nav != nullptr, c.opens);
-        if (nav) EXPECT_TRUE(std::dynamic_pointer_cast<WebViewController>(nav->viewControllers().front()));
+        if (nav) { EXPECT_TRUE(std::dynamic_pointer_cast<WebViewController>(nav->viewControllers().front())); }
         for (auto& url : ui::Application::shared().openedURLs()) EXPECT_EQ(url.find("tel:"), std::string::npos);
         ui::Application::shared().reset();
     }

@@ -140,7 +140,7 @@ TEST_F(ScanVerificationTest, ErrorAnswersShowTheirAlertAndLeaveTheScannerStopped
         openScanner();
         show(card({"CARD-7"}));
         EXPECT_TRUE(isVisible(c.title));
-        if (c.title == "温馨提示") EXPECT_TRUE(isVisible(c.message));
+        if (c.title == "温馨提示") { EXPECT_TRUE(isVisible(c.message)); }
         ASSERT_TRUE(Succeeded(tap(c.button)));
         EXPECT_FALSE(isVisible(c.title));
 

@@ -72,7 +72,7 @@ protected:
         ASSERT_TRUE(Succeeded(tapAt(frame.midX(), frame.midY())));
         ASSERT_TRUE(f->isEditing()) << row;
         ASSERT_TRUE(Succeeded(erase()));
-        if (!text.empty()) ASSERT_TRUE(Succeeded(type(text)));
+        if (!text.empty()) { ASSERT_TRUE(Succeeded(type(text))); }
     }
     void editRow(int row, const std::string& text) {
         typeInto(row, text);
@@ -87,7 +87,7 @@ protected:
         ASSERT_TRUE(Succeeded(wait(PayPwdView::slideDuration)));
         for (char digit : password) ASSERT_TRUE(Succeeded(tap(std::string(1, digit))));
         ASSERT_TRUE(Succeeded(tap("确定")));
-        if (!shown.empty()) ASSERT_TRUE(Succeeded(expect(shown)));
+        if (!shown.empty()) { ASSERT_TRUE(Succeeded(expect(shown))); }
         ASSERT_TRUE(Succeeded(idle()));
     }
 

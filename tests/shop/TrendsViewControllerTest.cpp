@@ -9,6 +9,7 @@
 #include "platform/ui/StyledAlert.h"
 #include "shop/TrendsCollectionViewCell.h"
 #include "shop/WYNBrowseView.h"
+#include "tests/support/PhoneSizes.h"
 
 namespace {
 
@@ -62,7 +63,7 @@ TEST_F(TrendsViewControllerTest, WindowsOfFifteenUntilTheNoDataAnswer) {
 }
 
 TEST_F(TrendsViewControllerTest, TheGridStartsRightUnderTheBarAndTheBrowserCoversTheScreen) {
-    for (ui::Size screen : {ui::Size{320, 480}, ui::Size{375, 667}, ui::Size{414, 736}}) {
+    for (ui::Size screen : kPhoneSizes) {
         SCOPED_TRACE(screen.width);
         useScreen(screen);
         openWall(20);

@@ -6,6 +6,7 @@
 #include "platform/ui/SlidingTabBar.h"
 #include "tests/support/LayoutAudit.h"
 #include "tests/wallet/WalletFixture.h"
+#include "tests/support/PhoneSizes.h"
 
 #include <functional>
 
@@ -231,4 +232,4 @@ TEST_P(WalletAtSize, TheBottomBarShowsWhole) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Sizes, WalletAtSize,
-                         ::testing::Values(ui::Size{320, 480}, ui::Size{375, 667}, ui::Size{414, 736}));
+                         ::testing::ValuesIn(kPhoneSizes), phoneSizeTestName);

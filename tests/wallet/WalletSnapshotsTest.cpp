@@ -1,5 +1,6 @@
 #include "tests/support/ReferencePicture.h"
 #include "tests/wallet/WalletFixture.h"
+#include "tests/support/PhoneSizes.h"
 
 #include <string>
 
@@ -47,6 +48,6 @@ TEST_P(WalletSnapshots, EveryWalletScreen) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Sizes, WalletSnapshots,
-                         ::testing::Values(ui::Size{320, 480}, ui::Size{375, 667}, ui::Size{414, 736}));
+                         ::testing::ValuesIn(kPhoneSizes), phoneSizeTestName);
 
 }  // namespace

@@ -14,7 +14,7 @@ constexpr const char* kAlipayPath = "/api/KXShopWithdrawOrder";
 constexpr const char* kBankPath = "/api/KxShopWithdrawOrders";
 
 struct Entries {
-    std::string name, account, amount, bank;
+    std::string name, account, amount, bank{};
 };
 
 }  // namespace
