@@ -6,6 +6,7 @@
 #include "platform/ui/Application.h"
 #include "platform/ui/Automation.h"
 #include "platform/ui/CommandLine.h"
+#include "platform/ui/DatePicker.h"
 #include "platform/ui/Keyboard.h"
 #include "platform/ui/Painter.h"
 #include "platform/ui/Renderer.h"
@@ -153,6 +154,10 @@ void WindowFrontEnd::handle(const SDL_Event& event) {
         touch_->ended(toPoints(event.button.x, event.button.y));
         touch_.reset();
         break;
+    case SDL_MOUSEWHEEL:
+        turnWheelAt(toPoints(event.wheel.mouseX, event.wheel.mouseY),
+                    event.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -event.wheel.y : event.wheel.y);
+        break;
     case SDL_WINDOWEVENT:
         // Pointer gone mid-drag: the phone would cancel the touch.
         if (event.window.event == SDL_WINDOWEVENT_LEAVE && touch_ && !(SDL_GetMouseState(nullptr, nullptr) & SDL_BUTTON_LMASK)) {
@@ -171,6 +176,19 @@ void WindowFrontEnd::handle(const SDL_Event& event) {
         break;
     default:
         break;
+    }
+}
+
+void WindowFrontEnd::turnWheelAt(ui::Point point, int notches) {
+    if (notches == 0) return;
+    auto win = ui::Application::shared().frontmostWindow();
+    if (!win) return;
+    // The wheel away from the person shows what lies above: earlier rows.
+    for (auto v = win->hitTest(win->convertPointFrom(point, nullptr)); v; v = v->superview()) {
+        if (auto wheel = std::dynamic_pointer_cast<ui::DatePicker>(v)) {
+            wheel->turnBy(-notches);
+            return;
+        }
     }
 }
 

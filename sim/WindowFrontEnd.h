@@ -25,9 +25,10 @@ class CommandReader;
 // The phone on the desktop (SDL2): the screen rendered at the scale and shown scaled to the
 // window, which starts fitted to the display and may be resized (see WindowFit), the mouse as a finger
 // (press, drag, release go through the touch dispatcher, so taps, scrolling and swipes behave
-// as on the phone), the keyboard typing into the focused field, and automation commands from
-// stdin or --script at the same time. The main run loop drives everything: a 16 ms timer
-// pumps SDL's events and redraws when the view tree changed or an animation runs.
+// as on the phone; its wheel turns a date wheel), the keyboard typing into the focused field,
+// and automation commands from stdin or --script at the same time. The main run loop drives
+// everything: a 16 ms timer pumps SDL's events and redraws when the view tree changed or an
+// animation runs.
 class WindowFrontEnd {
 public:
     WindowFrontEnd(ui::Automation& automation, const SimOptions& options);
@@ -52,6 +53,8 @@ public:
 
 private:
     void handle(const SDL_Event& event);
+    // The mouse wheel turns a date wheel under the pointer, a row a notch.
+    void turnWheelAt(ui::Point point, int notches);
     void redrawIfNeeded();
     void draw();
     void runCommand(const std::string& line);

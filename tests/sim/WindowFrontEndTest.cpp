@@ -2,6 +2,7 @@
 #include "sim/WindowFrontEnd.h"
 
 #include "platform/ui/Button.h"
+#include "platform/ui/DatePicker.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/ViewController.h"
 #include "tests/support/AppFixture.h"
@@ -138,6 +139,42 @@ TEST_F(WindowFrontEndTest, TheWindowFitsTheDisplayPresentsTheScreenScaledAndMaps
     EXPECT_EQ(screen->taps, 2);
     click(front, 10, int(530 * k2));  // on the bar: the finger lands off the screen
     EXPECT_EQ(screen->taps, 2);
+}
+
+TEST_F(WindowFrontEndTest, TheMouseWheelTurnsTheDateWheelUnderThePointer) {
+    auto screen = ui::ViewController::create();
+    auto picker = ui::DatePicker::create(ui::Rect(0, 100, 320, 216));
+    picker->setDatePickerMode(ui::DatePickerMode::date);
+    picker->setDate(100 * 86400.0 + 3600);
+    screen->view()->addSubview(picker);
+    showRoot(screen);
+    SimOptions options;
+    WindowFrontEnd front(automation(), options);
+    ASSERT_TRUE(front.open()) << front.error();
+    const double k = front.windowSize().height / ui::Screen::main().size().height;
+
+    struct Step {
+        const char* name;
+        double y;
+        int notches;
+        double days;
+    } steps[] = {
+        {"away from the person: earlier days", 200, 2, 98},
+        {"towards the person: later days", 200, -1, 99},
+        {"outside the wheel: nothing", 400, 3, 99},
+    };
+    for (auto& s : steps) {
+        SCOPED_TRACE(s.name);
+        SDL_Event e{};
+        e.type = SDL_MOUSEWHEEL;
+        e.wheel.y = s.notches;
+        e.wheel.mouseX = static_cast<Sint32>(160 * k);
+        e.wheel.mouseY = static_cast<Sint32>(s.y * k);
+        SDL_PushEvent(&e);
+        front.frame();
+        ASSERT_TRUE(Succeeded(idle()));
+        EXPECT_EQ(picker->date(), s.days * 86400 + 3600);
+    }
 }
 
 }  // namespace
