@@ -308,6 +308,37 @@ bool Automation::showsBackImage(const View& view) const {
     return image && image->name() == backImageName_;
 }
 
+CommandResult Automation::drag(Point from, Point to, double s) {
+    auto win = window();
+    if (!win) return CommandResult::failure("no window");
+    if (!win->bounds().contains(from) || !win->bounds().contains(to)) return CommandResult::failure("point outside the screen");
+    if (!(s >= 0) || !std::isfinite(s)) return CommandResult::failure("drag needs a number of seconds");
+    // As a tap at a point: an overlay passing goes first.
+    waitUntilReady([&]() -> std::string {
+        auto hit = win->hitTest(win->convertPointFrom(from, nullptr));
+        if (std::dynamic_pointer_cast<CoverView>(hit)) return "covered";
+        return {};
+    });
+    TouchDispatcher touches(win);
+    auto hit = touches.began(win->convertPointFrom(from, nullptr));
+    char where[96];
+    std::snprintf(where, sizeof where, "from %g %g to %g %g", from.x, from.y, to.x, to.y);
+    if (!hit) {
+        settle();
+        return CommandResult::failure(std::string("nothing to touch ") + where);
+    }
+    constexpr int kSteps = 12;
+    for (int i = 1; i <= kSteps; ++i) {
+        advance(s / kSteps);
+        double t = static_cast<double>(i) / kSteps;
+        double eased = t * t * (3 - 2 * t);
+        touches.moved(win->convertPointFrom({from.x + (to.x - from.x) * eased, from.y + (to.y - from.y) * eased}, nullptr));
+    }
+    touches.ended(win->convertPointFrom(to, nullptr));
+    settle();
+    return CommandResult::success("dragged " + ViewFinder::describe(*hit) + " " + where);
+}
+
 CommandResult Automation::back() {
     std::shared_ptr<View> target;
     Point point;
@@ -727,6 +758,13 @@ void Automation::registerBuiltins() {
             if (a[0] == "down") return swipe(SwipeDirection::down);
         }
         return usage("swipe left|right|up|down");
+    });
+    registerCommand("drag", [this](const Arguments& a) {
+        double v[5] = {0, 0, 0, 0, defaultDragSeconds};
+        bool ok = a.size() == 4 || a.size() == 5;
+        for (size_t i = 0; ok && i < a.size(); ++i) ok = parseNumber(a[i], v[i]);
+        if (!ok || v[4] < 0 || v[4] > 60) return usage("drag X1 Y1 X2 Y2 [SECONDS]");
+        return drag({v[0], v[1]}, {v[2], v[3]}, v[4]);
     });
     registerCommand("pinch", [this](const Arguments& a) {
         double scale = 0;

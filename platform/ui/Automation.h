@@ -69,6 +69,11 @@ public:
     CommandResult type(const std::string& text);
     CommandResult erase(int count = -1);  // -1: everything
     CommandResult done();
+    // A finger from one screen point to another over `seconds` of app time (touch down, moves,
+    // up), delivered to whatever lies on top at the start; its pace eases in and out, as a
+    // finger placing something does.
+    CommandResult drag(Point from, Point to, double seconds = defaultDragSeconds);
+    static constexpr double defaultDragSeconds = 0.3;
     CommandResult swipe(SwipeDirection direction);
     CommandResult pull();
     CommandResult scrollEnd();
