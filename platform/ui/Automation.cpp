@@ -9,6 +9,7 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/CommandLine.h"
 #include "platform/ui/CoverView.h"
+#include "platform/ui/DatePicker.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Keyboard.h"
 #include "platform/ui/Label.h"
@@ -465,27 +466,40 @@ namespace {
 
 struct ScrollChoice {
     std::shared_ptr<ScrollView> view;
+    std::shared_ptr<DatePicker> wheel;  // instead of a scroll view: a date wheel turns up and down
+    Rect visibleRect;
     std::string error;
 };
 
-ScrollChoice chooseScrollView(const std::shared_ptr<Window>& win, bool horizontal) {
-    if (!win) return {nullptr, "no window"};
+// The screen's scroll view: along the swipe before across it, at the screen's centre before
+// elsewhere, the frontmost of equals. `reachable`: only one a finger reaches (not under a
+// dimmed cover such as the date view's), or a date wheel, which turns up and down.
+ScrollChoice chooseScrollView(const std::shared_ptr<Window>& win, bool horizontal, bool reachable = false) {
+    if (!win) return {nullptr, nullptr, {}, "no window"};
     Point centre{win->bounds().midX(), win->bounds().midY()};
-    std::shared_ptr<ScrollView> best;
+    ScrollChoice best;
     int bestRank = -1;
-    auto entries = ViewFinder(win).visibleViews();
+    ViewFinder finder(win);
+    auto entries = finder.visibleViews();
     for (auto it = entries.rbegin(); it != entries.rend(); ++it) {
         auto sv = std::dynamic_pointer_cast<ScrollView>(it->view);
-        if (!sv || !sv->isScrollEnabled()) continue;
+        auto wheel = reachable ? std::dynamic_pointer_cast<DatePicker>(it->view) : nullptr;
+        if (!wheel && (!sv || !sv->isScrollEnabled())) continue;
+        if (reachable && !finder.reach(*it).point) continue;
         // Along the screen's axis: a list turned a quarter turn pages sideways on screen.
-        bool along = sv->canScroll(horizontal ? SwipeDirection::left : SwipeDirection::up);
+        bool along = wheel ? !horizontal : sv->canScroll(horizontal ? SwipeDirection::left : SwipeDirection::up);
         bool atCentre = it->visibleRect.contains(centre);
         int rank = (along ? 2 : 0) + (atCentre ? 1 : 0);
-        if (rank > bestRank) best = sv, bestRank = rank;
+        if (rank > bestRank) best = {sv, wheel, it->visibleRect, {}}, bestRank = rank;
     }
-    if (!best) return {nullptr, "no scroll view on the screen"};
-    return {best, {}};
+    if (bestRank < 0) return {nullptr, nullptr, {}, "no scroll view on the screen"};
+    if (best.wheel) best.view = nullptr;
+    return best;
 }
+
+constexpr double kFlickDistance = 90;
+constexpr double kFlickSeconds = 0.08;
+constexpr int kFlickSteps = 4;
 
 const char* directionName(SwipeDirection d) {
     switch (d) {
@@ -507,7 +521,31 @@ std::string offsetText(const ScrollView& sv) {
 
 CommandResult Automation::swipe(SwipeDirection direction) {
     bool horizontal = direction == SwipeDirection::left || direction == SwipeDirection::right;
-    auto choice = chooseScrollView(window(), horizontal);
+    auto win = window();
+    if (!win) return CommandResult::failure("no window");
+    // A finger waits for an overlay passing over the middle of the screen.
+    waitUntilReady([&]() -> std::string {
+        auto hit = win->hitTest(win->convertPointFrom({win->bounds().midX(), win->bounds().midY()}, nullptr));
+        return std::dynamic_pointer_cast<CoverView>(hit) ? "covered" : "";
+    });
+    auto choice = chooseScrollView(win, horizontal, true);
+    if (auto wheel = choice.wheel) {
+        if (horizontal) return CommandResult::failure("the date wheel turns up and down only");
+        // A flick: a quick straight stroke through the wheel's middle, which keeps it turning.
+        Point from{choice.visibleRect.midX(), choice.visibleRect.midY()};
+        Point to{from.x, from.y + (direction == SwipeDirection::up ? -kFlickDistance : kFlickDistance)};
+        TouchDispatcher touches(win);
+        touches.began(win->convertPointFrom(from, nullptr));
+        for (int i = 1; i <= kFlickSteps; ++i) {
+            advance(kFlickSeconds / kFlickSteps);
+            double t = static_cast<double>(i) / kFlickSteps;
+            touches.moved(win->convertPointFrom({from.x, from.y + (to.y - from.y) * t}, nullptr));
+        }
+        touches.ended(win->convertPointFrom(to, nullptr));
+        settle();
+        return CommandResult::success(std::string("swiped ") + directionName(direction) + " on " + wheel->className() +
+                                      ", " + wheel->dateText());
+    }
     if (!choice.view) return CommandResult::failure(choice.error);
     auto sv = choice.view;
     sv->swipe(direction);

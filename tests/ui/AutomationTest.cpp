@@ -682,14 +682,15 @@ TEST_F(AutomationTest, ADragGoesToWhatIsOnTopWhereItStarts) {
     EXPECT_FALSE(run("drag 100 500 100 900").ok);  // off the screen
     EXPECT_FALSE(run("drag 100 500 100").ok);
 
-    // A dimmed cover over the list, as the date view lays over the orders: a drag that starts
-    // on it does not reach the list beneath.
+    // A dimmed cover over the list, as the date view lays over the orders: neither a drag that
+    // starts on it nor a swipe reaches the list beneath.
     auto cover = Button::create(window()->bounds());
     cover->setBackgroundColor(Color::rgba(0, 0, 0, 0.4));
     window()->addSubview(cover);
     auto dragged = run("drag 100 500 100 200");
     EXPECT_TRUE(Succeeded(dragged));
     EXPECT_NE(dragged.line().find("Button"), std::string::npos) << dragged.line();
+    EXPECT_FALSE(run("swipe up").ok);
     EXPECT_NEAR(table->contentOffset().y, 300, 1);
 }
 
