@@ -110,6 +110,14 @@ std::string Button::currentTitle() const {
     return titleForState(state()).value_or(std::string());
 }
 
+std::string Button::automationText() const {
+    auto title = currentTitle();
+    if (!title.empty()) return title;
+    if (auto image = currentImage(); image && !image->name().empty()) return image->name();
+    if (auto image = currentBackgroundImage(); image && !image->name().empty()) return image->name();
+    return {};
+}
+
 std::shared_ptr<Image> Button::currentImage() const { return imageForState(state()); }
 std::shared_ptr<Image> Button::currentBackgroundImage() const { return backgroundImageForState(state()); }
 Color Button::currentTitleColor() const { return titleColorForState(state()); }

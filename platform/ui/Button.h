@@ -22,7 +22,9 @@ public:
     static std::shared_ptr<Button> create(Rect frame, ButtonType type = ButtonType::custom);
     explicit Button(ButtonType type = ButtonType::custom, Rect frame = {});
     std::string className() const override { return "Button"; }
-    std::string automationText() const override { return currentTitle(); }
+    // The title; a button without one answers to its image's name, as a phone labels an
+    // image-only control by default.
+    std::string automationText() const override;
     ButtonType buttonType() const { return type_; }
 
     void setTitle(const std::optional<std::string>& title, ControlState state = ControlState::normal);

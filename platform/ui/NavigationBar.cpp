@@ -31,7 +31,8 @@ public:
         setEnabled(item_->isEnabled());
     }
     std::string className() const override { return "BarButtonItem"; }
-    std::string automationText() const override { return item_->image() ? std::string() : item_->title(); }
+    // An image item answers to its image's name, as a phone labels an image-only control.
+    std::string automationText() const override { return item_->image() ? item_->image()->name() : item_->title(); }
     const std::shared_ptr<BarButtonItem>& item() const { return item_; }
 
     Size intrinsicContentSize() const override {

@@ -9,7 +9,9 @@
 #include "platform/ui/AlertView.h"
 #include "platform/ui/Layer.h"
 #include "platform/ui/AlertViewDelegate.h"
+#include "platform/ui/BarButtonItem.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/Image.h"
 #include "platform/ui/CommandLine.h"
 #include "platform/ui/Keyboard.h"
 #include "platform/ui/Label.h"
@@ -411,7 +413,7 @@ TEST_F(AutomationTest, BackTapsTheBackItemOfAScreensOwnBar) {
     automation().setBackImageName("icon_10_left");
     navigation->pushViewController(std::make_shared<OwnBar>(), false);
     automation().settle();
-    EXPECT_EQ(back().line(), "ok tapped Button (back)");
+    EXPECT_EQ(back().line(), "ok tapped Button \"icon_10_left\" (back)");  // named by its image
     EXPECT_EQ(navigation->topViewController(), home);
 
     automation().setBackImageName("");
@@ -673,6 +675,24 @@ TEST_F(AutomationTest, RegisteredCommandsJoinTheLanguage) {
 }  // namespace
 
 namespace {
+
+TEST_F(AutomationTest, ImageOnlyControlsAnswerToTheirImagesNames) {
+    int backs = 0;
+    auto item = BarButtonItem::create(Image::named("icon_10_left"), BarButtonItemStyle::plain);
+    item->setTarget(home->weak_from_this(), [&backs] { ++backs; });
+    home->navigationItem().setLeftBarButtonItem(item);
+    home->count->setTitle(std::nullopt);
+    home->count->setImage(Image::named("jiantou"));
+    home->next->setImage(Image::named("grid"));  // titled: it keeps answering to its title
+    navigation->view()->layoutIfNeeded();
+
+    EXPECT_TRUE(Succeeded(tap("item:icon_10_left")));
+    EXPECT_EQ(backs, 1);
+    EXPECT_TRUE(Succeeded(tap("button:jiantou")));
+    EXPECT_EQ(home->tapCount, 1);
+    EXPECT_FALSE(isVisible("grid"));
+    EXPECT_TRUE(isVisible("Next"));
+}
 
 TEST_F(AutomationTest, ADragGoesToWhatIsOnTopWhereItStarts) {
     ASSERT_TRUE(Succeeded(tap("Next")));
