@@ -1,4 +1,5 @@
 #include "orders/BRUDatePickerView.h"
+#include "platform/base/Str.h"
 #include "orders/DetailOrderViewController.h"
 #include "orders/oFormTableViewCell.h"
 #include "orders/oFromTableViewController.h"
@@ -74,6 +75,15 @@ protected:
         auto names = r.formNames();
         std::sort(names.begin(), names.end());
         return names;
+    }
+
+    static constexpr double kRow = ui::DatePicker::kRowHeight;
+    static std::string dragLine(double x1, double y1, double x2, double y2, double seconds = 0.3) {
+        return "drag " + std::to_string(x1) + " " + std::to_string(y1) + " " + std::to_string(x2) + " " +
+               std::to_string(y2) + " " + std::to_string(seconds);
+    }
+    static std::string dayBefore(double date, int days) {
+        return ui::DatePicker::formatLocal(date - days * 86400.0, "%Y-%m-%d");
     }
 
     std::shared_ptr<ui::ViewController> home;
@@ -180,15 +190,73 @@ TEST_F(OrderManagementTest, APickedDayHoldsForOneAnswerOfOnePage) {
     EXPECT_EQ(field(lastList(), "besttime"), "");
 }
 
-TEST_F(OrderManagementTest, TheDateViewOffersNoDayAfterItOpened) {
-    serveLists(1);
+TEST_F(OrderManagementTest, ADayTurnedBackOnTheWheelFiltersThePageOnScreen) {
+    serveLists(3);
     showOrders();
-    screen->RightBarButton();
+    selectTab(2);
+    ASSERT_TRUE(Succeeded(tap("item:grid")));
     auto picker = screen->pikerView()->datePickerView();
     double opened = picker->date();
-    picker->selectDate(opened + 3 * 86400);
-    EXPECT_LE(picker->date(), opened);
-    EXPECT_EQ(picker->dateText(), ui::DatePicker::formatLocal(opened, "%Y-%m-%d"));
+    auto wheel = picker->convertRectTo(picker->bounds(), nullptr);
+    // The finger down two rows brings the day before yesterday to the band.
+    ASSERT_TRUE(Succeeded(run(dragLine(wheel.midX(), wheel.midY(), wheel.midX(), wheel.midY() + 2 * kRow))));
+    EXPECT_EQ(picker->dateText(), dayBefore(opened, 2));
+    ASSERT_TRUE(Succeeded(tap("确定")));
+    settle();
+    auto r = lastList();
+    EXPECT_EQ(field(r, "orderstate"), "2");
+    EXPECT_EQ(field(r, "besttime"), dayBefore(opened, 2));
+    EXPECT_TRUE(base::Str::matches(field(r, "besttime"), "\\d{4}-\\d{2}-\\d{2}")) << field(r, "besttime");
+}
+
+TEST_F(OrderManagementTest, TheWheelSettlesOnAllowedDaysOnly) {
+    serveLists(3);
+    showOrders();
+    ASSERT_TRUE(Succeeded(tap("item:grid")));
+    auto picker = screen->pikerView()->datePickerView();
+    double opened = picker->date();
+    int changes = 0;
+    picker->addAction([&changes](ui::Control&) { ++changes; }, ui::ControlEvent::valueChanged);
+    auto wheel = picker->convertRectTo(picker->bounds(), nullptr);
+    const double x = wheel.midX(), mid = wheel.midY();
+    auto list = page(0)->tableView();
+    const auto listOffset = list->contentOffset();
+
+    struct Step {
+        const char* name;
+        std::string command;
+        int daysBack;
+    } steps[] = {
+        {"a drag past the latest day springs back", dragLine(x, mid, x, mid - 3 * kRow), 0},
+        {"a tap on a greyed later day", "tap " + std::to_string(x) + " " + std::to_string(mid + kRow), 0},
+        {"a tap on the row above the band", "tap " + std::to_string(x) + " " + std::to_string(mid - kRow), 1},
+        {"a slow drag back three rows", dragLine(x, mid, x, mid + 3 * kRow, 1.5), 4},
+        {"a swipe up into later days springs back", "swipe up", 0},
+    };
+    for (auto& step : steps) {
+        SCOPED_TRACE(step.name);
+        ASSERT_TRUE(Succeeded(run(step.command)));
+        EXPECT_EQ(picker->dateText(), dayBefore(opened, step.daysBack));
+        EXPECT_EQ(picker->wheelOffset(), 0);
+    }
+    // A flick keeps turning after the finger has gone, and the list under the cover stays.
+    ASSERT_TRUE(Succeeded(swipe("down")));
+    EXPECT_LT(picker->date(), opened - 1.5 * 86400);
+    EXPECT_EQ(list->contentOffset(), listOffset);
+
+    // The value changes once the wheel has settled, not while it turns.
+    changes = 0;
+    const std::string before = picker->dateText();
+    const double was = picker->date();
+    picker->turnBy(-2);
+    ASSERT_TRUE(Succeeded(wait(0.1)));
+    EXPECT_TRUE(picker->isTurning());
+    EXPECT_EQ(picker->dateText(), before);
+    EXPECT_EQ(changes, 0);
+    ASSERT_TRUE(Succeeded(idle()));
+    EXPECT_FALSE(picker->isTurning());
+    EXPECT_EQ(picker->dateText(), dayBefore(was, 2));
+    EXPECT_EQ(changes, 1);
 }
 
 TEST_F(OrderManagementTest, DatePanelPaddingGrowsWithTheScreen) {

@@ -35,8 +35,7 @@ std::string script(const std::filesystem::path& folder) {
            "tap 店铺动态\n"
            "idle\n"
            "absent 订单管理\n"
-           "# the add item, the second from the right\n"
-           "tap 293 42\n"
+           "tap item:ic_note_add_black_24dp\n"
            "tap 从手机选择\n"
            "tap p1.png\n"
            "tap p2.png\n"
@@ -50,8 +49,8 @@ std::string script(const std::filesystem::path& folder) {
            "pinch 0.2\n"
            "tap 187 333\n"
            "wait 0.6\n"
-           "# delete mode: the rightmost item, then the first picture's badge\n"
-           "tap 345 42\n"
+           "# delete mode, then the first picture's badge\n"
+           "tap item:ic_delete_black_18dp\n"
            "tap " +
            point(5 + kSide - 14, 64 + 5 + 14) + "\n" +
            "expect 主人,确定删除这张图片?\n"

@@ -22,7 +22,7 @@ swipe left
 idle
 expect "订单号: MV20260001"
 # today only: the date button at the bar's right
-tap 350 42
+tap item:grid
 expect 确定
 tap 确定
 idle
