@@ -143,15 +143,19 @@ void resetPassword(BackendContext& ctx, const httplib::Request& req, httplib::Re
     if (!shopId) return Reply::fail(res, kNotRegistered);
     // The app sends the stored shop id as a number's text, which may read "1" or "1.0".
     if (payPassword && form.number("shopid") != static_cast<double>(*shopId)) return Reply::fail(res, "店铺信息不符");
-    if (!consumeCode(ctx, phone, form.field("random"), res)) return;
     auto hash = BackendCrypto::hashPassword(*plain);
+    // The code is used up only together with the new password taking effect.
+    Database::Transaction transaction(db);
+    if (!consumeCode(ctx, phone, form.field("random"), res)) return transaction.commit();  // keeps the miss counted
     if (payPassword) {
         db.prepare("UPDATE shops SET paypass_hash = ? WHERE id = ?").bindAll(hash, *shopId).run();
+        transaction.commit();
         return Reply::ok(res, "提现密码修改成功");
     }
     db.prepare("UPDATE shops SET password_hash = ? WHERE id = ?").bindAll(hash, *shopId).run();
     // Sessions opened with the old password end with it.
     db.prepare("DELETE FROM tokens WHERE shop_id = ?").bindAll(*shopId).run();
+    transaction.commit();
     Reply::ok(res, "密码重置成功");
 }
 

@@ -61,6 +61,8 @@ bool Backend::start(const std::string& dbPath, int port) {
         BackendSchema::create(*db_);
         ctx_ = std::make_unique<BackendContext>(*db_, config_);
         DemoSeed::seed(*db_, ctx_->now());
+        if (int swept = ImageStore::sweepOrphans(*db_))
+            base::Log::format("[morvela-backend] %d pictures without an owner removed", swept);
     } catch (const std::exception& e) {
         error_ = e.what();
         ctx_.reset();

@@ -115,7 +115,9 @@ void DemoSeed::seed(Database& db, double now) {
     for (int i = 0; i < 6; ++i)
         ImageStore::putIfMissing(db, "Image/shop/order_" + std::to_string(i) + ".jpg", "image/jpeg",
                                  DemoImages::tileJpeg(i * 60));
-    ImageStore::putIfMissing(db, "Image/shoppic/" + kPicture, "image/jpeg", DemoImages::shopPictureJpeg());
+    // Only while a shop still shows it: a replaced one is swept at start.
+    if (ShopStore::pictureInUse(db, kPicture))
+        ImageStore::putIfMissing(db, "Image/shoppic/" + kPicture, "image/jpeg", DemoImages::shopPictureJpeg());
     ImageStore::putIfMissing(db, kShareLogoPath, "image/png", DemoImages::logoPng());
     SpreadStore::seedBanners(db);
 }

@@ -38,6 +38,16 @@ std::optional<ImageStore::Image> ImageStore::get(Database& db, const std::string
     return Image{st.text(0), st.blob(1)};
 }
 
+int ImageStore::sweepOrphans(Database& db) {
+    auto lock = db.lock();
+    return db
+        .prepare("DELETE FROM images WHERE "
+                 "(path LIKE 'Image/shop/%' AND substr(path, 12) NOT IN (SELECT image FROM notices) "
+                 "  AND path NOT IN (SELECT showimg FROM orders)) "
+                 "OR (path LIKE 'Image/shoppic/%' AND substr(path, 15) NOT IN (SELECT picture FROM shops))")
+        .run();
+}
+
 std::optional<ImageStore::Image> ImageStore::fromUpload(const httplib::Request& req, std::string& error) {
     if (!req.has_file("file") || req.get_file_value("file").content.empty()) {
         error = "请选择要上传的图片";

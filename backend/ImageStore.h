@@ -26,6 +26,9 @@ public:
     static void putIfMissing(Database& db, const std::string& path, const std::string& contentType,
                              const std::string& data);
     static std::optional<Image> get(Database& db, const std::string& path);
+    // Removes the notice, order and shop pictures that nothing refers to any more (left by a
+    // replaced shop picture or by files from before their writes were atomic); the count removed.
+    static int sweepOrphans(Database& db);
 
     // The picture of a multipart upload's part "file": a JPEG or PNG of at most kMaxUpload
     // bytes. On failure, nothing and the message for the envelope in error.

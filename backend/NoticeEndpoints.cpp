@@ -1,6 +1,7 @@
 #include "backend/NoticeEndpoints.h"
 
 #include "backend/BackendContext.h"
+#include "backend/Database.h"
 #include "backend/ImageStore.h"
 #include "backend/NoticeStore.h"
 #include "backend/Paging.h"
@@ -25,9 +26,10 @@ void addNotice(BackendContext& ctx, const httplib::Request& req, httplib::Respon
     auto upload = ShopUpload::read(ctx, req, res, 8);
     if (!upload) return;
     auto& db = ctx.db();
-    auto lock = db.lock();
+    Database::Transaction transaction(db);
     ImageStore::put(db, NoticeStore::kFolder + upload->name, upload->image.contentType, upload->image.data);
     NoticeStore::add(db, upload->shopId, upload->name, ctx.now());
+    transaction.commit();
     Reply::ok(res, "上传成功");
 }
 

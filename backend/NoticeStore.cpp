@@ -35,13 +35,14 @@ base::Json NoticeStore::page(Database& db, int64_t shopId, int64_t offset, int64
 }
 
 bool NoticeStore::remove(Database& db, int64_t shopId, int64_t noticeId) {
-    auto lock = db.lock();
+    Database::Transaction transaction(db);
     auto st = db.prepare("SELECT image FROM notices WHERE id = ? AND shop_id = ?");
     st.bindAll(noticeId, shopId);
     if (!st.step()) return false;
     std::string image = st.text(0);
     db.prepare("DELETE FROM notices WHERE id = ?").bindAll(noticeId).run();
     db.prepare("DELETE FROM images WHERE path = ?").bindAll(std::string(kFolder) + image).run();
+    transaction.commit();
     return true;
 }
 

@@ -43,9 +43,10 @@ void uploadShopPicture(BackendContext& ctx, const httplib::Request& req, httplib
     auto upload = ShopUpload::read(ctx, req, res, 6);
     if (!upload) return;
     auto& db = ctx.db();
-    auto lock = db.lock();
+    Database::Transaction transaction(db);
     ImageStore::put(db, "Image/shoppic/" + upload->name, upload->image.contentType, upload->image.data);
     db.prepare("UPDATE shops SET picture = ? WHERE id = ?").bindAll(upload->name, upload->shopId).run();
+    transaction.commit();
     Reply::ok(res, "上传成功", {{"picname", upload->name}});
 }
 

@@ -8,28 +8,22 @@
 std::optional<int64_t> ShopStore::create(Database& db, const NewShop& shop, double now) {
     auto passwordHash = BackendCrypto::hashPassword(shop.password);
     auto payHash = shop.payPassword.empty() ? std::string() : BackendCrypto::hashPassword(shop.payPassword);
-    auto lock = db.lock();
+    Database::Transaction transaction(db);
     if (idForPhone(db, shop.phone)) return std::nullopt;
-    db.exec("BEGIN");
-    try {
-        auto st = db.prepare(
-            "INSERT INTO shops (phone, password_hash, paypass_hash, shopname, shopaddress, shopphone, contactsname, "
-            "companyname, promoter, shopbio, goldsalesman, goldsalesmanphone, picture, latitude, longitude, created) "
-            "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
-        st.bindAll(shop.phone, passwordHash, payHash, shop.shopname, shop.shopaddress, shop.shopphone,
-                   shop.contactsname, shop.companyname, shop.promoter, shop.shopbio, shop.goldsalesman,
-                   shop.goldsalesmanphone, shop.picture, shop.latitude, shop.longitude, now);
-        if (payHash.empty()) st.bindNull(3);
-        st.run();
-        int64_t id = db.lastInsertId();
-        auto code = db.prepare("UPDATE shops SET qrcode = ? WHERE id = ?");
-        code.bindAll(shop.qrcode.empty() ? codeForId(id) : shop.qrcode, id).run();
-        db.exec("COMMIT");
-        return id;
-    } catch (...) {
-        db.exec("ROLLBACK");
-        throw;
-    }
+    auto st = db.prepare(
+        "INSERT INTO shops (phone, password_hash, paypass_hash, shopname, shopaddress, shopphone, contactsname, "
+        "companyname, promoter, shopbio, goldsalesman, goldsalesmanphone, picture, latitude, longitude, created) "
+        "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
+    st.bindAll(shop.phone, passwordHash, payHash, shop.shopname, shop.shopaddress, shop.shopphone,
+               shop.contactsname, shop.companyname, shop.promoter, shop.shopbio, shop.goldsalesman,
+               shop.goldsalesmanphone, shop.picture, shop.latitude, shop.longitude, now);
+    if (payHash.empty()) st.bindNull(3);
+    st.run();
+    int64_t id = db.lastInsertId();
+    auto code = db.prepare("UPDATE shops SET qrcode = ? WHERE id = ?");
+    code.bindAll(shop.qrcode.empty() ? codeForId(id) : shop.qrcode, id).run();
+    transaction.commit();
+    return id;
 }
 
 std::optional<int64_t> ShopStore::idForPhone(Database& db, const std::string& phone) {
@@ -52,6 +46,13 @@ std::string ShopStore::qrcode(Database& db, int64_t shopId) {
     auto st = db.prepare("SELECT qrcode FROM shops WHERE id = ?");
     st.bind(1, shopId);
     return st.step() ? st.text(0) : std::string();
+}
+
+bool ShopStore::pictureInUse(Database& db, const std::string& picture) {
+    auto lock = db.lock();
+    auto st = db.prepare("SELECT 1 FROM shops WHERE picture = ? LIMIT 1");
+    st.bind(1, picture);
+    return st.step();
 }
 
 std::optional<std::string> ShopStore::payPasswordHash(Database& db, int64_t shopId) {

@@ -26,6 +26,7 @@ public:
     static std::optional<int64_t> idForPhone(Database& db, const std::string& phone);
     static bool exists(Database& db, int64_t shopId);
     static std::string qrcode(Database& db, int64_t shopId);
+    static bool pictureInUse(Database& db, const std::string& picture);
     // The stored hash of the shop's pay password; nothing when none is set.
     static std::optional<std::string> payPasswordHash(Database& db, int64_t shopId);
     // The login answer's "msg" object.

@@ -67,14 +67,8 @@ void SpreadStore::seedBanners(Database& db) {
 }
 
 void SpreadStore::seedMembers(Database& db, int64_t shopId, double now) {
-    auto lock = db.lock();
-    db.exec("BEGIN");
-    try {
-        // Denser towards today: member i joined i * i half hours ago (the last about a year ago).
-        for (int i = 0; i < kSeedMembers; ++i) addMember(db, shopId, now - i * i * 1800.0);
-        db.exec("COMMIT");
-    } catch (...) {
-        db.exec("ROLLBACK");
-        throw;
-    }
+    Database::Transaction transaction(db);
+    // Denser towards today: member i joined i * i half hours ago (the last about a year ago).
+    for (int i = 0; i < kSeedMembers; ++i) addMember(db, shopId, now - i * i * 1800.0);
+    transaction.commit();
 }

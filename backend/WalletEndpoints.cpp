@@ -111,18 +111,12 @@ void withdraw(BackendContext& ctx, const httplib::Request& req, httplib::Respons
     if (!cents) return Reply::fail(res, kMalformedAmount);
     if (*cents == 0) return Reply::fail(res, "金额不能为0");
     record.cents = *cents;
-    auto lock = db.lock();
+    Database::Transaction transaction(db);
     if (*cents > WalletStore::balance(db, *shopId)) return Reply::fail(res, "余额不够");
-    db.exec("BEGIN");
-    try {
-        WalletStore::add(db, *shopId, record, ctx.now());
-        // Held from the balance until the review pays it out or gives it back.
-        WalletStore::addToBalance(db, *shopId, -*cents);
-        db.exec("COMMIT");
-    } catch (...) {
-        db.exec("ROLLBACK");
-        throw;
-    }
+    WalletStore::add(db, *shopId, record, ctx.now());
+    // Held from the balance until the review pays it out or gives it back.
+    WalletStore::addToBalance(db, *shopId, -*cents);
+    transaction.commit();
     Reply::ok(res, "提现申请已提交,等待管理员审核");
 }
 

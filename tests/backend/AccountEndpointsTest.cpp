@@ -115,6 +115,22 @@ TEST_F(AccountEndpointsTest, SmsCodeResetsTheLoginPassword) {
     EXPECT_EQ(post("/api/RomverToken", {{"token", oldToken}})["msg"], kExpired);
 }
 
+// Using up the code, the new password and the end of the old sessions stand or fall together.
+TEST_F(AccountEndpointsTest, AResetThatFailsHalfwayChangesNothing) {
+    const auto& phone = DemoSeed::kPhone;
+    auto oldToken = demoToken();
+    ASSERT_EQ(sendSms(phone)["retvalue"], 0);
+    auto code = *backend->pendingSmsCode(phone);
+    writesFail("DELETE", "tokens");
+    EXPECT_EQ(reset("/api/UpdatePwd", phone, code, "112233")["msg"], "服务器繁忙,请稍后再试");
+    writesHeal();
+    EXPECT_EQ(login(phone, DemoSeed::kPassword)["retvalue"], 0);
+    EXPECT_EQ(post("/api/ShopBalance", {{"token", oldToken}})["retvalue"], 0);
+    // The code was not used up by the failed try.
+    EXPECT_EQ(reset("/api/UpdatePwd", phone, code, "112233")["retvalue"], 0);
+    EXPECT_EQ(login(phone, "112233")["retvalue"], 0);
+}
+
 TEST_F(AccountEndpointsTest, ExpiredCodeIsRefused) {
     sendSms(DemoSeed::kPhone);
     auto code = backend->pendingSmsCode(DemoSeed::kPhone);

@@ -1,6 +1,7 @@
 #pragma once
 #include "backend/Backend.h"
 #include "backend/BackendCrypto.h"
+#include "backend/Database.h"
 #include "backend/DemoSeed.h"
 
 #include "platform/base/Json.h"
@@ -63,6 +64,23 @@ protected:
     }
 
     std::string dbPath() const { return (dir_ / "backend.sqlite").string(); }
+
+    // Stops and starts the back end on the same file (a new port).
+    void restart() {
+        client.reset();
+        backend->stop();
+        ASSERT_TRUE(backend->start(dbPath(), 0)) << backend->error();
+        client = std::make_unique<httplib::Client>("127.0.0.1", backend->port());
+    }
+
+    // From now on every `write` ("INSERT", "DELETE" ...) on the table fails, as a full disk or a
+    // kill would stop it, until writesHeal().
+    void writesFail(const std::string& write, const std::string& table) {
+        backend->database().exec(("CREATE TRIGGER injected_failure BEFORE " + write + " ON " + table +
+                                  " BEGIN SELECT RAISE(ABORT, 'injected failure'); END")
+                                     .c_str());
+    }
+    void writesHeal() { backend->database().exec("DROP TRIGGER IF EXISTS injected_failure"); }
 
     BackendConfig config;
     std::atomic<double> now{1.8e9};

@@ -91,6 +91,51 @@ TEST_F(NoticeEndpointsTest, AnUploadedPictureComesFirstAndIsServed) {
     EXPECT_EQ(list(token, 1, 100)["msg"].size(), static_cast<size_t>(NoticeStore::kSeedCount + 2));
 }
 
+// A notice and its picture are written and removed together: a write that fails halfway leaves
+// neither a picture without its notice nor a notice without its picture.
+TEST_F(NoticeEndpointsTest, AFailedAddOrDeleteLeavesNeitherHalf) {
+    auto token = demoToken();
+    auto pictures = [&] {
+        auto lock = backend->database().lock();
+        auto st = backend->database().prepare("SELECT COUNT(*) FROM images WHERE path LIKE 'Image/shop/%'");
+        st.step();
+        return st.integer(0);
+    };
+    const auto before = pictures();
+    writesFail("INSERT", "notices");
+    EXPECT_EQ(upload(token, DemoSeed::kShopCode, DemoImages::tileJpeg(10))["msg"], "服务器繁忙,请稍后再试");
+    writesHeal();
+    EXPECT_EQ(pictures(), before);
+
+    auto newest = list(token, 1, 1)["msg"][0];
+    writesFail("DELETE", "images");
+    EXPECT_EQ(post("/api/DeleteNotice", {{"token", token}, {"snid", newest["snid"]}})["msg"], "服务器繁忙,请稍后再试");
+    writesHeal();
+    EXPECT_EQ(list(token, 1, 1)["msg"][0], newest);
+    auto picture = client->Get(("/Image/shop/" + newest["snimage"].get<std::string>()).c_str());
+    ASSERT_TRUE(picture);
+    EXPECT_EQ(picture->status, 200);
+}
+
+// Pictures nobody refers to any more, from files written before, are gone after a start; the
+// notices', the orders' and the shop's own stay.
+TEST_F(NoticeEndpointsTest, PicturesWithoutAnOwnerAreSweptAtStart) {
+    auto jpeg = DemoImages::tileJpeg(40);
+    for (const char* path : {"Image/shop/MV00000001_orphan.jpg", "Image/shoppic/MV00000001_old.jpg"})
+        ImageStore::put(backend->database(), path, "image/jpeg", jpeg);
+    restart();
+    auto status = [&](const std::string& path) {
+        auto res = client->Get(path.c_str());
+        return res ? res->status : 0;
+    };
+    EXPECT_EQ(status("/Image/shop/MV00000001_orphan.jpg"), 404);
+    EXPECT_EQ(status("/Image/shoppic/MV00000001_old.jpg"), 404);
+    auto token = demoToken();
+    EXPECT_EQ(status("/Image/shop/" + list(token, 1, 1)["msg"][0]["snimage"].get<std::string>()), 200);
+    EXPECT_EQ(status("/Image/shop/order_0.jpg"), 200);
+    EXPECT_EQ(status("/Image/shoppic/" + DemoSeed::kPicture), 200);
+}
+
 TEST_F(NoticeEndpointsTest, DeleteTakesOnlyTheTokensOwnNotice) {
     auto token = demoToken();
     auto other = otherShopToken();

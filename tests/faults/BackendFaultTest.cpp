@@ -1,8 +1,12 @@
 // The demo back end as its own process: killed while it writes, its database stays whole and
 // keeps every write it acknowledged; under many parallel clients its memory stays flat.
 #include "backend/BackendConfig.h"
+#include "backend/BackendSchema.h"
 #include "backend/Database.h"
+#include "backend/DemoSeed.h"
 #include "backend/MapCloudEndpoints.h"
+#include "backend/ShopStore.h"
+#include "platform/base/Json.h"
 #include "tests/support/TestDataFolder.h"
 
 #include <gtest/gtest.h>
@@ -16,6 +20,7 @@
 #include <fstream>
 #include <mutex>
 #include <random>
+#include <set>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
@@ -158,6 +163,136 @@ TEST(BackendFault, KilledDuringWritesKeepsAWholeDatabaseWithEveryAcknowledgedWri
     for (const auto& code : acknowledged)
         if (!MapCloudEndpoints::point(database, code)) ++missing;
     EXPECT_EQ(missing, 0u) << "of " << acknowledged.size() << " acknowledged writes";
+}
+
+// A shop of the file with a token of its own, written before the back end first starts.
+struct NoticeShop {
+    int64_t id = 0;
+    std::string code, token;
+};
+
+NoticeShop prepareNoticeShop(Database& db, const std::string& phone) {
+    ShopStore::NewShop shop;
+    shop.phone = phone;
+    shop.password = "111111";
+    NoticeShop out;
+    out.id = ShopStore::create(db, shop, 0).value_or(ShopStore::idForPhone(db, phone).value_or(0));
+    out.code = ShopStore::qrcode(db, out.id);
+    out.token = "kill-test-" + phone;
+    double now = std::chrono::duration<double>(std::chrono::system_clock::now().time_since_epoch()).count();
+    db.prepare("INSERT INTO tokens (token, shop_id, created) VALUES (?, ?, ?)").bindAll(out.token, out.id, now).run();
+    return out;
+}
+
+httplib::Result uploadNotice(httplib::Client& client, const NoticeShop& shop, const std::string& picture) {
+    return client.Post("/api/KXShopNotice", httplib::MultipartFormDataItems{{"shopcode", shop.code, "", ""},
+                                                                            {"token", shop.token, "", ""},
+                                                                            {"file", picture, "0.jpg", "image/jpeg"}});
+}
+
+bool acknowledged(const httplib::Result& res) {
+    return res && res->status == 200 && res->body.find("\"retvalue\":0") != std::string::npos;
+}
+
+std::string noticePicture(const std::string& tag) { return "\xFF\xD8\xFF" + tag + std::string(2048, 'x'); }
+
+int64_t countOf(Database& db, const char* sql) {
+    auto st = db.prepare(sql);
+    return st.step() ? st.integer(0) : -1;
+}
+
+// Twelve clients add notices to one shop and add and delete them in another while the back end
+// is killed 100 times: a notice and its picture are never written or removed one without the other.
+TEST(BackendFault, KilledDuringNoticeUploadsAndDeletesLeavesNoOrphanAndLosesNoAcknowledgedWrite) {
+    TestDataFolder data;
+    auto file = data.path() / "backend.sqlite";
+    NoticeShop keeper, deleter;
+    {
+        Database db(file.string());
+        BackendSchema::create(db);
+        DemoSeed::seed(db, 0);
+        keeper = prepareNoticeShop(db, DemoSeed::kPhone);
+        deleter = prepareNoticeShop(db, "13900000001");
+    }
+    std::mutex mutex;
+    std::vector<std::string> kept;  // tags of acknowledged uploads to the keeper
+    std::vector<std::pair<int64_t, std::string>> deleted;  // acknowledged deletes: id, picture name
+    std::mt19937 random(2323);
+    std::uniform_int_distribution<int> delayMillis(20, 80);
+    for (int kill = 0; kill < 100; ++kill) {
+        BackendProcess backend(file);
+        ASSERT_GT(backend.port(), 0) << "the back end did not start after kill " << kill;
+        std::atomic<bool> stop{false};
+        std::vector<std::thread> clients;
+        for (int c = 0; c < 12; ++c) {
+            clients.emplace_back([&, c] {
+                httplib::Client client("127.0.0.1", backend.port());
+                // A connection the full accept queue dropped is tried again at once, not after
+                // the system's one-second SYN retry.
+                client.set_connection_timeout(0, 50000);
+                client.set_read_timeout(1);
+                for (int n = 0; !stop; ++n) {
+                    std::string tag = std::to_string(kill) + "-" + std::to_string(c) + "-" + std::to_string(n);
+                    if (c % 2 == 0) {
+                        auto res = uploadNotice(client, keeper, noticePicture(tag));
+                        if (!res) continue;
+                        std::lock_guard lock(mutex);
+                        if (acknowledged(res)) kept.push_back(tag);
+                        continue;
+                    }
+                    if (!uploadNotice(client, deleter, noticePicture(tag))) continue;
+                    auto page = client.Post("/api/SelectNotice", httplib::Params{{"token", deleter.token},
+                                                                                 {"startIndex", "1"},
+                                                                                 {"endIndex", "1"}});
+                    if (!page) continue;
+                    auto rows = base::Json::parse(page->body, nullptr, false)["msg"];
+                    if (!rows.is_array() || rows.empty()) continue;
+                    std::string id = rows[0].value("snid", ""), picture = rows[0].value("snimage", "");
+                    auto res = client.Post("/api/DeleteNotice", httplib::Params{{"token", deleter.token}, {"snid", id}});
+                    if (!res) continue;
+                    std::lock_guard lock(mutex);
+                    if (acknowledged(res)) deleted.emplace_back(std::stoll(id), picture);
+                }
+            });
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(delayMillis(random)));
+        EXPECT_TRUE(backend.kill()) << "the back end ended on its own";
+        stop = true;
+        for (auto& t : clients) t.join();
+    }
+    EXPECT_GT(kept.size(), 100u) << "too few uploads got through to mean anything";
+    EXPECT_GT(deleted.size(), 5u) << "too few deletes got through to mean anything";
+
+    // Straight from the file as the last kill left it, before any start could tidy up.
+    Database db(file.string());
+    auto check = db.prepare("PRAGMA integrity_check");
+    ASSERT_TRUE(check.step());
+    EXPECT_EQ(check.text(0), "ok");
+    EXPECT_EQ(countOf(db, "SELECT COUNT(*) FROM images WHERE path LIKE 'Image/shop/%' "
+                          "AND substr(path, 12) NOT IN (SELECT image FROM notices) "
+                          "AND path NOT IN (SELECT showimg FROM orders)"),
+              0)
+        << "pictures without their notice";
+    EXPECT_EQ(countOf(db, "SELECT COUNT(*) FROM notices WHERE 'Image/shop/' || image NOT IN (SELECT path FROM images)"), 0)
+        << "notices without their picture";
+
+    std::set<std::string> keptPictures;
+    auto pictures = db.prepare("SELECT i.data FROM notices n JOIN images i ON i.path = 'Image/shop/' || n.image "
+                               "WHERE n.shop_id = ?");
+    pictures.bind(1, keeper.id);
+    while (pictures.step()) keptPictures.insert(pictures.blob(0));
+    size_t lost = 0;
+    for (const auto& tag : kept) lost += keptPictures.count(noticePicture(tag)) == 0;
+    EXPECT_EQ(lost, 0u) << "of " << kept.size() << " acknowledged uploads";
+    size_t back = 0;
+    for (const auto& [id, picture] : deleted) {
+        auto notice = db.prepare("SELECT 1 FROM notices WHERE id = ?");
+        notice.bind(1, id);
+        auto image = db.prepare("SELECT 1 FROM images WHERE path = ?");
+        image.bind(1, "Image/shop/" + picture);
+        back += notice.step() || image.step();
+    }
+    EXPECT_EQ(back, 0u) << "of " << deleted.size() << " acknowledged deletes";
 }
 
 TEST(BackendFault, FiftyParallelClientsKeepItsMemoryFlat) {
