@@ -16,9 +16,8 @@
 #include "platform/ui/View.h"
 #include "platform/ui/Window.h"
 #include "sim/CommandReader.h"
+#include "sim/SdlLibrary.h"
 #include "sim/WindowFit.h"
-
-#include <SDL.h>
 
 #include <cmath>
 #include <cstdio>
@@ -30,15 +29,21 @@ WindowFrontEnd::WindowFrontEnd(ui::Automation& automation, const SimOptions& opt
 WindowFrontEnd::~WindowFrontEnd() {
     reader_.reset();
     if (timer_) timer_->invalidate();
-    if (texture_) SDL_DestroyTexture(texture_);
-    if (renderer_) SDL_DestroyRenderer(renderer_);
-    if (window_) SDL_DestroyWindow(window_);
-    if (sdlStarted_) SDL_Quit();
+    if (texture_) sdl_->DestroyTexture(texture_);
+    if (renderer_) sdl_->DestroyRenderer(renderer_);
+    if (window_) sdl_->DestroyWindow(window_);
+    if (sdlStarted_) sdl_->Quit();
 }
 
 bool WindowFrontEnd::open() {
-    if (SDL_Init(SDL_INIT_VIDEO) != 0) {
-        error_ = std::string("no window: ") + SDL_GetError();
+    std::string why;
+    sdl_ = SdlLibrary::load(why);
+    if (!sdl_) {
+        error_ = "no window: " + why;
+        return false;
+    }
+    if (sdl_->Init(SDL_INIT_VIDEO) != 0) {
+        error_ = std::string("no window: ") + sdl_->GetError();
         return false;
     }
     sdlStarted_ = true;
@@ -48,30 +53,30 @@ bool WindowFrontEnd::open() {
     const int h = static_cast<int>(std::lround(size.height * options_.scale));
     SDL_Rect usable{};
     ui::Size room;
-    if (SDL_GetDisplayUsableBounds(0, &usable) == 0) room = ui::Size{double(usable.w), double(usable.h)};
+    if (sdl_->GetDisplayUsableBounds(0, &usable) == 0) room = ui::Size{double(usable.w), double(usable.h)};
     const ui::Size first = WindowFit::initialWindowSize(size, options_.scale, room);
-    window_ = SDL_CreateWindow("Morvela 商户端", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, int(first.width),
+    window_ = sdl_->CreateWindow("Morvela 商户端", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, int(first.width),
                                int(first.height), SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
     if (!window_) {
-        error_ = std::string("no window: ") + SDL_GetError();
+        error_ = std::string("no window: ") + sdl_->GetError();
         return false;
     }
-    renderer_ = SDL_CreateRenderer(window_, -1, 0);
-    if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+    renderer_ = sdl_->CreateRenderer(window_, -1, 0);
+    if (!renderer_) renderer_ = sdl_->CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
     if (!renderer_) {
-        error_ = std::string("no renderer: ") + SDL_GetError();
+        error_ = std::string("no renderer: ") + sdl_->GetError();
         return false;
     }
     // cairo's ARGB32 is a native-endian 32-bit word per pixel, which is SDL's ARGB8888.
-    texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, w, h);
+    texture_ = sdl_->CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, w, h);
     if (!texture_) {
-        error_ = std::string("no texture: ") + SDL_GetError();
+        error_ = std::string("no texture: ") + sdl_->GetError();
         return false;
     }
     // Scaled down, nearest-pixel sampling drops strokes of the text: filter instead.
-    SDL_SetTextureScaleMode(texture_, SDL_ScaleModeLinear);
-    SDL_SetWindowMinimumSize(window_, int(size.width / 2), int(size.height / 2));
-    SDL_StartTextInput();
+    sdl_->SetTextureScaleMode(texture_, SDL_ScaleModeLinear);
+    sdl_->SetWindowMinimumSize(window_, int(size.width / 2), int(size.height / 2));
+    sdl_->StartTextInput();
     return true;
 }
 
@@ -112,20 +117,20 @@ void WindowFrontEnd::startFrames() {
 
 void WindowFrontEnd::frame() {
     SDL_Event event;
-    while (SDL_PollEvent(&event)) handle(event);
+    while (sdl_->PollEvent(&event)) handle(event);
     redrawIfNeeded();
 }
 
 ui::Size WindowFrontEnd::windowSize() const {
     int w = 0, h = 0;
-    if (window_) SDL_GetWindowSize(window_, &w, &h);
+    if (window_) sdl_->GetWindowSize(window_, &w, &h);
     return {double(w), double(h)};
 }
 
 ui::Rect WindowFrontEnd::presentRect() const {
     // In the drawable's pixels, which a high-density display makes larger than the window.
     int w = 0, h = 0;
-    if (renderer_) SDL_GetRendererOutputSize(renderer_, &w, &h);
+    if (renderer_) sdl_->GetRendererOutputSize(renderer_, &w, &h);
     return WindowFit::presentRect(ui::Screen::main().size(), {double(w), double(h)});
 }
 
@@ -160,7 +165,7 @@ void WindowFrontEnd::handle(const SDL_Event& event) {
         break;
     case SDL_WINDOWEVENT:
         // Pointer gone mid-drag: the phone would cancel the touch.
-        if (event.window.event == SDL_WINDOWEVENT_LEAVE && touch_ && !(SDL_GetMouseState(nullptr, nullptr) & SDL_BUTTON_LMASK)) {
+        if (event.window.event == SDL_WINDOWEVENT_LEAVE && touch_ && !(sdl_->GetMouseState(nullptr, nullptr) & SDL_BUTTON_LMASK)) {
             touch_->cancelled();
             touch_.reset();
         }
@@ -213,10 +218,10 @@ void WindowFrontEnd::draw() {
     const unsigned char* pixels = cairo_image_surface_get_data(surface.cairoSurface());
     const int stride = cairo_image_surface_get_stride(surface.cairoSurface());
     if (!pixels) return;
-    SDL_UpdateTexture(texture_, nullptr, pixels, stride);
-    SDL_RenderClear(renderer_);
+    sdl_->UpdateTexture(texture_, nullptr, pixels, stride);
+    sdl_->RenderClear(renderer_);
     const ui::Rect place = presentRect();
     const SDL_Rect target{int(place.x()), int(place.y()), int(place.width()), int(place.height())};
-    SDL_RenderCopy(renderer_, texture_, nullptr, &target);
-    SDL_RenderPresent(renderer_);
+    sdl_->RenderCopy(renderer_, texture_, nullptr, &target);
+    sdl_->RenderPresent(renderer_);
 }

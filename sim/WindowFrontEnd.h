@@ -21,6 +21,7 @@ class Automation;
 class TouchDispatcher;
 }
 class CommandReader;
+class SdlLibrary;
 
 // The phone on the desktop (SDL2): the screen rendered at the scale and shown scaled to the
 // window, which starts fitted to the display and may be resized (see WindowFit), the mouse as a finger
@@ -64,6 +65,7 @@ private:
     ui::Automation& automation_;
     SimOptions options_;
     std::string error_;
+    const SdlLibrary* sdl_ = nullptr;
     SDL_Window* window_ = nullptr;
     SDL_Renderer* renderer_ = nullptr;
     SDL_Texture* texture_ = nullptr;
