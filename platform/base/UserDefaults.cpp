@@ -37,6 +37,7 @@ void UserDefaults::load(const std::filesystem::path& dataDir) {
     for (auto it = values.begin(); it != values.end();) it = it->is_null() ? values.erase(it) : std::next(it);
     std::lock_guard lock(mutex_);
     file_ = file;
+    saved_ = values;
     values_ = std::move(values);
 }
 
@@ -99,7 +100,10 @@ void UserDefaults::removeObjectForKey(const std::string& key) {
 bool UserDefaults::synchronize() {
     std::lock_guard lock(mutex_);
     if (file_.empty()) return true;  // no data folder: the settings live in memory only
-    return JsonFileStore::save(file_, values_, kFileMode, "UserDefaults");
+    if (values_ == saved_) return true;
+    if (!JsonFileStore::save(file_, values_, kFileMode, "UserDefaults")) return false;
+    saved_ = values_;
+    return true;
 }
 
 Json UserDefaults::dictionaryRepresentation() const {
@@ -120,6 +124,7 @@ std::filesystem::path UserDefaults::filePath() const {
 void UserDefaults::detach() {
     std::lock_guard lock(mutex_);
     values_ = Json::object();
+    saved_ = Json::object();
     file_.clear();
 }
 

@@ -36,7 +36,10 @@ public:
     void setBool(const std::string& key, bool value);
     void removeObjectForKey(const std::string& key);
 
-    // Atomic write (temporary file, fsync, rename). Answers false on an I/O error (logged).
+    // Atomic write (temporary file, fsync, rename) of what changed since the file was loaded
+    // or last written; nothing changed, nothing is written (a launch sets keys to what they
+    // already hold, and two fsyncs held up its first frame). Answers false on an I/O error
+    // (logged); the next synchronize tries again.
     bool synchronize();
     Json dictionaryRepresentation() const;
     void clear();  // memory only; tests
@@ -47,6 +50,7 @@ private:
     UserDefaults() = default;
     mutable std::mutex mutex_;
     Json values_ = Json::object();
+    Json saved_ = Json::object();  // what the file holds: as loaded or last written
     std::filesystem::path file_;
 };
 

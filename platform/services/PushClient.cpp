@@ -115,8 +115,12 @@ std::string PushClient::deviceToken() const {
 }
 
 void PushClient::setBadge(int badge) {
+    badge = badge < 0 ? 0 : badge;
+    // Every launch clears the badge before its first frame: the store is written only when
+    // the badge really changes (none stored counts as 0).
+    if (badge == this->badge()) return;
     auto s = state();
-    s["badge"] = badge < 0 ? 0 : badge;
+    s["badge"] = badge;
     save(s);
 }
 

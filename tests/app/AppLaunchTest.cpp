@@ -18,6 +18,9 @@
 #include "platform/ui/Window.h"
 #include "tests/support/AppFixture.h"
 
+#include <sys/stat.h>
+
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <memory>
@@ -130,6 +133,31 @@ TEST_F(AppLaunchTest, LaunchSetsUpTheServicesAndClearsThePushMarker) {
     EXPECT_EQ(statistics.channel(), "App Store");
     EXPECT_FALSE(statistics.isLogEnabled());
     EXPECT_TRUE(statistics.isCrashReportEnabled());
+}
+
+// Clearing the push marker and the badge that are already clear writes nothing before the
+// first frame (the settings' and the push store's fsyncs held it up).
+TEST_F(AppLaunchTest, ALaunchThatChangesNothingStoredWritesNothingBeforeItsFirstFrame) {
+    answerStore(storeAnswer(kVersion));
+    auto& defaults = base::UserDefaults::standard();
+    defaults.setString("oldversion", kVersion);
+    defaults.setString("push", "");
+    ASSERT_TRUE(defaults.synchronize());
+    services::PushClient::shared().setBadge(2);
+    services::PushClient::shared().setBadge(0);
+    auto inode = [](const std::filesystem::path& path) {
+        struct stat st {};
+        return ::stat(path.c_str(), &st) == 0 ? st.st_ino : 0;
+    };
+    auto settings = data().path() / "UserDefaults.json", push = data().path() / "Push.json";
+    std::pair<ino_t, ino_t> before{inode(settings), inode(push)};
+    ASSERT_NE(before.first, 0u);
+    ASSERT_NE(before.second, 0u);
+
+    ASSERT_TRUE(ui::Application::shared().launch(std::make_shared<AppDelegate>(), base::Json::object()));
+    EXPECT_EQ(std::make_pair(inode(settings), inode(push)), before);
+    EXPECT_EQ(services::PushClient::shared().badge(), 0);
+    EXPECT_EQ(defaults.objectForKey("push"), base::Json(""));
 }
 
 TEST_F(AppLaunchTest, AMapKeyThatDoesNotStartIsOnlyLogged) {

@@ -108,6 +108,32 @@ TEST_F(SettingsTest, DamagedFileIsMovedAsideAndSettingsStartEmpty) {
     EXPECT_TRUE(std::filesystem::exists(data.path() / "UserDefaults.json.corrupt-4"));
 }
 
+// The file is rewritten (a new one renamed over it) only when a value changed since it was
+// loaded or last written.
+TEST_F(SettingsTest, SynchronizeWritesOnlyAChange) {
+    auto file = data.path() / "UserDefaults.json";
+    auto inode = [&] {
+        struct stat st {};
+        return ::stat(file.c_str(), &st) == 0 ? st.st_ino : 0;
+    };
+    defaults.setString("k", "v");
+    ASSERT_TRUE(defaults.synchronize());
+    auto written = inode();
+    ASSERT_NE(written, 0u);
+    defaults.setString("k", "v");
+    EXPECT_TRUE(defaults.synchronize());
+    EXPECT_EQ(inode(), written);
+    data.reload();
+    EXPECT_TRUE(defaults.synchronize());
+    EXPECT_EQ(inode(), written);
+
+    defaults.setString("k", "w");
+    EXPECT_TRUE(defaults.synchronize());
+    EXPECT_NE(inode(), written);
+    data.reload();
+    EXPECT_EQ(defaults.stringForKey("k"), "w");
+}
+
 TEST_F(SettingsTest, UnreadableFileIsMovedAside) {
     std::filesystem::create_directory(data.path() / "UserDefaults.json");  // cannot be read as a file
     data.reload();
