@@ -12,6 +12,7 @@
 #include "net/OrderModel.h"
 #include "net/Overlay.h"
 #include "platform/base/Bundle.h"
+#include "platform/base/DispatchQueue.h"
 #include "platform/base/Format.h"
 #include "platform/base/Log.h"
 #include "platform/base/Model.h"
@@ -125,19 +126,23 @@ void AppDelegate::chackVase() {
                                                 services::HttpClient::percentEncode(bundleString("AppStoreIdentifier")));
     std::weak_ptr<AppDelegate> weakSelf = weak_from_this();
     // The phone waits for this answer without a limit of its own; here the launch goes on and
-    // the answer is handled when it arrives, within the limit.
+    // the answer is handled when it arrives, within the limit. The request (and the HTTP stack
+    // it is the first to wake) goes out on the loop's next turn, after the window has shown.
     services::HttpOptions options;
     options.timeout = kStoreLookupTimeout;
     options.maxBodyBytes = services::HttpOptions::jsonAnswerBytes;
-    services::HttpClient::shared().get(
-        url,
-        [weakSelf, localVersion](const services::HttpResponse& response) {
-            bool noData = !response.ok() && response.error.kind != services::HttpErrorKind::BadStatus;
-            // A refusal (5xx) carries no version, whatever its body says.
-            std::string body = response.ok() ? response.body : std::string();
-            if (auto s = weakSelf.lock()) s->showStoreAnswer(localVersion, noData, body);
-        },
-        options);
+    base::DispatchQueue::main().async([weakSelf, url, localVersion, options] {
+        if (!weakSelf.lock()) return;
+        services::HttpClient::shared().get(
+            url,
+            [weakSelf, localVersion](const services::HttpResponse& response) {
+                bool noData = !response.ok() && response.error.kind != services::HttpErrorKind::BadStatus;
+                // A refusal (5xx) carries no version, whatever its body says.
+                std::string body = response.ok() ? response.body : std::string();
+                if (auto s = weakSelf.lock()) s->showStoreAnswer(localVersion, noData, body);
+            },
+            options);
+    });
 }
 
 void AppDelegate::showStoreAnswer(const std::string& localVersion, bool noData, const std::string& body) {
