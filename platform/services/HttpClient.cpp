@@ -5,6 +5,7 @@
 #include "platform/base/Log.h"
 #include "platform/base/ResetRegistry.h"
 #include "platform/base/RunLoop.h"
+#include "platform/services/CurlLibrary.h"
 #include "platform/services/Reachability.h"
 
 #include <curl/curl.h>
@@ -18,10 +19,10 @@ namespace services {
 
 namespace {
 
-void globalInit() {
-    static std::once_flag once;
-    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
-}
+// Set by the client's constructor, before any transfer exists; null when libcurl could not be
+// opened (every request then fails with the reason).
+const CurlLibrary* curl = nullptr;
+std::string curlError;
 
 double settingSeconds(const char* key, double fallback) {
     base::Json info = base::Bundle::main().infoDictionary();
@@ -92,9 +93,9 @@ struct HttpClient::Transfer {
     char errorText[CURL_ERROR_SIZE] = {0};
 
     ~Transfer() {
-        if (easy) curl_easy_cleanup(easy);
-        if (mime) curl_mime_free(mime);  // after the easy handle that used it
-        if (headers) curl_slist_free_all(headers);
+        if (easy) curl->easy_cleanup(easy);
+        if (mime) curl->mime_free(mime);  // after the easy handle that used it
+        if (headers) curl->slist_free_all(headers);
     }
 
     static size_t onBody(char* data, size_t size, size_t count, void* self) {
@@ -123,7 +124,7 @@ struct HttpClient::Transfer {
 
     // Configures the easy handle; answers false (with response.error set) when it cannot.
     bool prepare(const Request& request) {
-        easy = curl_easy_init();
+        easy = curl->easy_init();
         if (!easy) {
             response.error = {HttpErrorKind::Other, "could not create a transfer"};
             return false;
@@ -134,76 +135,76 @@ struct HttpClient::Transfer {
                                                            : settingSeconds("HttpConnectTimeout", 10);
         double timeout = options.timeout > 0 ? options.timeout : settingSeconds("HttpRequestTimeout", 30);
 
-        curl_easy_setopt(easy, CURLOPT_URL, request.url.c_str());
-        curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
-        curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, errorText);
-        curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
-        curl_easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+        curl->easy_setopt(easy, CURLOPT_URL, request.url.c_str());
+        curl->easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
+        curl->easy_setopt(easy, CURLOPT_ERRORBUFFER, errorText);
+        curl->easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
+        curl->easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
         // A 307/308 would send a form's fields (a password, a token) on to wherever it points.
         bool follows = request.kind == Request::Kind::Get && options.maxRedirects > 0;
-        curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, follows ? 1L : 0L);
-        if (follows) curl_easy_setopt(easy, CURLOPT_MAXREDIRS, static_cast<long>(options.maxRedirects));
-        curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS, millis(connectTimeout));
-        curl_easy_setopt(easy, CURLOPT_TIMEOUT_MS, millis(timeout));
-        curl_easy_setopt(easy, CURLOPT_SSL_VERIFYPEER, 1L);
-        curl_easy_setopt(easy, CURLOPT_SSL_VERIFYHOST, 2L);
+        curl->easy_setopt(easy, CURLOPT_FOLLOWLOCATION, follows ? 1L : 0L);
+        if (follows) curl->easy_setopt(easy, CURLOPT_MAXREDIRS, static_cast<long>(options.maxRedirects));
+        curl->easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS, millis(connectTimeout));
+        curl->easy_setopt(easy, CURLOPT_TIMEOUT_MS, millis(timeout));
+        curl->easy_setopt(easy, CURLOPT_SSL_VERIFYPEER, 1L);
+        curl->easy_setopt(easy, CURLOPT_SSL_VERIFYHOST, 2L);
         std::string caFile = base::Bundle::main().stringForKey("HttpCAFile");
         // CAINFO replaces the default bundle file; the system's CA folder stays in use.
-        if (!caFile.empty()) curl_easy_setopt(easy, CURLOPT_CAINFO, caFile.c_str());
-        curl_easy_setopt(easy, CURLOPT_NOPROXY, "127.0.0.1,localhost,::1");
-        curl_easy_setopt(easy, CURLOPT_ACCEPT_ENCODING, "");
-        curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &Transfer::onBody);
-        curl_easy_setopt(easy, CURLOPT_WRITEDATA, this);
-        curl_easy_setopt(easy, CURLOPT_HEADERFUNCTION, &Transfer::onHeader);
-        curl_easy_setopt(easy, CURLOPT_HEADERDATA, this);
+        if (!caFile.empty()) curl->easy_setopt(easy, CURLOPT_CAINFO, caFile.c_str());
+        curl->easy_setopt(easy, CURLOPT_NOPROXY, "127.0.0.1,localhost,::1");
+        curl->easy_setopt(easy, CURLOPT_ACCEPT_ENCODING, "");
+        curl->easy_setopt(easy, CURLOPT_WRITEFUNCTION, &Transfer::onBody);
+        curl->easy_setopt(easy, CURLOPT_WRITEDATA, this);
+        curl->easy_setopt(easy, CURLOPT_HEADERFUNCTION, &Transfer::onHeader);
+        curl->easy_setopt(easy, CURLOPT_HEADERDATA, this);
 
         std::string version = base::Bundle::main().stringForKey("CFBundleShortVersionString");
         std::string agent = "MorvelaMerchant/" + (version.empty() ? std::string("1.0") : version);
-        curl_easy_setopt(easy, CURLOPT_USERAGENT, agent.c_str());
+        curl->easy_setopt(easy, CURLOPT_USERAGENT, agent.c_str());
 
-        headers = curl_slist_append(headers, "Expect:");  // no 100-continue round trip
+        headers = curl->slist_append(headers, "Expect:");  // no 100-continue round trip
         for (const auto& [name, value] : options.headers) {
-            headers = curl_slist_append(headers, (name + ": " + value).c_str());
+            headers = curl->slist_append(headers, (name + ": " + value).c_str());
         }
 
         switch (request.kind) {
             case Request::Kind::Get:
-                curl_easy_setopt(easy, CURLOPT_HTTPGET, 1L);
+                curl->easy_setopt(easy, CURLOPT_HTTPGET, 1L);
                 break;
             case Request::Kind::Form: {
                 std::string body = formBody(request.fields);
-                headers = curl_slist_append(headers, "Content-Type: application/x-www-form-urlencoded");
-                curl_easy_setopt(easy, CURLOPT_POST, 1L);
-                curl_easy_setopt(easy, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(body.size()));
-                curl_easy_setopt(easy, CURLOPT_COPYPOSTFIELDS, body.c_str());
+                headers = curl->slist_append(headers, "Content-Type: application/x-www-form-urlencoded");
+                curl->easy_setopt(easy, CURLOPT_POST, 1L);
+                curl->easy_setopt(easy, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(body.size()));
+                curl->easy_setopt(easy, CURLOPT_COPYPOSTFIELDS, body.c_str());
                 break;
             }
             case Request::Kind::Multipart: {
-                mime = curl_mime_init(easy);
+                mime = curl->mime_init(easy);
                 for (const auto& [name, value] : sortedFields(request.fields)) {
-                    curl_mimepart* part = curl_mime_addpart(mime);
-                    curl_mime_name(part, name.c_str());
-                    curl_mime_data(part, value.data(), value.size());
+                    curl_mimepart* part = curl->mime_addpart(mime);
+                    curl->mime_name(part, name.c_str());
+                    curl->mime_data(part, value.data(), value.size());
                 }
-                curl_mimepart* part = curl_mime_addpart(mime);
-                curl_mime_name(part, request.file.fieldName.c_str());
-                curl_mime_data(part, request.file.data.data(), request.file.data.size());
-                curl_mime_filename(part, request.file.fileName.c_str());
-                if (!request.file.contentType.empty()) curl_mime_type(part, request.file.contentType.c_str());
-                curl_easy_setopt(easy, CURLOPT_MIMEPOST, mime);
+                curl_mimepart* part = curl->mime_addpart(mime);
+                curl->mime_name(part, request.file.fieldName.c_str());
+                curl->mime_data(part, request.file.data.data(), request.file.data.size());
+                curl->mime_filename(part, request.file.fileName.c_str());
+                if (!request.file.contentType.empty()) curl->mime_type(part, request.file.contentType.c_str());
+                curl->easy_setopt(easy, CURLOPT_MIMEPOST, mime);
                 break;
             }
         }
-        curl_easy_setopt(easy, CURLOPT_HTTPHEADER, headers);
-        curl_easy_setopt(easy, CURLOPT_PRIVATE, this);
+        curl->easy_setopt(easy, CURLOPT_HTTPHEADER, headers);
+        curl->easy_setopt(easy, CURLOPT_PRIVATE, this);
         return true;
     }
 
     void finish(CURLcode code) {
         long status = 0;
-        curl_easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &status);
+        curl->easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &status);
         char* effective = nullptr;
-        curl_easy_getinfo(easy, CURLINFO_EFFECTIVE_URL, &effective);
+        curl->easy_getinfo(easy, CURLINFO_EFFECTIVE_URL, &effective);
         if (effective) response.url = effective;
         response.status = status;
         if (tooLarge) {
@@ -212,7 +213,7 @@ struct HttpClient::Transfer {
             response.body.clear();
         } else if (code != CURLE_OK) {
             response.status = 0;
-            response.error = {kindFor(code), errorText[0] ? std::string(errorText) : curl_easy_strerror(code)};
+            response.error = {kindFor(code), errorText[0] ? std::string(errorText) : curl->easy_strerror(code)};
         } else if (status < 200 || status > 299) {
             response.error = {HttpErrorKind::BadStatus, base::stringWithFormat("the server answered %ld", status)};
         }
@@ -269,16 +270,16 @@ HttpClient& HttpClient::shared() {
     return client;
 }
 
-HttpClient::HttpClient() : delivery_(std::make_shared<Delivery>()) { globalInit(); }
+HttpClient::HttpClient() : delivery_(std::make_shared<Delivery>()) { curl = CurlLibrary::load(curlError); }
 
 HttpClient::~HttpClient() {
     {
         std::lock_guard lock(mutex_);
         stopping_ = true;
     }
-    if (multi_) curl_multi_wakeup(static_cast<CURLM*>(multi_));
+    if (multi_) curl->multi_wakeup(static_cast<CURLM*>(multi_));
     if (thread_.joinable()) thread_.join();
-    if (multi_) curl_multi_cleanup(static_cast<CURLM*>(multi_));
+    if (multi_) curl->multi_cleanup(static_cast<CURLM*>(multi_));
     std::vector<RequestId> waiting;
     {
         std::lock_guard lock(delivery_->mutex);
@@ -334,6 +335,11 @@ HttpClient::RequestId HttpClient::start(std::unique_ptr<Request> request, Comple
         deliver(id, std::move(transfer->completion), std::move(transfer->response));
         return id;
     }
+    if (!curl) {
+        transfer->response.error = {HttpErrorKind::Other, "no HTTP stack: " + curlError};
+        deliver(id, std::move(transfer->completion), std::move(transfer->response));
+        return id;
+    }
     if (!transfer->prepare(*request)) {
         deliver(id, std::move(transfer->completion), std::move(transfer->response));
         return id;
@@ -343,7 +349,7 @@ HttpClient::RequestId HttpClient::start(std::unique_ptr<Request> request, Comple
         ensureThread();
         incoming_.push_back(std::move(transfer));
     }
-    curl_multi_wakeup(static_cast<CURLM*>(multi_));
+    curl->multi_wakeup(static_cast<CURLM*>(multi_));
     return id;
 }
 
@@ -377,7 +383,7 @@ void HttpClient::cancel(RequestId id) {
     std::lock_guard lock(mutex_);
     if (!thread_.joinable()) return;
     cancelled_.push_back(id);
-    curl_multi_wakeup(static_cast<CURLM*>(multi_));
+    curl->multi_wakeup(static_cast<CURLM*>(multi_));
 }
 
 void HttpClient::cancelAll() {
@@ -397,7 +403,7 @@ size_t HttpClient::inFlightCount() const {
 // Called with mutex_ held.
 void HttpClient::ensureThread() {
     if (thread_.joinable()) return;
-    multi_ = curl_multi_init();
+    multi_ = curl->multi_init();
     thread_ = std::thread([this] { runNetworkThread(); });
 }
 
@@ -414,25 +420,25 @@ void HttpClient::runNetworkThread() {
             dropped.swap(cancelled_);
         }
         for (auto& transfer : added) {
-            curl_multi_add_handle(multi, transfer->easy);
+            curl->multi_add_handle(multi, transfer->easy);
             running.emplace(transfer->id, std::move(transfer));
         }
         for (RequestId id : dropped) {
             auto it = running.find(id);
             if (it == running.end()) continue;
-            curl_multi_remove_handle(multi, it->second->easy);
+            curl->multi_remove_handle(multi, it->second->easy);
             running.erase(it);
         }
 
         int active = 0;
-        curl_multi_perform(multi, &active);
+        curl->multi_perform(multi, &active);
         int queued = 0;
-        while (CURLMsg* message = curl_multi_info_read(multi, &queued)) {
+        while (CURLMsg* message = curl->multi_info_read(multi, &queued)) {
             if (message->msg != CURLMSG_DONE) continue;
             Transfer* transfer = nullptr;
-            curl_easy_getinfo(message->easy_handle, CURLINFO_PRIVATE, &transfer);
+            curl->easy_getinfo(message->easy_handle, CURLINFO_PRIVATE, &transfer);
             CURLcode code = message->data.result;
-            curl_multi_remove_handle(multi, message->easy_handle);
+            curl->multi_remove_handle(multi, message->easy_handle);
             if (!transfer) continue;
             transfer->finish(code);
             auto it = running.find(transfer->id);
@@ -441,9 +447,9 @@ void HttpClient::runNetworkThread() {
             running.erase(it);
             deliver(done->id, std::move(done->completion), std::move(done->response));
         }
-        curl_multi_poll(multi, nullptr, 0, 1000, nullptr);
+        curl->multi_poll(multi, nullptr, 0, 1000, nullptr);
     }
-    for (auto& [id, transfer] : running) curl_multi_remove_handle(multi, transfer->easy);
+    for (auto& [id, transfer] : running) curl->multi_remove_handle(multi, transfer->easy);
     running.clear();
     std::lock_guard lock(mutex_);
     incoming_.clear();
