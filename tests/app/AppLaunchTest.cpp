@@ -4,6 +4,7 @@
 #include "app/WebViewController.h"
 #include "platform/base/Bundle.h"
 #include "platform/base/UserDefaults.h"
+#include "platform/services/HttpClient.h"
 #include "platform/services/ImageLoader.h"
 #include "platform/services/MapManager.h"
 #include "platform/services/PushClient.h"
@@ -158,6 +159,18 @@ TEST_F(AppLaunchTest, ALaunchThatChangesNothingStoredWritesNothingBeforeItsFirst
     EXPECT_EQ(std::make_pair(inode(settings), inode(push)), before);
     EXPECT_EQ(services::PushClient::shared().badge(), 0);
     EXPECT_EQ(defaults.objectForKey("push"), base::Json(""));
+}
+
+// The answer may follow the login screen: the lookup waits for the loop's next turn, so the
+// first frame does not wait for the HTTP stack to start.
+TEST_F(AppLaunchTest, TheStoreLookupGoesOutAfterTheFirstFrame) {
+    answerStore(storeAnswer("9.9.9"));
+    base::UserDefaults::standard().setString("oldversion", kVersion);
+    ASSERT_TRUE(ui::Application::shared().launch(std::make_shared<AppDelegate>(), base::Json::object()));
+    EXPECT_EQ(services::HttpClient::shared().inFlightCount(), 0u);
+    idle();
+    EXPECT_EQ(server().requestsTo("/cn/lookup").size(), 1u);
+    EXPECT_TRUE(updateAlert());
 }
 
 TEST_F(AppLaunchTest, AMapKeyThatDoesNotStartIsOnlyLogged) {
