@@ -190,6 +190,7 @@ const bool pressesRegistered = [] {
     return true;
 }();
 
+// The first frame of the map, once still, each time it opens from the settings.
 void BM_MapFirstRender(benchmark::State& state) {
     reportSamples(state, [](SignedInPhone& phone) {
         return RenderScenes(phone.automation(), SignedInPhone::scale).firstRenders({"更多", "重新定位店铺"}, 5);
@@ -197,19 +198,18 @@ void BM_MapFirstRender(benchmark::State& state) {
 }
 BENCHMARK(BM_MapFirstRender)->UseManualTime()->Unit(benchmark::kMillisecond);
 
-void BM_CubeTransitionFrame(benchmark::State& state) {
-    reportSamples(state, [](SignedInPhone& phone) {
-        return RenderScenes(phone.automation(), SignedInPhone::scale).transitionFrames({"订单管理"}, 1);
+// Every frame of the typed transition the last tap of `path` starts.
+void BM_TransitionFrame(benchmark::State& state, std::vector<std::string> path) {
+    reportSamples(state, [&](SignedInPhone& phone) {
+        return RenderScenes(phone.automation(), SignedInPhone::scale).transitionFrames(path, 1);
     });
 }
-BENCHMARK(BM_CubeTransitionFrame)->UseManualTime()->Unit(benchmark::kMillisecond);
-
-void BM_RippleTransitionFrame(benchmark::State& state) {
-    reportSamples(state, [](SignedInPhone& phone) {
-        return RenderScenes(phone.automation(), SignedInPhone::scale).transitionFrames({"更多", "重新定位店铺"}, 1);
-    });
-}
-BENCHMARK(BM_RippleTransitionFrame)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_TransitionFrame, cube, std::vector<std::string>{"订单管理"})
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_TransitionFrame, ripple, std::vector<std::string>{"更多", "重新定位店铺"})
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
 
 void BM_ScrollOrdersOneRow(benchmark::State& state) {
     reportSamples(state, [](SignedInPhone& phone) {
