@@ -60,6 +60,18 @@ protected:
         settle();
     }
 
+    // The state shown at the right of an order's line: the one label there besides the cell's
+    // own two (the tab bar shows every state name too).
+    std::string stateOfRow(int tab, int section) const {
+        auto cell = page(tab)->tableView()->cellForRowAtIndexPath({section, 0});
+        if (!cell) return "<no row>";
+        for (auto& v : cell->contentView()->subviews()) {
+            auto label = std::dynamic_pointer_cast<ui::Label>(v);
+            if (label && label != cell->textLabel() && label != cell->detailTextLabel()) return label->text();
+        }
+        return "<no state label>";
+    }
+
     std::shared_ptr<oFormTableViewCell> page(int index) const {
         return std::dynamic_pointer_cast<oFormTableViewCell>(screen->tableView()->cellForRowAtIndexPath({0, index}));
     }
@@ -265,10 +277,17 @@ TEST_F(OrderManagementTest, DatePanelPaddingGrowsWithTheScreen) {
         double padding;
     } cases[] = {{{320, 480}, 15}, {{375, 667}, 35}, {{414, 736}, 55}};
     for (auto& c : cases) {
+        SCOPED_TRACE(c.size.width);
         ui::Screen::main().setSize(c.size);
         auto view = BRUDatePickerView::instanceDatePickerView();
-        EXPECT_EQ(view->leftPadding(), c.padding) << c.size.width;
-        EXPECT_EQ(view->rightPadding(), c.padding) << c.size.width;
+        view->setFrame(ui::Rect(0, 0, c.size.width, c.size.height + 20));
+        view->layoutIfNeeded();
+        auto panel = view->backgVIew()->frame();
+        EXPECT_EQ(panel.x(), c.padding);
+        EXPECT_EQ(c.size.width - panel.maxX(), c.padding);
+        // The wheel and the buttons lie inside the panel.
+        EXPECT_EQ(view->datePickerView()->frame().width(), panel.width());
+        EXPECT_LE(view->sureBtn()->frame().maxX(), panel.width());
     }
     ui::Screen::main().setSize({375, 667});
 }
@@ -373,8 +392,9 @@ TEST_F(OrderManagementTest, RowsShowStatesAmountsAndTotals) {
                                   Order{.oid = "1", .state = 2, .price = 120, .count = 3, .coupon = 20},
                               })));
     showOrders();
-    for (auto& text : {"订单号: SN1", "下单时间: 2026-12-01 10:00:00", "待到店", "¥120", "X 3", "优惠券: -¥20", "合计: ¥340"})
+    for (auto& text : {"订单号: SN1", "下单时间: 2026-12-01 10:00:00", "¥120", "X 3", "优惠券: -¥20", "合计: ¥340"})
         EXPECT_TRUE(isVisible(text)) << text;
+    EXPECT_EQ(stateOfRow(0, 0), "待到店");
 
     struct Case {
         Order order;
@@ -396,6 +416,8 @@ TEST_F(OrderManagementTest, RowsShowStatesAmountsAndTotals) {
     ASSERT_TRUE(Succeeded(pull()));
     ASSERT_TRUE(Succeeded(idle()));
     EXPECT_TRUE(isVisible("订单号: SN9"));
+    EXPECT_EQ(stateOfRow(0, 0), "");
+    EXPECT_EQ(stateOfRow(0, 1), "");
     for (auto& name : {"待接单", "待到店", "体验中", "已成交", "已取消"}) {
         // Only the tab bar shows the names.
         int shown = 0;
@@ -430,7 +452,7 @@ TEST_F(OrderManagementTest, AcceptingAnOpenedOrderRefreshesThePageOnReturn) {
     EXPECT_EQ(topScreen(), screen);
     EXPECT_EQ(server().requestsTo(kAll).size(), before + 1);
     EXPECT_EQ(field(lastList(), "startIndex"), "1");
-    EXPECT_TRUE(isVisible("待到店"));
+    EXPECT_EQ(stateOfRow(0, 0), "待到店");
 }
 
 TEST_F(OrderManagementTest, TheTopButtonShowsPastOneScreenAndGoesBack) {

@@ -271,6 +271,7 @@ TEST_F(ScanVerificationTest, ATransportFailureShowsTheErrorAndLeavesTheScannerSt
     server().on("POST", kVerify, StubServer::Reply::text("busy", 500));
     openScanner();
     show(card({"CARD-1"}));
+    EXPECT_TRUE(Succeeded(expect("程序开了个小差,请稍后再试")));
     EXPECT_EQ(server().requestsTo(kVerify).size(), 1u);
     EXPECT_FALSE(scanner->isScanning());
     show(card({"CARD-2"}, "other.png"));

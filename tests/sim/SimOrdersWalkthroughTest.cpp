@@ -12,21 +12,25 @@ namespace {
 
 // The demo shop's orders: a tab, today's orders, the newest order accepted, its customer
 // called, back to a refreshed page; then a tapped order notification opens the order of the
-// last custom message. The newest seeded order (id 1) waits for acceptance and is from today.
+// last custom message. The newest seeded order (id 1) waits for acceptance and is from today;
+// the second (MV20260002) is 体验中, the sixth (MV20260006) waits too and is over a day old.
 const std::string ordersScript = std::string(SimProcess::kDemoSignIn) + R"(tap 订单管理
 idle
 expect 全部
 expect "订单号: MV20260001"
+expect "订单号: MV20260002"
 # the tab of the waiting orders
 swipe left
 idle
-expect "订单号: MV20260001"
+expect "订单号: MV20260006"
+absent "订单号: MV20260002"
 # today only: the date button at the bar's right
 tap item:grid
 expect 确定
 tap 确定
 idle
 expect "订单号: MV20260001"
+absent "订单号: MV20260006"
 tap "订单号: MV20260001"
 idle
 expect 订单详情
@@ -41,7 +45,8 @@ tap 联系客户
 idle
 back
 idle
-expect 待接单
+# the page reloads for all days: the accepted order has left the waiting ones
+expect "订单号: MV20260006"
 absent "订单号: MV20260001"
 # a custom message names the order, the merchant taps its notification later
 message "{\"msg\":{\"oid\":\"1\"}}"
