@@ -95,6 +95,30 @@ void BM_AppendWindowOf20(benchmark::State& state) {
 }
 BENCHMARK(BM_AppendWindowOf20)->Arg(20)->Arg(10000)->Iterations(40)->Unit(benchmark::kMillisecond);
 
+// A load-more's good answer of 20 orders, decoded, taken in, the list reloaded and the next
+// frame drawn, with the first order's goods name `range(0)` bytes of plain words (0: the
+// usual names). Goal: a 4 MiB name costs at most a frame (16.7 ms) more than a normal page.
+// (Decoding is the request layer's, before the page sees the answer; it refuses answers over
+// HttpOptions::jsonAnswerBytes.)
+void BM_AppendWindowWithALongName(benchmark::State& state) {
+    ShownPage shown(20);
+    const size_t nameBytes = static_cast<size_t>(state.range(0));
+    std::string longName;
+    while (longName.size() < nameBytes) longName += "battery ";
+    longName.resize(nameBytes);
+    for (auto _ : state) {
+        state.PauseTiming();
+        base::Json answer = answerOf(shown.next, 20);
+        if (nameBytes) answer["msg"][0]["name"] = longName;
+        state.ResumeTiming();
+        shown.page->answered(shown.page->list().window(), answer);
+        shown.next += 20;
+        shown.page->layoutIfNeeded();
+        shown.frame();
+    }
+}
+BENCHMARK(BM_AppendWindowWithALongName)->Arg(0)->Arg(4 << 20)->Iterations(10)->Unit(benchmark::kMillisecond);
+
 // One frame of scrolling in the loaded list: 40 points down and back, alternately.
 void BM_ScrolledFrame(benchmark::State& state) {
     ShownPage shown(static_cast<int>(state.range(0)));

@@ -426,6 +426,26 @@ TEST_F(OrderManagementTest, RowsShowStatesAmountsAndTotals) {
     }
 }
 
+TEST_F(OrderManagementTest, AVeryLongGoodsNameIsShownCutInTheRowAndTheDetail) {
+    std::string name;
+    for (int i = 0; i < 50000; ++i) name += "电池";
+    server().on("POST", kAll, StubServer::Reply::json(orders({Order{.name = name}})));
+    server().on("POST", "/api/OrderId", StubServer::Reply::json(orders({Order{.name = name}})));
+    showOrders();
+    auto shownName = [this] {
+        for (auto& t : texts())
+            if (t.rfind("电池电池", 0) == 0) return t;
+        return std::string("<not shown>");
+    };
+    const std::string row = shownName();
+    EXPECT_EQ(base::Str::utf16Length(row), OrderGoodsBlock::kMaxShownCharacters);
+    EXPECT_TRUE(base::Str::endsWith(row, "…"));
+    ASSERT_TRUE(Succeeded(tap("订单号: SN501")));
+    ASSERT_TRUE(Succeeded(idle()));
+    ASSERT_TRUE(std::dynamic_pointer_cast<DetailOrderViewController>(topScreen()));
+    EXPECT_EQ(shownName(), row);
+}
+
 TEST_F(OrderManagementTest, AcceptingAnOpenedOrderRefreshesThePageOnReturn) {
     std::atomic<int> state{1};
     server().on("POST", kAll, [&state](const StubServer::Request&) {
