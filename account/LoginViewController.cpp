@@ -4,6 +4,7 @@
 #include "account/MapViewController.h"
 #include "account/PassAgainViewController.h"
 #include "account/RegisteViewController.h"
+#include "app/AppWindow.h"
 #include "app/Router.h"
 #include "app/MemoryWarning.h"
 #include "app/Theme.h"
@@ -253,6 +254,14 @@ void LoginViewController::loginAnswered(const base::Json& answer) {
         openLocationMap();
         return;
     }
+    if (auto startUp = isMoTai_ ? startUpLoginUnder() : nullptr) {
+        // Signed in over the screens before signing in: dismissing would leave the merchant
+        // there, signed in. Go on as the start-up login does.
+        if (startUp->returnBoolBlock_) startUp->returnBoolBlock_(true);
+        showHome(model->L_picture.value_or(""), model->L_shopname.value_or(""));
+        showSuccess(kSucceededText);
+        return;
+    }
     if (isMoTai_) {
         showSuccess(kSucceededText);
         auto block = returnIsLoginBlock_;
@@ -300,6 +309,15 @@ void LoginViewController::openLocationMap() {
     auto map = MapViewController::create();
     map->setIsLogin(true);
     presentViewController(map, true);
+}
+
+std::shared_ptr<LoginViewController> LoginViewController::startUpLoginUnder() const {
+    auto window = AppWindow::current();
+    auto stack = window ? std::dynamic_pointer_cast<ui::NavigationController>(window->rootViewController()) : nullptr;
+    if (!stack || stack->viewControllers().empty()) return nullptr;
+    auto root = std::dynamic_pointer_cast<LoginViewController>(stack->viewControllers().front());
+    if (!root || root.get() == this || root->isMoTai_) return nullptr;
+    return root;
 }
 
 void LoginViewController::showHome(const std::string& picture, const std::string& shopName) {

@@ -69,6 +69,9 @@ private:
     void loginAnswered(const base::Json& answer);
     // Opens the location map over this screen for a shop without a position.
     void openLocationMap();
+    // The start-up login at the root of the window's stack when this modal login stands over
+    // the screens before a sign-in (a password reset begun there); nullptr otherwise.
+    std::shared_ptr<LoginViewController> startUpLoginUnder() const;
     // Makes a navigation stack over the home screen the window's root.
     void showHome(const std::string& picture, const std::string& shopName);
 

@@ -1,5 +1,6 @@
 #include "account/LoginAgain.h"
 #include "account/LoginViewController.h"
+#include "app/Router.h"
 #include "net/Session.h"
 #include "shell/AppDelegate.h"
 #include "platform/base/Keychain.h"
@@ -460,6 +461,62 @@ TEST_F(LoginTest, ScreenHousekeeping) {
     EXPECT_EQ(nav->viewControllers().back()->className(), "RegisteViewController");
     ASSERT_TRUE(Succeeded(memoryWarning()));
     EXPECT_TRUE(log().contains("登录内存警告"));
+}
+
+}  // namespace
+
+namespace {
+
+// A password reset and the sign-in that follows it: from the start-up login screen the
+// merchant lands on home after one sign-in; from a signed-in screen the login goes and the
+// reset screen is back.
+TEST_F(LoginTest, TheSignInAfterAPasswordResetGoesHomeOnlyFromTheLoginScreen) {
+    server().on("POST", "/api/UpdatePwd", StubServer::Reply::json({{"retvalue", 0}, {"msg", "密码重置成功"}}));
+    answerLogin(answerWith(shop()));
+    auto resetAndSignIn = [this] {
+        ASSERT_TRUE(Succeeded(fill("请输入您注册的手机号", kAccount)));
+        ASSERT_TRUE(Succeeded(fill("请输入您收到的验证码", "246810")));
+        ASSERT_TRUE(Succeeded(fill("请输入6位登录密码", "112233")));
+        ASSERT_TRUE(Succeeded(fill("请确认6位登录密码", "112233")));
+        ASSERT_TRUE(Succeeded(tap("重置")));
+        ASSERT_TRUE(Succeeded(expect("密码重置成功,请重新登录")));
+        ASSERT_TRUE(Succeeded(wait(1)));
+        auto relogin = std::dynamic_pointer_cast<LoginViewController>(window()->topViewController());
+        ASSERT_TRUE(relogin && relogin->isMoTai());
+        ASSERT_TRUE(Succeeded(fill("手机号", kAccount)));
+        ASSERT_TRUE(Succeeded(fill("密码", "112233")));
+        ASSERT_TRUE(Succeeded(tap("登录")));
+        ASSERT_TRUE(Succeeded(expect("登陆成功")));
+        ASSERT_TRUE(Succeeded(idle()));
+    };
+
+    // A cold start that waits on the login screen.
+    base::UserDefaults::standard().setString("oldversion", "1.2.0");
+    auto delegate = std::make_shared<AppDelegate>();
+    ASSERT_TRUE(launch(delegate));
+    idle();
+    ASSERT_TRUE(delegate->isLogin());
+    ASSERT_TRUE(Succeeded(tap("忘记密码?")));
+    resetAndSignIn();
+    auto home = std::dynamic_pointer_cast<ui::NavigationController>(delegate->window()->rootViewController());
+    ASSERT_TRUE(home);
+    ASSERT_EQ(home->viewControllers().size(), 1u);
+    EXPECT_EQ(home->viewControllers().front()->className(), "MainViewController");
+    EXPECT_EQ(home->presentedViewController(), nullptr);
+    EXPECT_FALSE(delegate->isLogin());  // as after the start-up sign-in
+    EXPECT_EQ(server().requestsTo("/api/Login").size(), 1u);
+    ui::Application::shared().reset();
+
+    // Signed in, from a screen of the app (the shop profile opens the reset so).
+    host = ui::ViewController::create();
+    auto signedIn = showInNavigation(host);
+    auto reset = Router::shared().passwordReset(false, "重置登录密码");
+    signedIn->pushViewController(reset, false);
+    ASSERT_TRUE(Succeeded(idle()));
+    resetAndSignIn();
+    EXPECT_EQ(window()->rootViewController(), signedIn);
+    EXPECT_EQ(signedIn->presentedViewController(), nullptr);
+    EXPECT_EQ(signedIn->topViewController(), reset);
 }
 
 }  // namespace
