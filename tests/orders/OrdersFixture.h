@@ -4,7 +4,7 @@
 #include "platform/ui/Application.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/View.h"
-#include "tests/app/MerchantScreensFixture.h"
+#include "tests/support/MerchantScreensFixture.h"
 
 #include <memory>
 #include <string>
@@ -44,8 +44,6 @@ protected:
         for (const auto& o : list) rows.push_back(orderJson(o));
         return {{"retvalue", 0}, {"msg", rows}};
     }
-    static base::Json noData() { return failed("无此数据!!"); }
-    static base::Json expired() { return failed("登录失效,请重新登录!"); }
 
     // A real tap in the middle of a view, wherever it is on screen.
     ui::CommandResult tapView(const std::shared_ptr<ui::View>& view) {

@@ -6,7 +6,7 @@
 #include "platform/ui/TableViewCell.h"
 #include "shell/MainViewController.h"
 #include "shop/DownLoadViewController.h"
-#include "tests/app/MerchantScreensFixture.h"
+#include "tests/support/MerchantScreensFixture.h"
 
 namespace {
 

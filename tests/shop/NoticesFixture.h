@@ -1,6 +1,6 @@
 #pragma once
 #include "shop/TrendsViewController.h"
-#include "tests/app/MerchantScreensFixture.h"
+#include "tests/support/MerchantScreensFixture.h"
 
 #include "platform/ui/CollectionView.h"
 #include "platform/ui/Image.h"

@@ -7,7 +7,7 @@
 #include "platform/ui/TableView.h"
 #include "shop/ShopETableViewCell.h"
 #include "shop/ShopEViewController.h"
-#include "tests/app/MerchantScreensFixture.h"
+#include "tests/support/MerchantScreensFixture.h"
 
 namespace {
 

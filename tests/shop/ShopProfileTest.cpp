@@ -11,8 +11,8 @@
 #include "platform/ui/TableView.h"
 #include "platform/ui/TextField.h"
 #include "shop/ziLiaoViewController.h"
-#include "tests/app/AccountSigning.h"
-#include "tests/app/MerchantScreensFixture.h"
+#include "tests/account/AccountSigning.h"
+#include "tests/support/MerchantScreensFixture.h"
 
 #include <algorithm>
 

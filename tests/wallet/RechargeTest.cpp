@@ -2,7 +2,7 @@
 #include "platform/ui/AlertController.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/TextField.h"
-#include "tests/app/AccountSigning.h"
+#include "tests/account/AccountSigning.h"
 #include "tests/wallet/WalletFixture.h"
 #include "wallet/chongZhiViewController.h"
 
@@ -224,11 +224,11 @@ TEST_F(RechargeTest, AReturnThatIsNotThePaymentsOwnIsRefused) {
 }
 
 TEST_F(RechargeTest, ARefusedOrderShowsOnlyItsMessage) {
-    server().on("POST", "/api/KXShopOrderinfo", StubServer::Reply::json(failed(kExpired)));
+    server().on("POST", "/api/KXShopOrderinfo", StubServer::Reply::json(failed(kExpiredText)));
     open();
     press("100");
-    ASSERT_TRUE(Succeeded(expect(kExpired)));
-    EXPECT_EQ(messagesOn(*window()), std::vector<std::string>{kExpired});
+    ASSERT_TRUE(Succeeded(expect(kExpiredText)));
+    EXPECT_EQ(messagesOn(*window()), std::vector<std::string>{kExpiredText});
     idle();
     EXPECT_FALSE(isVisible("选择支付方式"));
     EXPECT_FALSE(isVisible("去登录"));

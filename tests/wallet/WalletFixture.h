@@ -6,7 +6,7 @@
 #include "platform/ui/StatusIcon.h"
 #include "platform/ui/StyledAlert.h"
 #include "platform/ui/TableView.h"
-#include "tests/app/MerchantScreensFixture.h"
+#include "tests/support/MerchantScreensFixture.h"
 #include "wallet/WalletTableViewCell.h"
 #include "wallet/WalletViewController.h"
 
@@ -18,12 +18,9 @@
 // balance with 88.00 unless a test says otherwise.
 class WalletFixture : public MerchantScreensFixture {
 protected:
-    static constexpr const char* kNoData = "无此数据!!";
-    static constexpr const char* kExpired = "登录失效,请重新登录!";
-
     WalletFixture() {
         for (int page = 0; page < 5; ++page)
-            server().on("POST", "/" + WalletTableViewCell::listAddress(page), StubServer::Reply::json(failed(kNoData)));
+            server().on("POST", "/" + WalletTableViewCell::listAddress(page), StubServer::Reply::json(failed(kNoDataText)));
         answerBalance({{"shopbalance", "88.00"}});
         services::PaymentClient::shared().reset();
     }

@@ -32,7 +32,7 @@ TEST_F(WalletScreenTest, BalanceLabelAndTheStoredBalance) {
         std::optional<std::string> stored;
     } cases[] = {
         {"no answer", StubServer::Reply::text("down", 500), "余额: ¥0.00", "9.99"},
-        {"refused", StubServer::Reply::json(failed(kNoData)), "余额: ¥0.00", "9.99"},
+        {"refused", StubServer::Reply::json(failed(kNoDataText)), "余额: ¥0.00", "9.99"},
         {"no shopbalance", StubServer::Reply::json(good({{"msg", base::Json::object()}})), "余额: ¥0.00", std::nullopt},
         {"rounded", StubServer::Reply::json(good({{"msg", {{"shopbalance", "1234.567"}}}})), "余额: ¥1234.57",
          "1234.567"},
@@ -122,7 +122,7 @@ TEST_F(WalletScreenTest, PagesAskInWindowsOfTwentyAndSeeTheEnd) {
     int served = 0;
     server().on("POST", "/api/KXShopAccountDetail", [&](const StubServer::Request& r) {
         int start = std::stoi(r.field("startIndex").value_or("0"));
-        if (start > 20) return StubServer::Reply::json(failed(kNoData));
+        if (start > 20) return StubServer::Reply::json(failed(kNoDataText));
         ++served;
         return StubServer::Reply::json(good({{"msg", rows(20, [&](int i) {
                                                    return base::Json{{"sadtype", 2}, {"currentmoney", std::to_string(start + i)}};
@@ -187,7 +187,7 @@ TEST_F(WalletScreenTest, AnEmptyPageShowsItsImage) {
 }
 
 TEST_F(WalletScreenTest, AnExpiredLoginOnAPageOffersTheModalLogin) {
-    server().on("POST", "/api/KXShopAccountDetail", StubServer::Reply::json(failed(kExpired)));
+    server().on("POST", "/api/KXShopAccountDetail", StubServer::Reply::json(failed(kExpiredText)));
     openWallet();
     ASSERT_TRUE(Succeeded(expect("主人,登录失效了请重新登录")));
     EXPECT_TRUE(isVisible("提示"));

@@ -2,7 +2,7 @@
 #include "app/PayPwdView.h"
 #include "platform/ui/SlidingTabBar.h"
 #include "platform/ui/TextField.h"
-#include "tests/app/AccountSigning.h"
+#include "tests/account/AccountSigning.h"
 #include "tests/wallet/WalletFixture.h"
 #include "wallet/TiXianTypeViewController.h"
 #include "wallet/TiXianViewController.h"

@@ -7,7 +7,7 @@
 #include "platform/services/MapView.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/TextField.h"
-#include "tests/app/MerchantScreensFixture.h"
+#include "tests/support/MerchantScreensFixture.h"
 
 namespace {
 

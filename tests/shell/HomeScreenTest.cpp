@@ -10,7 +10,7 @@
 #include "platform/ui/CollectionView.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/StyledAlert.h"
-#include "tests/app/MerchantScreensFixture.h"
+#include "tests/support/MerchantScreensFixture.h"
 #include "tests/support/LayoutAudit.h"
 #include "tests/support/PhoneSizes.h"
 

@@ -67,6 +67,11 @@ protected:
         return answer;
     }
     static base::Json failed(const std::string& message) { return {{"retvalue", -1}, {"msg", message}}; }
+    // The back end's two refusals every list and detail meets.
+    static constexpr const char* kNoDataText = "无此数据!!";
+    static constexpr const char* kExpiredText = "登录失效,请重新登录!";
+    static base::Json noData() { return failed(kNoDataText); }
+    static base::Json expired() { return failed(kExpiredText); }
 
     std::filesystem::path photosDir;
 };

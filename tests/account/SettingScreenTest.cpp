@@ -6,7 +6,7 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/TableView.h"
 #include "platform/ui/ViewFinder.h"
-#include "tests/app/MerchantScreensFixture.h"
+#include "tests/support/MerchantScreensFixture.h"
 #include "tests/support/PhoneSizes.h"
 
 namespace {

@@ -10,7 +10,7 @@
 #include "platform/ui/StyledAlert.h"
 #include "platform/ui/TextField.h"
 #include "platform/ui/Window.h"
-#include "tests/app/AccountSigning.h"
+#include "tests/account/AccountSigning.h"
 #include "tests/support/AppFixture.h"
 #include "tests/support/LayoutAudit.h"
 

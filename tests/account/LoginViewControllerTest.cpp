@@ -16,7 +16,7 @@
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/TextField.h"
 #include "platform/ui/Window.h"
-#include "tests/app/AccountSigning.h"
+#include "tests/account/AccountSigning.h"
 #include "tests/support/AppFixture.h"
 
 #include <fstream>
