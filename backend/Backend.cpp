@@ -60,7 +60,7 @@ bool Backend::start(const std::string& dbPath, int port) {
         db_ = std::make_unique<Database>(dbPath);
         BackendSchema::create(*db_);
         ctx_ = std::make_unique<BackendContext>(*db_, config_);
-        DemoSeed::seed(*db_, ctx_->now());
+        DemoSeed::seed(*db_, ctx_->now(), ctx_->zone());
         if (int swept = ImageStore::sweepOrphans(*db_))
             base::Log::format("[morvela-backend] %d pictures without an owner removed", swept);
     } catch (const std::exception& e) {

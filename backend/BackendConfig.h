@@ -21,6 +21,9 @@ struct BackendConfig {
     double writeTimeout = 5;
     double keepAliveTimeout = 2;
     size_t maxWorkers = 128;  // see WorkerPool
+    // Every time the back end writes, shows or filters by: "" the machine's local time, else
+    // "UTC" or an offset such as "+08:00" (see TimeZone).
+    std::string timeZone;
     // Wall-clock seconds; the platform clock unless a test injects its own.
     std::function<double()> now;
 

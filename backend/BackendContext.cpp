@@ -5,6 +5,20 @@
 #include "backend/RequestForm.h"
 
 #include <map>
+#include <stdexcept>
+
+namespace {
+
+TimeZone zoneNamed(const std::string& name) {
+    auto zone = TimeZone::named(name);
+    if (!zone) throw std::invalid_argument("unknown time zone \"" + name + "\" (local, UTC or an offset such as +08:00)");
+    return *zone;
+}
+
+}  // namespace
+
+BackendContext::BackendContext(Database& db, BackendConfig config)
+    : db_(db), config_(std::move(config)), zone_(zoneNamed(config_.timeZone)) {}
 
 std::optional<int64_t> BackendContext::shopForToken(const std::string& token) {
     if (token.empty()) return std::nullopt;

@@ -1,6 +1,7 @@
 #pragma once
 #include "backend/BackendConfig.h"
 #include "backend/Database.h"
+#include "backend/TimeZone.h"
 
 #include <cstdint>
 #include <mutex>
@@ -16,11 +17,13 @@ class RequestForm;
 // What every endpoint shares: the database, the settings and the checks of signs and tokens.
 class BackendContext {
 public:
-    BackendContext(Database& db, BackendConfig config) : db_(db), config_(std::move(config)) {}
+    // Throws std::invalid_argument for a time zone TimeZone does not know.
+    BackendContext(Database& db, BackendConfig config);
 
     Database& db() { return db_; }
     const BackendConfig& config() const { return config_; }
     double now() const { return config_.currentTime(); }
+    const TimeZone& zone() const { return zone_; }
 
     // The shop a token belongs to; nothing for an unknown or revoked token, or one unused for
     // config().tokenIdleLifetime (then it is deleted). A use keeps the token alive.
@@ -44,6 +47,7 @@ public:
 private:
     Database& db_;
     BackendConfig config_;
+    TimeZone zone_;
     mutable std::mutex storeMutex_;
     std::optional<StoreRelease> storeRelease_;
 };

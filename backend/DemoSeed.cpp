@@ -22,7 +22,7 @@ bool hasShops(Database& db) {
     return st.step();
 }
 
-void seedShop(Database& db, double now) {
+void seedShop(Database& db, double now, const TimeZone& zone) {
     ShopStore::NewShop shop;
     shop.phone = DemoSeed::kPhone;
     shop.password = DemoSeed::kPassword;
@@ -39,7 +39,7 @@ void seedShop(Database& db, double now) {
     shop.latitude = DemoSeed::kLatitude;
     shop.longitude = DemoSeed::kLongitude;
     if (auto id = ShopStore::create(db, shop, now)) {
-        WalletStore::seed(db, *id, now);
+        WalletStore::seed(db, *id, now, zone);
         SpreadStore::seedMembers(db, *id, now);
         NoticeStore::seed(db, *id, DemoSeed::kShopCode, now);
     }
@@ -107,9 +107,9 @@ void seedOrders(Database& db, int64_t shopId, double now) {
 
 }  // namespace
 
-void DemoSeed::seed(Database& db, double now) {
+void DemoSeed::seed(Database& db, double now, const TimeZone& zone) {
     auto lock = db.lock();
-    if (!hasShops(db)) seedShop(db, now);
+    if (!hasShops(db)) seedShop(db, now, zone);
     if (auto shopId = ShopStore::idForPhone(db, kPhone); shopId && !hasOrders(db, *shopId)) seedOrders(db, *shopId, now);
     CardScan::issueCards(db);
     for (int i = 0; i < 6; ++i)

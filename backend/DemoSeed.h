@@ -1,4 +1,6 @@
 #pragma once
+#include "backend/TimeZone.h"
+
 #include <string>
 
 class Database;
@@ -24,5 +26,6 @@ public:
     static inline const std::string kShareLogoPath = "KXShop/Share/images/Plovenalogo.png";
 
     // Adds the demo shop to an empty database, and the pictures every database needs.
-    static void seed(Database& db, double now);
+    // Record numbers and times follow zone, as the running back end's do.
+    static void seed(Database& db, double now, const TimeZone& zone = TimeZone::local());
 };

@@ -9,7 +9,7 @@
 
 #include <httplib.h>
 
-#include <ctime>
+#include <limits>
 #include <string>
 
 namespace {
@@ -22,22 +22,12 @@ constexpr const char* kColumns =
     "id, osn, name, orderstate, shopprice, buycount, couponmoney, stage_info, showimg, created, consignee, mobile, "
     "buyerremark";
 
-// Local time, as the shop reads it ("2026-12-12 10:30:00").
-std::string localTime(double seconds) {
-    std::time_t t = static_cast<std::time_t>(seconds);
-    std::tm tm{};
-    localtime_r(&t, &tm);
-    char text[32];
-    std::strftime(text, sizeof text, "%Y-%m-%d %H:%M:%S", &tm);
-    return text;
-}
-
-base::Json orderRow(SqlStatement& st, bool withCustomer) {
+base::Json orderRow(SqlStatement& st, bool withCustomer, const TimeZone& zone) {
     base::Json row = {
         {"oid", std::to_string(st.integer(0))}, {"osn", st.text(1)},           {"name", st.text(2)},
         {"orderstate", st.integer(3)},          {"shopprice", st.integer(4)},   {"buycount", st.integer(5)},
         {"couponmoney", st.integer(6)},         {"stageInfo", st.text(7)},      {"showimg", st.text(8)},
-        {"createtime", localTime(st.real(9))},
+        {"createtime", zone.text(st.real(9))},
     };
     if (withCustomer) {
         row["consignee"] = st.text(10);
@@ -47,15 +37,16 @@ base::Json orderRow(SqlStatement& st, bool withCustomer) {
     return row;
 }
 
-// "besttime": a day "yyyy-MM-dd" or empty for every day. Nothing when it is neither.
-std::optional<std::string> dayFilter(const RequestForm& form) {
+// "besttime": a day "yyyy-MM-dd" as the seconds it spans, or empty for every day (0 to the
+// largest time). Nothing when it is neither; a shaped text naming no calendar day spans nothing.
+std::optional<std::pair<double, double>> dayFilter(const RequestForm& form, const TimeZone& zone) {
     std::string day = form.field("besttime");
-    if (day.empty()) return day;
+    if (day.empty()) return std::make_pair(0.0, std::numeric_limits<double>::max());
     bool shaped = day.size() == 10 && day[4] == '-' && day[7] == '-';
     for (size_t i = 0; shaped && i < day.size(); ++i)
         if (i != 4 && i != 7 && (day[i] < '0' || day[i] > '9')) shaped = false;
     if (!shaped) return std::nullopt;
-    return day;
+    return zone.day(day).value_or(std::make_pair(0.0, 0.0));
 }
 
 // The shop's orders, newest first, in one state (0: all) and on one day (empty: all).
@@ -69,19 +60,19 @@ void listOrders(BackendContext& ctx, const httplib::Request& req, httplib::Respo
         if (!asked || *asked < 1 || *asked > 5) return Reply::fail(res, "订单状态错误");
         state = *asked;
     }
-    auto day = dayFilter(form);
+    auto day = dayFilter(form, ctx.zone());
     if (!day) return Reply::fail(res, "日期格式错误");
     auto& db = ctx.db();
     Paging::answer(res, form, [&](const RowWindow& window) {
         auto lock = db.lock();
         static const std::string sql = std::string("SELECT ") + kColumns +
                                        " FROM orders WHERE shop_id = ? AND (? = 0 OR orderstate = ?)"
-                                       " AND (? = '' OR date(created, 'unixepoch', 'localtime') = ?)"
+                                       " AND created >= ? AND created < ?"
                                        " ORDER BY created DESC, id DESC LIMIT ? OFFSET ?";
         auto st = db.prepare(sql.c_str());
-        st.bindAll(*shopId, state, state, *day, *day, window.limit, window.offset);
+        st.bindAll(*shopId, state, state, day->first, day->second, window.limit, window.offset);
         base::Json rows = base::Json::array();
-        while (st.step()) rows.push_back(orderRow(st, false));
+        while (st.step()) rows.push_back(orderRow(st, false, ctx.zone()));
         return rows;
     });
 }
@@ -106,7 +97,7 @@ void orderDetail(BackendContext& ctx, const httplib::Request& req, httplib::Resp
     // Another shop's order answers as a missing one, so ids cannot be probed.
     if (!st.step()) return Reply::fail(res, kNoOrder);
     base::Json rows = base::Json::array();
-    rows.push_back(orderRow(st, true));
+    rows.push_back(orderRow(st, true, ctx.zone()));
     Reply::ok(res, rows);
 }
 

@@ -65,7 +65,7 @@ void memberStatistics(BackendContext& ctx, const httplib::Request& req, httplib:
     RequestForm form(req);
     auto shopId = ctx.requireShop(form, res);
     if (!shopId) return;
-    auto counts = SpreadStore::memberCounts(ctx.db(), *shopId, ctx.now());
+    auto counts = SpreadStore::memberCounts(ctx.db(), *shopId, ctx.now(), ctx.zone());
     // Counts travel as text, as the app shows them.
     Reply::ok(res, {{"dayCount", std::to_string(counts.day)},
                     {"weekCount", std::to_string(counts.week)},

@@ -4,24 +4,9 @@
 #include "backend/DemoBanner.h"
 #include "backend/ImageStore.h"
 
-#include <ctime>
-
 namespace {
 
 constexpr int kSeedMembers = 128;
-
-// Seconds of the local calendar moment that starts the day, week or month holding `now`.
-enum class Period { day, week, month };
-double periodStart(double now, Period period) {
-    std::time_t t = static_cast<std::time_t>(now);
-    std::tm local{};
-    localtime_r(&t, &local);
-    local.tm_hour = local.tm_min = local.tm_sec = 0;
-    local.tm_isdst = -1;
-    if (period == Period::week) local.tm_mday -= (local.tm_wday + 6) % 7;
-    if (period == Period::month) local.tm_mday = 1;
-    return static_cast<double>(std::mktime(&local));
-}
 
 int64_t countSince(Database& db, int64_t shopId, double since) {
     auto st = db.prepare("SELECT COUNT(*) FROM spread_members WHERE shop_id = ? AND joined >= ?");
@@ -44,12 +29,12 @@ std::string SpreadStore::picturePath(const Banner& banner) {
     return "KXShop/Spread/banner" + std::to_string(banner.number) + ".jpg";
 }
 
-SpreadStore::Counts SpreadStore::memberCounts(Database& db, int64_t shopId, double now) {
+SpreadStore::Counts SpreadStore::memberCounts(Database& db, int64_t shopId, double now, const TimeZone& zone) {
     auto lock = db.lock();
     Counts counts;
-    counts.day = countSince(db, shopId, periodStart(now, Period::day));
-    counts.week = countSince(db, shopId, periodStart(now, Period::week));
-    counts.month = countSince(db, shopId, periodStart(now, Period::month));
+    counts.day = countSince(db, shopId, zone.dayStart(now));
+    counts.week = countSince(db, shopId, zone.weekStart(now));
+    counts.month = countSince(db, shopId, zone.monthStart(now));
     counts.all = countSince(db, shopId, 0);
     return counts;
 }

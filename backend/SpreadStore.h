@@ -1,5 +1,7 @@
 #pragma once
 #include "backend/DemoBanner.h"
+#include "backend/TimeZone.h"
+
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -24,8 +26,8 @@ public:
     struct Counts {
         int64_t day = 0, week = 0, month = 0, all = 0;
     };
-    // New members since the start of the local day, of the week (Monday) and of the month.
-    static Counts memberCounts(Database& db, int64_t shopId, double now);
+    // New members since the start of the day, of the week (Monday) and of the month in zone.
+    static Counts memberCounts(Database& db, int64_t shopId, double now, const TimeZone& zone);
     static void addMember(Database& db, int64_t shopId, double joined);
 
     // The banner pictures (kept when present) and, for a new shop, members over the past year.

@@ -43,7 +43,7 @@ void records(BackendContext& ctx, const httplib::Request& req, httplib::Response
     auto shopId = ctx.requireShop(form, res);
     if (!shopId) return;
     Paging::answer(res, form, [&](const RowWindow& window) {
-        return WalletStore::page(ctx.db(), *shopId, kind, window.offset, window.limit);
+        return WalletStore::page(ctx.db(), *shopId, kind, window.offset, window.limit, ctx.zone());
     });
 }
 
@@ -64,7 +64,7 @@ void rechargeOrder(BackendContext& ctx, const httplib::Request& req, httplib::Re
     order.state = WalletStore::kRechargeWaiting;
     order.remark = "待支付";
     auto lock = db.lock();
-    auto id = WalletStore::add(db, *shopId, order, ctx.now());
+    auto id = WalletStore::add(db, *shopId, order, ctx.now(), ctx.zone());
     // The amount in fen, the payment channels' unit, so the app hands on a whole number.
     Reply::ok(res, {{"order_no", WalletStore::sn(db, id)}, {"amount", *cents}});
 }
@@ -113,7 +113,7 @@ void withdraw(BackendContext& ctx, const httplib::Request& req, httplib::Respons
     record.cents = *cents;
     Database::Transaction transaction(db);
     if (*cents > WalletStore::balance(db, *shopId)) return Reply::fail(res, "余额不够");
-    WalletStore::add(db, *shopId, record, ctx.now());
+    WalletStore::add(db, *shopId, record, ctx.now(), ctx.zone());
     // Held from the balance until the review pays it out or gives it back.
     WalletStore::addToBalance(db, *shopId, -*cents);
     transaction.commit();

@@ -4,18 +4,15 @@
 #include "backend/Database.h"
 #include "backend/Money.h"
 
-#include <ctime>
 #include <stdexcept>
 
 namespace {
 
-constexpr double kChinaOffset = 8 * 3600;
-
-base::Json row(const SqlStatement& st, int kind) {
+base::Json row(const SqlStatement& st, int kind, const TimeZone& zone) {
     // Columns: id, kind, sn, cents, state, remark, channel, created.
     auto money = Money::text(st.integer(3));
     base::Json out{{"srid", std::to_string(st.integer(0))}, {"srsn", st.text(2)},
-                   {"createtime", WalletStore::timeText(st.real(7))}, {"remark", st.text(5)}};
+                   {"createtime", zone.text(st.real(7))}, {"remark", st.text(5)}};
     int rowKind = static_cast<int>(st.integer(1));
     switch (kind) {
         case 0:
@@ -45,9 +42,9 @@ bool snTaken(Database& db, const std::string& sn) {
 }
 
 // The caller holds the lock from this check to its insert.
-std::string uniqueSn(Database& db, int kind, double now, const WalletStore::SnDigits& digits) {
+std::string uniqueSn(Database& db, int kind, double now, const TimeZone& zone, const WalletStore::SnDigits& digits) {
     static const char* prefixes[] = {"", "FW", "CJ", "TX", "CZ"};
-    std::string day = WalletStore::timeText(now).substr(0, 10).erase(7, 1).erase(4, 1);
+    std::string day = zone.text(now).substr(0, 10).erase(7, 1).erase(4, 1);
     std::string prefix = prefixes[kind >= 1 && kind <= 4 ? kind : 0] + day;
     // At thousands of records a day a repeat is rare; a handful of draws in a row is next to impossible.
     for (int draw = 0; draw < 32; ++draw) {
@@ -99,9 +96,10 @@ bool WalletStore::completeRecharge(Database& db, int64_t recordId, const std::st
 
 std::string WalletStore::randomSnDigits() { return BackendCrypto::randomDigits(8); }
 
-int64_t WalletStore::add(Database& db, int64_t shopId, const Record& r, double now, const SnDigits& digits) {
+int64_t WalletStore::add(Database& db, int64_t shopId, const Record& r, double now, const TimeZone& zone,
+                         const SnDigits& digits) {
     auto lock = db.lock();
-    std::string sn = r.sn.empty() ? uniqueSn(db, r.kind, now, digits) : r.sn;
+    std::string sn = r.sn.empty() ? uniqueSn(db, r.kind, now, zone, digits) : r.sn;
     db.prepare(
           "INSERT INTO wallet_records (shop_id, kind, sn, cents, state, remark, channel, account, holder, bank, "
           "created) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)")
@@ -110,16 +108,8 @@ int64_t WalletStore::add(Database& db, int64_t shopId, const Record& r, double n
     return db.lastInsertId();
 }
 
-std::string WalletStore::timeText(double seconds) {
-    std::time_t t = static_cast<std::time_t>(seconds + kChinaOffset);
-    std::tm parts{};
-    gmtime_r(&t, &parts);
-    char text[32];
-    std::strftime(text, sizeof text, "%Y-%m-%d %H:%M:%S", &parts);
-    return text;
-}
-
-base::Json WalletStore::page(Database& db, int64_t shopId, int kind, int64_t offset, int64_t limit) {
+base::Json WalletStore::page(Database& db, int64_t shopId, int kind, int64_t offset, int64_t limit,
+                             const TimeZone& zone) {
     auto lock = db.lock();
     // The whole account leaves out recharges never paid: they moved nothing.
     auto st = db.prepare(
@@ -128,11 +118,11 @@ base::Json WalletStore::page(Database& db, int64_t shopId, int kind, int64_t off
         "ORDER BY created DESC, id DESC LIMIT ? OFFSET ?");
     st.bindAll(shopId, kind, kind, limit, offset);
     base::Json rows = base::Json::array();
-    while (st.step()) rows.push_back(row(st, kind));
+    while (st.step()) rows.push_back(row(st, kind, zone));
     return rows;
 }
 
-void WalletStore::seed(Database& db, int64_t shopId, double now) {
+void WalletStore::seed(Database& db, int64_t shopId, double now, const TimeZone& zone) {
     auto lock = db.lock();
     constexpr double day = 86400;
     auto record = [](int kind, int64_t cents, int state, const char* remark, const char* channel = "",
@@ -163,7 +153,7 @@ void WalletStore::seed(Database& db, int64_t shopId, double now) {
                 "工商银行"),
          1},
     };
-    for (const auto& s : seeds) add(db, shopId, s.record, now - s.daysAgo * day);
+    for (const auto& s : seeds) add(db, shopId, s.record, now - s.daysAgo * day, zone);
     // What the records above leave: recharges and rewards in, charges and withdrawals (but the
     // refused one) out.
     addToBalance(db, shopId, 50000 + 12000 - 350 - 20000 + 8850 - 1200 + 20000 - 3000 + 6600 - 880 - 10000);

@@ -1,4 +1,6 @@
 #pragma once
+#include "backend/TimeZone.h"
+
 #include "platform/base/Json.h"
 
 #include <cstdint>
@@ -47,14 +49,13 @@ public:
 
     // The new record's id. A new record's number is a prefix, the day and eight digits, drawn
     // again while the number is taken, so it never collides with another shop's.
-    static int64_t add(Database& db, int64_t shopId, const Record& record, double now,
+    static int64_t add(Database& db, int64_t shopId, const Record& record, double now, const TimeZone& zone,
                        const SnDigits& digits = randomSnDigits);
-    // "yyyy-MM-dd HH:mm:ss" in China time.
-    static std::string timeText(double seconds);
 
     // One page of a list: rows of kind (0: every record that moved money), newest first.
-    static base::Json page(Database& db, int64_t shopId, int kind, int64_t offset, int64_t limit);
+    static base::Json page(Database& db, int64_t shopId, int kind, int64_t offset, int64_t limit,
+                           const TimeZone& zone);
 
     // The demo shop's balance and a few records of every kind and state.
-    static void seed(Database& db, int64_t shopId, double now);
+    static void seed(Database& db, int64_t shopId, double now, const TimeZone& zone);
 };

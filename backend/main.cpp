@@ -20,6 +20,10 @@ int main(int argc, char** argv) {
     app.add_option("--port", port, "port on 127.0.0.1 (0: any free port)")->check(CLI::Range(0, 65535));
     app.add_option("--db", dbPath, "SQLite database file (created and seeded when new)");
     app.add_option("--store-version", storeVersion, "version the store lookup answers (default: the app's)");
+    std::string timeZone;
+    app.add_option("--time-zone", timeZone,
+                   "time zone of every time it writes, shows and filters by: local (default), UTC or an offset "
+                   "such as +08:00");
     std::vector<std::string> cardPicture;
     app.add_option("--card-picture", cardPicture, "write the QR picture of a customer's card code to FILE and exit")
         ->expected(2)
@@ -46,7 +50,9 @@ int main(int argc, char** argv) {
     pthread_sigmask(SIG_BLOCK, &signals, nullptr);
 
     base::Log::setConsole(true);
-    Backend backend;
+    auto config = BackendConfig::fromBundle();
+    config.timeZone = timeZone;
+    Backend backend(config);
     if (!backend.start(dbPath, port)) {
         std::cerr << "morvela-backend: " << backend.error() << "\n";
         return 1;

@@ -24,10 +24,14 @@ protected:
         std::filesystem::create_directories(dir_);
         config = BackendConfig::fromBundle();
         config.now = [this] { return now.load(); };
+        configure(config);
         backend = std::make_unique<Backend>(config);
         ASSERT_TRUE(backend->start(dbPath(), 0)) << backend->error();
         client = std::make_unique<httplib::Client>("127.0.0.1", backend->port());
     }
+
+    // A test's own settings, before the back end first starts.
+    virtual void configure(BackendConfig&) {}
 
     void TearDown() override {
         client.reset();

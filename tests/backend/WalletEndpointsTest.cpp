@@ -201,8 +201,8 @@ TEST_F(WalletEndpointsTest, ARecordNumberAlreadyTakenIsDrawnAgain) {
     WalletStore::Record record;
     record.kind = WalletStore::kWithdrawal;
     auto& db = backend->database();
-    auto first = WalletStore::add(db, 1, record, now, digits);
-    auto second = WalletStore::add(db, 1, record, now, digits);
+    auto first = WalletStore::add(db, 1, record, now, TimeZone::local(), digits);
+    auto second = WalletStore::add(db, 1, record, now, TimeZone::local(), digits);
     EXPECT_EQ(next, draws.size());
     auto firstSn = WalletStore::sn(db, first), secondSn = WalletStore::sn(db, second);
     EXPECT_EQ(firstSn.size(), 18u);
