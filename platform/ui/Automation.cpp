@@ -216,6 +216,13 @@ std::string Automation::waitUntilReady(const std::function<std::string()>& block
     return ready ? std::string() : reason + " (waited " + seconds(waited) + ")";
 }
 
+void Automation::waitUntilUncovered(Window& win, Point point) {
+    waitUntilReady([&]() -> std::string {
+        auto hit = win.hitTest(win.convertPointFrom(point, nullptr));
+        return std::dynamic_pointer_cast<CoverView>(hit) ? "covered" : "";
+    });
+}
+
 std::string Automation::waitForTarget(const TargetCheck& blocker) {
     return waitUntilReady([&]() -> std::string {
         auto win = window();
@@ -291,13 +298,7 @@ CommandResult Automation::tapAt(double x, double y) {
     if (!win->bounds().contains({x, y})) return CommandResult::failure("point outside the screen");
     char where[64];
     std::snprintf(where, sizeof where, "at %g %g", x, y);
-    // A finger waits for an overlay that swallows touches (a message passing, a request's
-    // spinner) to go, then lands on the point whatever lies there.
-    waitUntilReady([&]() -> std::string {
-        auto hit = win->hitTest(win->convertPointFrom({x, y}, nullptr));
-        if (std::dynamic_pointer_cast<CoverView>(hit)) return "covered";
-        return {};
-    });
+    waitUntilUncovered(*win, {x, y});
     return deliverTap({x, y}, nullptr, where);
 }
 
@@ -314,12 +315,7 @@ CommandResult Automation::drag(Point from, Point to, double s) {
     if (!win) return CommandResult::failure("no window");
     if (!win->bounds().contains(from) || !win->bounds().contains(to)) return CommandResult::failure("point outside the screen");
     if (!(s >= 0) || !std::isfinite(s)) return CommandResult::failure("drag needs a number of seconds");
-    // As a tap at a point: an overlay passing goes first.
-    waitUntilReady([&]() -> std::string {
-        auto hit = win->hitTest(win->convertPointFrom(from, nullptr));
-        if (std::dynamic_pointer_cast<CoverView>(hit)) return "covered";
-        return {};
-    });
+    waitUntilUncovered(*win, from);
     TouchDispatcher touches(win);
     auto hit = touches.began(win->convertPointFrom(from, nullptr));
     char where[96];
@@ -523,11 +519,7 @@ CommandResult Automation::swipe(SwipeDirection direction) {
     bool horizontal = direction == SwipeDirection::left || direction == SwipeDirection::right;
     auto win = window();
     if (!win) return CommandResult::failure("no window");
-    // A finger waits for an overlay passing over the middle of the screen.
-    waitUntilReady([&]() -> std::string {
-        auto hit = win->hitTest(win->convertPointFrom({win->bounds().midX(), win->bounds().midY()}, nullptr));
-        return std::dynamic_pointer_cast<CoverView>(hit) ? "covered" : "";
-    });
+    waitUntilUncovered(*win, {win->bounds().midX(), win->bounds().midY()});
     auto choice = chooseScrollView(win, horizontal, true);
     if (auto wheel = choice.wheel) {
         if (horizontal) return CommandResult::failure("the date wheel turns up and down only");

@@ -123,6 +123,9 @@ private:
     // The same, `blocker` looking at the frontmost window through a finder made for each look.
     using TargetCheck = std::function<std::string(Window&, const ViewFinder&)>;
     std::string waitForTarget(const TargetCheck& blocker);
+    // A finger at a point waits for an overlay that swallows touches (a message passing, a
+    // request's spinner) to go, then lands whatever lies there.
+    void waitUntilUncovered(Window& window, Point point);
 
     std::weak_ptr<Window> window_;
     std::string backImageName_;
