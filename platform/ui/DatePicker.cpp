@@ -249,8 +249,9 @@ void DatePicker::draw(Painter& painter, const Rect& rect) {
         if (row.maxY() < rect.y() || row.y() > rect.maxY() || row.maxY() < b.y() || row.y() > b.maxY()) continue;
         double value = date_ + k * step();
         bool outside = clamp(value) != value;
-        double fade = std::clamp(1 - 0.3 * distance, 0.25, 1.0);
-        Color color = outside ? Color::white(0.82, fade) : (distance < 0.5 ? Color::black() : Color::white(0.4, fade));
+        // Rows that may be chosen fade with distance but stay darker than the excluded ones.
+        double fade = std::clamp(1 - 0.2 * distance, 0.45, 1.0);
+        Color color = outside ? Color::white(0.85) : (distance < 0.5 ? Color::black() : Color::white(0.4, fade));
         Painter::TextStyle style{Font::systemFont(distance < 0.5 ? 21 : 18), color, TextAlignment::center};
         painter.drawText(formatLocal(value, pattern()), row, style);
     }
