@@ -6,7 +6,7 @@
 // The libcurl functions the HTTP client calls.
 #define MORVELA_CURL_FUNCTIONS(X)                                                                                  \
     X(global_init) X(easy_init) X(easy_cleanup) X(easy_setopt) X(easy_getinfo) X(easy_strerror) X(slist_append)       \
-    X(slist_free_all) X(mime_init) X(mime_free) X(mime_addpart) X(mime_name) X(mime_data) X(mime_filename)            \
+    X(slist_free_all) X(mime_init) X(mime_free) X(mime_addpart) X(mime_name) X(mime_data) X(mime_data_cb) X(mime_filename)            \
     X(mime_type) X(multi_init) X(multi_cleanup) X(multi_wakeup) X(multi_add_handle) X(multi_remove_handle)            \
     X(multi_perform) X(multi_info_read) X(multi_poll)
 

@@ -56,7 +56,8 @@ HttpErrorKind kindFor(CURLcode code) {
         case CURLE_GOT_NOTHING:
         case CURLE_RECV_ERROR:
         case CURLE_SEND_ERROR:
-        case CURLE_PARTIAL_FILE: return HttpErrorKind::ConnectionLost;
+        case CURLE_PARTIAL_FILE:
+        case CURLE_SEND_FAIL_REWIND: return HttpErrorKind::ConnectionLost;
         case CURLE_ABORTED_BY_CALLBACK: return HttpErrorKind::Cancelled;
         default: return HttpErrorKind::Other;
     }
@@ -90,6 +91,10 @@ struct HttpClient::Transfer {
     Completion completion;
     size_t maxBody = 0;
     bool tooLarge = false;
+    // A form's body or an upload's file, handed to libcurl once: it has no seek callback, so
+    // libcurl cannot rewind it to send the request again after a reused connection dies.
+    std::string sendOnce;
+    size_t sentBytes = 0;
     char errorText[CURL_ERROR_SIZE] = {0};
 
     ~Transfer() {
@@ -106,6 +111,14 @@ struct HttpClient::Transfer {
             return 0;  // aborts the transfer
         }
         transfer->response.body.append(data, bytes);
+        return bytes;
+    }
+
+    static size_t onSend(char* buffer, size_t size, size_t count, void* self) {
+        auto* transfer = static_cast<Transfer*>(self);
+        size_t bytes = std::min(size * count, transfer->sendOnce.size() - transfer->sentBytes);
+        std::copy_n(transfer->sendOnce.data() + transfer->sentBytes, bytes, buffer);
+        transfer->sentBytes += bytes;
         return bytes;
     }
 
@@ -172,11 +185,12 @@ struct HttpClient::Transfer {
                 curl->easy_setopt(easy, CURLOPT_HTTPGET, 1L);
                 break;
             case Request::Kind::Form: {
-                std::string body = formBody(request.fields);
+                sendOnce = formBody(request.fields);
                 headers = curl->slist_append(headers, "Content-Type: application/x-www-form-urlencoded");
                 curl->easy_setopt(easy, CURLOPT_POST, 1L);
-                curl->easy_setopt(easy, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(body.size()));
-                curl->easy_setopt(easy, CURLOPT_COPYPOSTFIELDS, body.c_str());
+                curl->easy_setopt(easy, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(sendOnce.size()));
+                curl->easy_setopt(easy, CURLOPT_READFUNCTION, &Transfer::onSend);
+                curl->easy_setopt(easy, CURLOPT_READDATA, this);
                 break;
             }
             case Request::Kind::Multipart: {
@@ -188,7 +202,9 @@ struct HttpClient::Transfer {
                 }
                 curl_mimepart* part = curl->mime_addpart(mime);
                 curl->mime_name(part, request.file.fieldName.c_str());
-                curl->mime_data(part, request.file.data.data(), request.file.data.size());
+                sendOnce = request.file.data;
+                curl->mime_data_cb(part, static_cast<curl_off_t>(sendOnce.size()), &Transfer::onSend, nullptr, nullptr,
+                                   this);
                 curl->mime_filename(part, request.file.fileName.c_str());
                 if (!request.file.contentType.empty()) curl->mime_type(part, request.file.contentType.c_str());
                 curl->easy_setopt(easy, CURLOPT_MIMEPOST, mime);

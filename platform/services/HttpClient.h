@@ -46,7 +46,9 @@ struct HttpOptions {
 // on first use, stopped when the client is destroyed); their completions run on the main run
 // loop. TLS peers and host names are always verified; the bundle's "HttpCAFile" adds a CA.
 // No cookies, no retries; only a GET follows redirects, between http and https, and at most
-// options.maxRedirects of them.
+// options.maxRedirects of them. Connections are kept alive and reused. A GET whose reused
+// connection dies before any answer is sent again on a new one; a form post or an upload never
+// is (the server may have acted on it): it fails with ConnectionLost.
 //
 // Cancelling: a cancelled request never calls its completion, even when its answer had
 // already arrived, and it leaves inFlightCount() at once.

@@ -26,15 +26,20 @@ int listenOnLoopback(int& port) {
     return fd;
 }
 
-// The request's head and as much body as its Content-Length announces (bounded).
-std::string readRequest(int client) {
+// The request's head and as much body as its Content-Length announces (bounded); gives up
+// after 5 s of silence or when the server stops.
+std::string readRequest(int client, const std::atomic<bool>& stopping) {
     std::string data;
     char buffer[8192];
     size_t headEnd = std::string::npos;
     size_t wanted = 0;
-    while (data.size() < 16 * 1024 * 1024) {
+    int silentPolls = 0;
+    while (data.size() < 16 * 1024 * 1024 && !stopping) {
         pollfd p{client, POLLIN, 0};
-        if (::poll(&p, 1, 5000) <= 0) break;
+        int ready = ::poll(&p, 1, 50);
+        if (ready < 0 || (ready == 0 && ++silentPolls >= 100)) break;
+        if (ready == 0) continue;
+        silentPolls = 0;
         ssize_t n = ::recv(client, buffer, sizeof buffer, 0);
         if (n <= 0) break;
         data.append(buffer, static_cast<size_t>(n));
@@ -54,9 +59,9 @@ std::string requestPath(const std::string& request) {
     return end == std::string::npos ? "/" : request.substr(start + 1, end - start - 1);
 }
 
-std::string head(const std::string& status, size_t length, const std::string& extra = {}) {
+std::string head(const std::string& status, size_t length, const std::string& extra = "Connection: close\r\n") {
     return "HTTP/1.1 " + status + "\r\nContent-Type: application/json; charset=utf-8\r\nContent-Length: " +
-           std::to_string(length) + "\r\nConnection: close\r\n" + extra + "\r\n";
+           std::to_string(length) + "\r\n" + extra + "\r\n";
 }
 
 }  // namespace
@@ -78,6 +83,19 @@ void FaultServer::stop() {
         connections.swap(connections_);
     }
     for (auto& t : connections) t.join();
+}
+
+std::vector<FaultServer::Arrival> FaultServer::arrivals() const {
+    std::lock_guard lock(mutex_);
+    return arrivals_;
+}
+
+void FaultServer::record(const std::string& request, int onConnection) {
+    auto space = request.find(' ');
+    if (space == std::string::npos) return;  // a connection closed before it asked anything
+    std::lock_guard lock(mutex_);
+    std::string path = requestPath(request);
+    arrivals_.push_back({request.substr(0, space), path.substr(0, path.find('?')), onConnection});
 }
 
 int FaultServer::closedPort() {
@@ -112,7 +130,8 @@ bool FaultServer::sendAll(int client, const std::string& data) {
 }
 
 void FaultServer::serve(int client) {
-    std::string request = readRequest(client);
+    std::string request = readRequest(client, stopping_);
+    record(request, 1);
     const std::string good = R"({"code":"1","msg":"ok","data":{}})";
     switch (fault_) {
     case Fault::ResetMidBody: {
@@ -141,11 +160,17 @@ void FaultServer::serve(int client) {
         break;
     }
     case Fault::RedirectAway:
-        sendAll(client, head("302 Found", 0, "Location: " + redirectBase_ + requestPath(request) + "\r\n"));
+        sendAll(client, head("302 Found", 0, "Connection: close\r\nLocation: " + redirectBase_ + requestPath(request) + "\r\n"));
         break;
     case Fault::InvalidUtf8: {
         std::string body = "{\"code\":\"1\",\"msg\":\"\xff\xfe\xc3\x28\",\"data\":{}}";
         sendAll(client, head("200 OK", body.size()) + body);
+        break;
+    }
+    case Fault::DropSecondRequest: {
+        const std::string answer = R"({"retvalue":0,"msg":"ok","data":{}})";
+        if (request.empty() || !sendAll(client, head("200 OK", answer.size(), "") + answer)) break;
+        record(readRequest(client, stopping_), 2);
         break;
     }
     }

@@ -16,6 +16,16 @@ public:
         HugeBody,        // a valid JSON object of 50 MB
         RedirectAway,    // 302 to the same path on another host (`redirectBase`)
         InvalidUtf8,     // a JSON object whose text is not UTF-8
+        // Keeps each connection alive after a good answer to its first request; reads the
+        // second whole, then closes without answering (a keep-alive connection that dies).
+        DropSecondRequest,
+    };
+
+    // A request as it arrived: its method and path (without the query), and its place on its connection (1, 2).
+    struct Arrival {
+        std::string method;
+        std::string path;
+        int onConnection = 0;
     };
 
     FaultServer(Fault fault, std::string redirectBase = {});
@@ -25,6 +35,7 @@ public:
 
     std::string baseURL() const { return "http://127.0.0.1:" + std::to_string(port_); }
     void stop();
+    std::vector<Arrival> arrivals() const;
 
     // A port nothing listens on (connection refused).
     static int closedPort();
@@ -33,6 +44,7 @@ private:
     void acceptLoop();
     void serve(int client);
     bool sendAll(int client, const std::string& data);
+    void record(const std::string& request, int onConnection);
 
     Fault fault_;
     std::string redirectBase_;
@@ -40,6 +52,7 @@ private:
     int port_ = 0;
     std::atomic<bool> stopping_{false};
     std::thread acceptor_;
-    std::mutex mutex_;
+    mutable std::mutex mutex_;
     std::vector<std::thread> connections_;
+    std::vector<Arrival> arrivals_;
 };
