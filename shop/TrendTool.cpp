@@ -35,6 +35,12 @@ void TrendTool::uploadImageWithImagearr(const std::vector<std::shared_ptr<ui::Im
             if (batch->index >= batch->count) break;
             index = batch->index;
         }
+        // A photo the picker could not decode is a failed image of the batch, as a failed upload is.
+        if (!images[index]) {
+            std::lock_guard guard(batch->mutex);
+            ++batch->index;
+            continue;
+        }
         auto done = std::make_shared<base::Semaphore>(0);
         Tool::uploadImageWithImage(
             images[index], url, nullptr,

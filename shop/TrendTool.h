@@ -19,7 +19,8 @@ class View;
 // else failure with "请求失败". An expired login sends no further picture and, before that
 // outcome, calls success with "登录" at once from the main thread. The reply check shows the
 // back end's own messages over `view` while it lives: the loop holds it weakly, so a screen
-// left meanwhile is never released on the background thread.
+// left meanwhile is never released on the background thread. A null picture (one the picker
+// could not decode) is not sent and counts as a failed one.
 class TrendTool {
 public:
     using Result = std::function<void(const std::string& result)>;

@@ -16,6 +16,9 @@ namespace {
 
 ui::Size screenSize() { return ui::Screen::main().size(); }
 
+// A page's picture has the pixels the screen shows at the page's deepest zoom (the empty place).
+const ui::ImagePlace kZoomedScreen{};
+
 }  // namespace
 
 std::shared_ptr<WYNBrowseView> WYNBrowseView::create(std::vector<std::shared_ptr<WYNBrowseModel>> browseItemArray,
@@ -140,7 +143,8 @@ void WYNBrowseView::showBigImage(const std::shared_ptr<ui::ImageView>& imageView
                                                  ui::View::animate(kZoomDuration, [view, fitted] {
                                                      view->setFrame(fitted);
                                                  });
-                                             });
+                                             },
+                                             kZoomedScreen);
 }
 
 void WYNBrowseView::loadBigImage(const std::shared_ptr<ui::ImageView>& imageView,
@@ -161,7 +165,8 @@ void WYNBrowseView::loadBigImage(const std::shared_ptr<ui::ImageView>& imageView
             if (!view || error || !image) return;
             ui::Rect fitted = fittedFrame(image->size());
             ui::View::animate(kZoomDuration, [view, fitted] { view->setFrame(fitted); });
-        });
+        },
+        kZoomedScreen);
 }
 
 void WYNBrowseView::tap(WYNBrowseCollectionViewCell& cell) {

@@ -10,6 +10,7 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/ImageView.h"
+#include "platform/ui/Screen.h"
 
 #include <algorithm>
 #include <atomic>
@@ -49,20 +50,21 @@ std::string fileContents(const std::string& key, const std::string& bytes) {
 }
 
 // Runs off the main thread, so the reductions a frame draws a photo from are made here too.
-std::shared_ptr<ui::Image> decode(const std::string& bytes) {
-    auto image = ui::Image::fromData(std::vector<uint8_t>(bytes.begin(), bytes.end()));
+std::shared_ptr<ui::Image> decode(const std::string& bytes, const std::vector<ui::ImagePlace>& places) {
+    auto image = ui::Image::fromData(std::vector<uint8_t>(bytes.begin(), bytes.end()), places);
     if (image) image->makeReductions();
     return image;
 }
 
-std::shared_ptr<ui::Image> readCacheFile(const std::filesystem::path& dir, const std::string& key) {
+std::shared_ptr<ui::Image> readCacheFile(const std::filesystem::path& dir, const std::string& key,
+                                         const std::vector<ui::ImagePlace>& places) {
     if (dir.empty()) return nullptr;
     std::filesystem::path file = dir / ImageLoader::fileNameFor(key);
     auto contents = base::AtomicFile::read(file);
     if (!contents) return nullptr;
     std::string header = fileContents(key, "");
     if (contents->compare(0, header.size(), header) != 0) return nullptr;
-    auto image = decode(contents->substr(header.size()));
+    auto image = decode(contents->substr(header.size()), places);
     if (!image) {
         // A damaged file would only fail again: drop it so the next load downloads afresh.
         std::error_code failure;
@@ -127,14 +129,25 @@ std::filesystem::path ImageLoader::directoryLocked() const {
     return data.empty() ? data : data / "Caches" / "images";
 }
 
+namespace {
+
+ui::ImagePlace placeOf(const ui::View& view) {
+    ui::Size size = view.bounds().size;
+    double scale = ui::Screen::main().scale();
+    return ui::ImagePlace{{size.width * scale, size.height * scale}, true};
+}
+
+}  // namespace
+
 void ImageLoader::setImage(const std::shared_ptr<ui::ImageView>& view, const std::string& url,
-                           const std::shared_ptr<ui::Image>& placeholder, Completion completion) {
+                           const std::shared_ptr<ui::Image>& placeholder, Completion completion,
+                           std::optional<ui::ImagePlace> place) {
     if (!view) return;
     view->setImage(placeholder);
     std::weak_ptr<ui::ImageView> weak = view;
     load(view.get(), view, url, [weak](const std::shared_ptr<ui::Image>& image) {
         if (auto v = weak.lock()) v->setImage(image);
-    }, std::move(completion));
+    }, std::move(completion), place.value_or(placeOf(*view)));
 }
 
 void ImageLoader::setImage(const std::shared_ptr<ui::Button>& button, const std::string& url,
@@ -144,11 +157,11 @@ void ImageLoader::setImage(const std::shared_ptr<ui::Button>& button, const std:
     std::weak_ptr<ui::Button> weak = button;
     load(button.get(), button, url, [weak](const std::shared_ptr<ui::Image>& image) {
         if (auto b = weak.lock()) b->setImage(image, ui::ControlState::normal);
-    }, std::move(completion));
+    }, std::move(completion), placeOf(*button));
 }
 
-void ImageLoader::loadImage(const std::string& url, Completion completion) {
-    load(nullptr, {}, url, nullptr, std::move(completion));
+void ImageLoader::loadImage(const std::string& url, Completion completion, const ui::ImagePlace& place) {
+    load(nullptr, {}, url, nullptr, std::move(completion), place);
 }
 
 void ImageLoader::cancelFor(const void* view) {
@@ -169,7 +182,8 @@ void ImageLoader::cancelFor(const void* view) {
 }
 
 void ImageLoader::load(const void* target, std::weak_ptr<const void> owner, const std::string& url,
-                       std::function<void(const std::shared_ptr<ui::Image>&)> apply, Completion completion) {
+                       std::function<void(const std::shared_ptr<ui::Image>&)> apply, Completion completion,
+                       const ui::ImagePlace& place, bool again) {
     // A reused view wants only its latest address.
     if (target) cancelFor(target);
     // Answers the run loop dropped unrun (a reset) leave downloads nobody will finish.
@@ -183,14 +197,14 @@ void ImageLoader::load(const void* target, std::weak_ptr<const void> owner, cons
         deliver(nullptr, {HttpErrorKind::BadURL, "not an http(s) address: " + url});
         return;
     }
-    if (auto image = imageFromMemoryCache(url)) {
+    if (auto image = imageFromMemoryCache(url); image && image->serves(place)) {
         deliver(image, {});
         return;
     }
 
     std::uint64_t ticket = nextTicket_++;
-    if (target) wanted_[target] = Wanted{std::move(owner), url, ticket};
-    Waiter waiter{target, ticket, std::move(apply), std::move(completion)};
+    if (target) wanted_[target] = Wanted{owner, url, ticket};
+    Waiter waiter{target, ticket, std::move(apply), std::move(completion), place, std::move(owner), again};
     auto running = downloads_.find(url);
     if (running != downloads_.end()) {
         running->second.waiters.push_back(std::move(waiter));
@@ -221,13 +235,20 @@ ImageLoader::Download* ImageLoader::downloadFor(const std::string& url, std::uin
     return found != downloads_.end() && found->second.id == id ? &found->second : nullptr;
 }
 
+std::vector<ui::ImagePlace> ImageLoader::placesFor(const std::string& url) const {
+    std::vector<ui::ImagePlace> places;
+    if (auto found = downloads_.find(url); found != downloads_.end())
+        for (const auto& waiter : found->second.waiters) places.push_back(waiter.place);
+    return places;
+}
+
 void ImageLoader::readFromDisk(const std::string& url, std::uint64_t id) {
     std::filesystem::path dir = diskDirectory();
     if (dir.empty()) {
         startDownload(url, id);
         return;
     }
-    inBackground([dir, url] { return readCacheFile(dir, url); },
+    inBackground([dir, url, places = placesFor(url)] { return readCacheFile(dir, url, places); },
                  [this, url, id](const Result& image) { diskRead(url, id, image); });
 }
 
@@ -238,7 +259,7 @@ void ImageLoader::diskRead(const std::string& url, std::uint64_t id, const Resul
         remember(url, image);
         std::vector<Waiter> waiters = std::move(download->waiters);
         downloads_.erase(url);
-        complete(std::move(waiters), image, {});
+        complete(url, std::move(waiters), image, {});
         return;
     }
     if (download->waiters.empty()) {
@@ -271,7 +292,7 @@ void ImageLoader::finished(const std::string& url, HttpClient::RequestId request
         base::Log::write("image load failed: " + response.error.description() + " (" + url + ")");
         std::vector<Waiter> waiters = std::move(download.waiters);
         downloads_.erase(found);
-        complete(std::move(waiters), nullptr, response.error);
+        complete(url, std::move(waiters), nullptr, response.error);
         return;
     }
     download.request = 0;  // decoding: no longer cancellable
@@ -282,8 +303,8 @@ void ImageLoader::finished(const std::string& url, HttpClient::RequestId request
     auto bytes = std::make_shared<std::string>(response.body);
     // Stored before the picture is handed out, so the disk cache's size is right once it shows.
     inBackground(
-        [shared, dir, generation, url, bytes] {
-            Result image = decode(*bytes);
+        [shared, dir, generation, url, bytes, places = placesFor(url)] {
+            Result image = decode(*bytes, places);
             if (image) shared->store(dir, generation, url, *bytes);
             return image;
         },
@@ -302,13 +323,20 @@ void ImageLoader::decoded(const std::string& url, std::uint64_t id, const Result
         error = {HttpErrorKind::Other, "the answer is not a picture"};
         base::Log::write("image load failed: " + error.description() + " (" + url + ")");
     }
-    complete(std::move(waiters), image, error);
+    complete(url, std::move(waiters), image, error);
 }
 
-void ImageLoader::complete(std::vector<Waiter> waiters, const Result& image, const HttpError& error) {
+void ImageLoader::complete(const std::string& url, std::vector<Waiter> waiters, const Result& image,
+                           const HttpError& error) {
     // Callbacks may ask for new pictures: take each waiter's right before calling it.
     for (auto& waiter : waiters) {
         if (!stillWanted(waiter)) continue;
+        // Joined a decode already under way for smaller places: decoded again, for its own.
+        if (image && !waiter.again && !image->serves(waiter.place)) {
+            load(waiter.target, waiter.owner, url, std::move(waiter.apply),
+                 std::move(waiter.completion), waiter.place, true);
+            continue;
+        }
         if (waiter.target) wanted_.erase(waiter.target);
         if (image && waiter.apply) waiter.apply(image);
         if (waiter.completion) waiter.completion(image, error);
@@ -353,8 +381,8 @@ bool ImageLoader::diskImageExists(const std::string& key) const {
     return in && std::getline(in, line) && line + "\n" == fileContents(key, "");
 }
 
-std::shared_ptr<ui::Image> ImageLoader::imageFromDiskCache(const std::string& key) {
-    return readCacheFile(diskDirectory(), key);
+std::shared_ptr<ui::Image> ImageLoader::imageFromDiskCache(const std::string& key, const ui::ImagePlace& place) {
+    return readCacheFile(diskDirectory(), key, {place});
 }
 
 std::uint64_t ImageLoader::diskCacheSize() const {

@@ -1,6 +1,7 @@
 #pragma once
 #include "platform/services/HttpClient.h"
 #include "platform/services/HttpResponse.h"
+#include "platform/ui/ImagePlace.h"
 
 #include <cstdint>
 #include <filesystem>
@@ -9,6 +10,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -29,6 +31,10 @@ namespace services {
 // A view shows the placeholder at once and, later, the picture of the address it asked for
 // last: an answer for an address the view no longer wants (a reused cell) is dropped. One
 // address is read, downloaded and decoded once however many views wait for it.
+//
+// A picture is decoded for the place it is drawn on (ui::ImagePlace): a view's own pixels
+// unless the caller names a place, a plain load the largest place. The memory cache keeps one
+// picture an address; a place it has too few pixels for decodes the picture again, larger.
 //
 // Threads: called on the main thread; completions run there, at once when the picture is in
 // memory, else on a later turn of the loop. Reading the disk cache, decoding and storing (with
@@ -52,19 +58,22 @@ public:
     void setDiskDirectory(const std::filesystem::path& directory);
     std::filesystem::path diskDirectory() const;
 
+    // Without a place, for the view's bounds at the screen's scale as they are now (the largest
+    // place while it has none).
     void setImage(const std::shared_ptr<ui::ImageView>& view, const std::string& url,
-                  const std::shared_ptr<ui::Image>& placeholder, Completion completion = nullptr);
+                  const std::shared_ptr<ui::Image>& placeholder, Completion completion = nullptr,
+                  std::optional<ui::ImagePlace> place = std::nullopt);
     // Into the button's normal-state image.
     void setImage(const std::shared_ptr<ui::Button>& button, const std::string& url,
                   const std::shared_ptr<ui::Image>& placeholder, Completion completion = nullptr);
     // The picture alone, through the caches.
-    void loadImage(const std::string& url, Completion completion);
+    void loadImage(const std::string& url, Completion completion, const ui::ImagePlace& place = {});
     // Forgets what the view asked for: a pending answer no longer reaches it.
     void cancelFor(const void* view);
 
     // These two read the disk on the calling thread: not for the main thread.
     bool diskImageExists(const std::string& key) const;
-    std::shared_ptr<ui::Image> imageFromDiskCache(const std::string& key);
+    std::shared_ptr<ui::Image> imageFromDiskCache(const std::string& key, const ui::ImagePlace& place = {});
     std::shared_ptr<ui::Image> imageFromMemoryCache(const std::string& key) const;
     // Bytes of the files in the disk cache.
     std::uint64_t diskCacheSize() const;
@@ -88,6 +97,9 @@ private:
         std::uint64_t ticket = 0;
         std::function<void(const std::shared_ptr<ui::Image>&)> apply;
         Completion completion;
+        ui::ImagePlace place;
+        std::weak_ptr<const void> owner;
+        bool again = false;  // asked again for a place the shared decode was too small for
     };
     // One address on its way: read from disk, then downloaded, then decoded; `request` is set
     // only while the download runs.
@@ -111,13 +123,15 @@ private:
     };
 
     void load(const void* target, std::weak_ptr<const void> owner, const std::string& url,
-              std::function<void(const std::shared_ptr<ui::Image>&)> apply, Completion completion);
+              std::function<void(const std::shared_ptr<ui::Image>&)> apply, Completion completion,
+              const ui::ImagePlace& place, bool again = false);
+    std::vector<ui::ImagePlace> placesFor(const std::string& url) const;
     void readFromDisk(const std::string& url, std::uint64_t id);
     void diskRead(const std::string& url, std::uint64_t id, const Result& image);
     void startDownload(const std::string& url, std::uint64_t id);
     void finished(const std::string& url, HttpClient::RequestId request, const HttpResponse& response);
     void decoded(const std::string& url, std::uint64_t id, const Result& image);
-    void complete(std::vector<Waiter> waiters, const Result& image, const HttpError& error);
+    void complete(const std::string& url, std::vector<Waiter> waiters, const Result& image, const HttpError& error);
     Download* downloadFor(const std::string& url, std::uint64_t id);
     // Runs `work` on the global queue and `done` with its result back on the main loop.
     void inBackground(std::function<Result()> work, std::function<void(const Result&)> done);

@@ -149,17 +149,11 @@ void MultiPhotoPickerController::finish() {
     std::weak_ptr<MultiPhotoPickerController> weakSelf = sharedAs<MultiPhotoPickerController>();
     base::DispatchQueue::global().async([weakSelf, files] {
         auto decoded = decode(files);
-        base::RunLoop::main().post([weakSelf, decoded, files] {
+        base::RunLoop::main().post([weakSelf, photos = decoded, files] {
             auto self = weakSelf.lock();
             if (!self) return;
-            std::vector<std::shared_ptr<ui::Image>> photos;
-            for (size_t i = 0; i < decoded.size(); ++i) {
-                if (decoded[i]) {
-                    photos.push_back(decoded[i]);
-                } else {
-                    base::Log::write("photo picker: cannot decode " + files[i].string());
-                }
-            }
+            for (size_t i = 0; i < photos.size(); ++i)
+                if (!photos[i]) base::Log::write("photo picker: cannot decode " + files[i].string());
             auto handler = self->finishHandler_;
             self->dismissViewController(true, [handler, photos] {
                 if (handler && !photos.empty()) handler(photos);

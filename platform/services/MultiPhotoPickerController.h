@@ -22,8 +22,10 @@ namespace services {
 // The phone's multi-photo picker: the photo library (PhotoLibrary) as a grid of thumbnails,
 // each a button titled with its file name. A tap ticks a photo (its badge shows its place in
 // the order of ticking) or unticks it; no more than the maximum can be ticked. "完成" decodes
-// the ticked photos off the main thread and hands them, in ticking order, to the finish
-// handler on the main thread, then the picker dismisses itself; "取消" only dismisses.
+// the ticked photos off the main thread, each no larger than the screen zoomed 3x shows it, and
+// hands them, in ticking order, to the finish handler on the main thread, then the picker
+// dismisses itself; "取消" only dismisses. A photo that cannot be decoded (or passes the decode
+// budget) is logged with its file and handed as nullptr, so the caller counts it as failed.
 class MultiPhotoPickerController : public ui::ViewController {
 public:
     using FinishHandler = std::function<void(const std::vector<std::shared_ptr<ui::Image>>& photos)>;

@@ -7,6 +7,7 @@
 #include "platform/ui/Image.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
+#include "platform/ui/Screen.h"
 #include "platform/ui/ScrollView.h"
 
 namespace services {
@@ -79,9 +80,13 @@ void PhotoGrid::loadThumbnails(const Grid& grid) {
         files.push_back(cell.file);
         thumbs.push_back(cell.thumb);
     }
-    base::DispatchQueue::global().async([files, thumbs] {
+    // Decoded for the thumbnail's own pixels: a library photo at full size would take megabytes.
+    ui::Size side = grid.cells.front().thumb->bounds().size;
+    double scale = ui::Screen::main().scale();
+    ui::ImagePlace place{{side.width * scale, side.height * scale}, true};
+    base::DispatchQueue::global().async([files, thumbs, place] {
         std::vector<std::shared_ptr<ui::Image>> images;
-        for (const auto& file : files) images.push_back(ui::Image::fromFile(file.string()));
+        for (const auto& file : files) images.push_back(ui::Image::fromFile(file.string(), place));
         base::RunLoop::main().post([thumbs, images] {
             for (size_t i = 0; i < thumbs.size() && i < images.size(); ++i)
                 if (auto thumb = thumbs[i].lock()) thumb->setImage(images[i]);

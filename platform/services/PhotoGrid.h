@@ -46,7 +46,8 @@ public:
     // The grid under the bar of a screen with these bounds; a tap on a cell calls `tapped` with
     // its file name. Not yet added to the screen.
     static Grid build(ui::Rect bounds, std::function<void(const std::string& fileName)> tapped);
-    // Decodes the cells' pictures off the main thread; each thumbnail fills in when they are ready.
+    // Decodes the cells' pictures off the main thread, no larger than the thumbnails show them;
+    // each thumbnail fills in when they are ready.
     static void loadThumbnails(const Grid& grid);
 
     // The bar is light: while a picker shows, the status bar's text is dark (whatever the app

@@ -1,9 +1,11 @@
 #include "platform/ui/Image.h"
 
 #include "platform/base/Bundle.h"
+#include "platform/ui/Screen.h"
 
 #include <cairo.h>
 #include <librsvg/rsvg.h>
+#include <png.h>
 #include <turbojpeg.h>
 
 #include <algorithm>
@@ -14,6 +16,8 @@
 #include <iterator>
 #include <map>
 #include <mutex>
+#include <span>
+#include <string_view>
 
 namespace ui {
 
@@ -60,40 +64,135 @@ std::shared_ptr<Image> imageFromSurface(cairo_surface_t* surface, double scale) 
     return image;
 }
 
-struct ReadCursor {
-    const std::vector<uint8_t>* data;
-    size_t pos = 0;
-};
-
-cairo_status_t readChunk(void* closure, unsigned char* out, unsigned int length) {
-    auto* c = static_cast<ReadCursor*>(closure);
-    if (c->data->size() - c->pos < length) return CAIRO_STATUS_READ_ERROR;
-    std::memcpy(out, c->data->data() + c->pos, length);
-    c->pos += length;
-    return CAIRO_STATUS_SUCCESS;
-}
-
 cairo_status_t writeChunk(void* closure, const unsigned char* data, unsigned int length) {
     auto* out = static_cast<std::vector<uint8_t>*>(closure);
     out->insert(out->end(), data, data + length);
     return CAIRO_STATUS_SUCCESS;
 }
 
-std::shared_ptr<Image> decodePNG(const std::vector<uint8_t>& data, double scale) {
-    // The header's size is checked before Cairo allocates for it.
-    if (data.size() < 24) return nullptr;
-    auto be32 = [&](size_t at) {
-        return (uint32_t(data[at]) << 24) | (uint32_t(data[at + 1]) << 16) | (uint32_t(data[at + 2]) << 8) | data[at + 3];
-    };
-    if (!saneSize(be32(16), be32(20))) return nullptr;
-    ReadCursor cursor{&data};
-    cairo_surface_t* surface = cairo_image_surface_create_from_png_stream(readChunk, &cursor);
-    auto image = imageFromSurface(surface, scale);
-    cairo_surface_destroy(surface);
-    return image;
+// Each pixel the mean of a 2 x 2 block (premultiplied channels average as they are); an odd
+// last row or column is left out.
+std::shared_ptr<Image> halved(const Image& from) {
+    int w = from.pixelWidth() / 2, h = from.pixelHeight() / 2;
+    auto half = std::make_shared<Image>(w, h, from.scale() / 2);
+    const int stride = from.pixelWidth();
+    for (int y = 0; y < h; ++y) {
+        const uint32_t* top = from.pixels() + static_cast<size_t>(2 * y) * stride;
+        const uint32_t* bottom = top + stride;
+        uint32_t* out = half->pixels() + static_cast<size_t>(y) * w;
+        for (int x = 0; x < w; ++x) {
+            uint32_t a = top[2 * x], b = top[2 * x + 1], c = bottom[2 * x], d = bottom[2 * x + 1];
+            uint32_t redBlue = (a & 0x00FF00FFu) + (b & 0x00FF00FFu) + (c & 0x00FF00FFu) + (d & 0x00FF00FFu);
+            uint32_t alphaGreen = ((a >> 8) & 0x00FF00FFu) + ((b >> 8) & 0x00FF00FFu) + ((c >> 8) & 0x00FF00FFu) +
+                                  ((d >> 8) & 0x00FF00FFu);
+            redBlue = ((redBlue + 0x00020002u) >> 2) & 0x00FF00FFu;
+            alphaGreen = ((alphaGreen + 0x00020002u) >> 2) & 0x00FF00FFu;
+            out[x] = redBlue | (alphaGreen << 8);
+        }
+    }
+    return half;
 }
 
-std::shared_ptr<Image> decodeJPEG(const std::vector<uint8_t>& data, double scale) {
+struct Pixels {
+    long long width = 0, height = 0;
+};
+
+// What a picture of w x h pixels needs for a place: the same aspect, never larger.
+Pixels neededFor(long long w, long long h, const ImagePlace& place) {
+    if (w <= 0 || h <= 0) return {w, h};
+    Size pixels = place.pixels;
+    bool fill = place.fill;
+    if (pixels.width <= 0 || pixels.height <= 0) {
+        const Screen& screen = Screen::main();
+        pixels = {screen.size().width * screen.scale() * 3, screen.size().height * screen.scale() * 3};
+        fill = false;
+    }
+    double across = pixels.width / static_cast<double>(w), down = pixels.height / static_cast<double>(h);
+    double factor = std::min(1.0, fill ? std::max(across, down) : std::min(across, down));
+    auto side = [factor](long long n) { return std::max(1LL, static_cast<long long>(std::ceil(n * factor - 1e-9))); };
+    return {side(w), side(h)};
+}
+
+Pixels neededFor(long long w, long long h, std::span<const ImagePlace> places) {
+    Pixels most{1, 1};
+    for (const auto& place : places) {
+        Pixels need = neededFor(w, h, place);
+        most = {std::max(most.width, need.width), std::max(most.height, need.height)};
+    }
+    return most;
+}
+
+// Decodes of more pixels than this take turns: in parallel, large pictures would add up.
+constexpr long long largeDecode = 4LL * 1024 * 1024;
+
+std::unique_lock<std::mutex> turnFor(long long pixels) {
+    static std::mutex large;
+    return pixels > largeDecode ? std::unique_lock<std::mutex>(large) : std::unique_lock<std::mutex>();
+}
+
+// Halved while the half still has what the place needs, then filtered down to just that.
+std::shared_ptr<Image> shrunk(std::shared_ptr<Image> image, Pixels need) {
+    while (image->pixelWidth() / 2 >= need.width && image->pixelHeight() / 2 >= need.height) image = halved(*image);
+    int w = image->pixelWidth(), h = image->pixelHeight();
+    if (w <= need.width + 1 && h <= need.height + 1) return image;
+    int nw = static_cast<int>(need.width), nh = static_cast<int>(need.height);
+    auto exact = std::make_shared<Image>(nw, nh, image->scale() * nw / w);
+    cairo_surface_t* from = cairo_image_surface_create_for_data(reinterpret_cast<unsigned char*>(image->pixels()),
+                                                                CAIRO_FORMAT_ARGB32, w, h, image->stride());
+    cairo_surface_t* to = cairo_image_surface_create_for_data(reinterpret_cast<unsigned char*>(exact->pixels()),
+                                                              CAIRO_FORMAT_ARGB32, nw, nh, exact->stride());
+    cairo_t* cr = cairo_create(to);
+    cairo_scale(cr, static_cast<double>(nw) / w, static_cast<double>(nh) / h);
+    cairo_set_source_surface(cr, from, 0, 0);
+    cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_GOOD);
+    cairo_pattern_set_extend(cairo_get_source(cr), CAIRO_EXTEND_PAD);  // no dark rim
+    cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
+    cairo_paint(cr);
+    cairo_destroy(cr);
+    cairo_surface_destroy(to);
+    cairo_surface_destroy(from);
+    return exact;
+}
+
+std::shared_ptr<Image> decodePNG(const std::vector<uint8_t>& data, double scale, std::span<const ImagePlace> places) {
+    // A file cut short after its pixels would otherwise pass: its end chunk must be there.
+    std::string_view bytes(reinterpret_cast<const char*>(data.data()), data.size());
+    if (bytes.rfind("IEND") == std::string_view::npos) return nullptr;
+    png_image png{};
+    png.version = PNG_IMAGE_VERSION;
+    if (!png_image_begin_read_from_memory(&png, data.data(), data.size())) return nullptr;
+    long long w = png.width, h = png.height;
+    // No smaller decode: refused before anything is allocated for it.
+    if (!saneSize(w, h) || w * h > Image::decodeBudget) {
+        png_image_free(&png);
+        return nullptr;
+    }
+#if __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
+    png.format = PNG_FORMAT_BGRA;
+#else
+    png.format = PNG_FORMAT_ARGB;
+#endif
+    auto turn = turnFor(w * h);
+    auto image = std::make_shared<Image>(static_cast<int>(w), static_cast<int>(h), scale);
+    // Decoded straight into the picture's own buffer.
+    if (!png_image_finish_read(&png, nullptr, image->pixels(), image->stride(), nullptr)) {
+        png_image_free(&png);
+        return nullptr;
+    }
+    uint32_t* pixel = image->pixels();
+    for (size_t i = 0, n = static_cast<size_t>(w * h); i < n; ++i) {
+        uint32_t p = pixel[i], a = p >> 24;
+        if (a == 255) continue;
+        auto times = [a](uint32_t c) {
+            uint32_t t = a * c + 0x80;
+            return ((t >> 8) + t) >> 8;
+        };
+        pixel[i] = (a << 24) | (times((p >> 16) & 0xFF) << 16) | (times((p >> 8) & 0xFF) << 8) | times(p & 0xFF);
+    }
+    return shrunk(std::move(image), neededFor(w, h, places));
+}
+
+std::shared_ptr<Image> decodeJPEG(const std::vector<uint8_t>& data, double scale, std::span<const ImagePlace> places) {
     tjhandle tj = tjInitDecompress();
     if (!tj) return nullptr;
     std::shared_ptr<Image> image;
@@ -101,11 +200,25 @@ std::shared_ptr<Image> decodeJPEG(const std::vector<uint8_t>& data, double scale
     auto* bytes = const_cast<unsigned char*>(data.data());
     auto size = static_cast<unsigned long>(data.size());
     if (tjDecompressHeader3(tj, bytes, size, &w, &h, &subsamp, &colorspace) == 0 && saneSize(w, h)) {
-        image = std::make_shared<Image>(w, h, scale);
-        // A truncated or corrupt stream is refused rather than shown half grey.
-        if (tjDecompress2(tj, bytes, size, reinterpret_cast<unsigned char*>(image->pixels()), w, w * 4, h, nativeAlpha,
-                          TJFLAG_STOPONWARNING) != 0)
-            image.reset();
+        Pixels need = neededFor(w, h, places);
+        // The smallest of the decoder's scales that still has what the place needs.
+        int count = 0;
+        tjscalingfactor* factors = tjGetScalingFactors(&count);
+        int sw = w, sh = h;
+        for (int i = 0; factors && i < count; ++i) {
+            int fw = TJSCALED(w, factors[i]), fh = TJSCALED(h, factors[i]);
+            if (fw >= need.width && fh >= need.height && 1LL * fw * fh < 1LL * sw * sh) sw = fw, sh = fh;
+        }
+        if (1LL * sw * sh <= Image::decodeBudget) {
+            auto turn = turnFor(1LL * sw * sh);
+            image = std::make_shared<Image>(sw, sh, scale * sw / w);
+            // A truncated or corrupt stream is refused rather than shown half grey.
+            if (tjDecompress2(tj, bytes, size, reinterpret_cast<unsigned char*>(image->pixels()), sw, sw * 4, sh,
+                              nativeAlpha, TJFLAG_STOPONWARNING) != 0)
+                image.reset();
+            else
+                image = shrunk(std::move(image), need);
+        }
     }
     tjDestroy(tj);
     return image;
@@ -161,15 +274,18 @@ double scaleOfFile(const std::filesystem::path& path) {
     return 1;
 }
 
-std::shared_ptr<Image> decodeFile(const std::filesystem::path& path) {
+std::shared_ptr<Image> decodeBitmap(const std::vector<uint8_t>& data, double scale, std::span<const ImagePlace> places) {
+    if (hasPrefix(data, {0x89, 'P', 'N', 'G'})) return decodePNG(data, scale, places);
+    if (hasPrefix(data, {0xFF, 0xD8, 0xFF})) return decodeJPEG(data, scale, places);
+    return nullptr;
+}
+
+std::shared_ptr<Image> decodeFile(const std::filesystem::path& path, const ImagePlace& place) {
     std::vector<uint8_t> data = readFile(path);
     if (data.empty()) return nullptr;
     // Vector artwork is rendered at the screen's scale.
     if (lowerExtension(path) == ".svg") return decodeSVG(data, 2);
-    double scale = scaleOfFile(path);
-    if (hasPrefix(data, {0x89, 'P', 'N', 'G'})) return decodePNG(data, scale);
-    if (hasPrefix(data, {0xFF, 0xD8, 0xFF})) return decodeJPEG(data, scale);
-    return nullptr;
+    return decodeBitmap(data, scaleOfFile(path), std::span<const ImagePlace>(&place, 1));
 }
 
 std::mutex cacheMutex;
@@ -205,7 +321,7 @@ std::shared_ptr<Image> Image::named(const std::string& name) {
             std::lock_guard lock(cacheMutex);
             if (auto it = cache().find(key); it != cache().end()) return it->second;
         }
-        auto image = decodeFile(path);
+        auto image = decodeFile(path, ImagePlace{});
         if (!image) continue;
         image->name_ = name;
         std::lock_guard lock(cacheMutex);
@@ -214,13 +330,24 @@ std::shared_ptr<Image> Image::named(const std::string& name) {
     return nullptr;
 }
 
-std::shared_ptr<Image> Image::fromData(const std::vector<uint8_t>& data) {
-    if (hasPrefix(data, {0x89, 'P', 'N', 'G'})) return decodePNG(data, 1);
-    if (hasPrefix(data, {0xFF, 0xD8, 0xFF})) return decodeJPEG(data, 1);
-    return nullptr;
+std::shared_ptr<Image> Image::fromData(const std::vector<uint8_t>& data, const ImagePlace& place) {
+    return decodeBitmap(data, 1, std::span<const ImagePlace>(&place, 1));
 }
 
-std::shared_ptr<Image> Image::fromFile(const std::string& path) { return decodeFile(path); }
+std::shared_ptr<Image> Image::fromData(const std::vector<uint8_t>& data, const std::vector<ImagePlace>& places) {
+    return decodeBitmap(data, 1, places);
+}
+
+std::shared_ptr<Image> Image::fromFile(const std::string& path, const ImagePlace& place) {
+    return decodeFile(path, place);
+}
+
+bool Image::serves(const ImagePlace& place) const {
+    // The picture's points are the pixels it was decoded from.
+    Size original = size();
+    Pixels need = neededFor(std::llround(original.width), std::llround(original.height), place);
+    return pixelWidth_ + 1 >= need.width && pixelHeight_ + 1 >= need.height;
+}
 
 std::shared_ptr<Image> Image::solid(Size size, uint32_t argb) {
     int w = static_cast<int>(std::ceil(std::max(size.width, 0.0))), h = static_cast<int>(std::ceil(std::max(size.height, 0.0)));
@@ -237,29 +364,6 @@ std::shared_ptr<Image> Image::solid(Size size, uint32_t argb) {
 namespace {
 
 constexpr int smallestReduction = 64;
-
-// Each pixel the mean of a 2 x 2 block (premultiplied channels average as they are); an odd
-// last row or column is left out.
-std::shared_ptr<Image> halved(const Image& from) {
-    int w = from.pixelWidth() / 2, h = from.pixelHeight() / 2;
-    auto half = std::make_shared<Image>(w, h, from.scale() / 2);
-    const int stride = from.pixelWidth();
-    for (int y = 0; y < h; ++y) {
-        const uint32_t* top = from.pixels() + static_cast<size_t>(2 * y) * stride;
-        const uint32_t* bottom = top + stride;
-        uint32_t* out = half->pixels() + static_cast<size_t>(y) * w;
-        for (int x = 0; x < w; ++x) {
-            uint32_t a = top[2 * x], b = top[2 * x + 1], c = bottom[2 * x], d = bottom[2 * x + 1];
-            uint32_t redBlue = (a & 0x00FF00FFu) + (b & 0x00FF00FFu) + (c & 0x00FF00FFu) + (d & 0x00FF00FFu);
-            uint32_t alphaGreen = ((a >> 8) & 0x00FF00FFu) + ((b >> 8) & 0x00FF00FFu) + ((c >> 8) & 0x00FF00FFu) +
-                                  ((d >> 8) & 0x00FF00FFu);
-            redBlue = ((redBlue + 0x00020002u) >> 2) & 0x00FF00FFu;
-            alphaGreen = ((alphaGreen + 0x00020002u) >> 2) & 0x00FF00FFu;
-            out[x] = redBlue | (alphaGreen << 8);
-        }
-    }
-    return half;
-}
 
 }  // namespace
 

@@ -1,5 +1,6 @@
 #pragma once
 #include "platform/ui/Geometry.h"
+#include "platform/ui/ImagePlace.h"
 
 #include <cstdint>
 #include <memory>
@@ -14,9 +15,16 @@ public:
     // A named image of the bundle: <resources>/images/<name>.svg or .png (also "name.jpg" as given);
     // nullptr when there is none. Cached by name.
     static std::shared_ptr<Image> named(const std::string& name);
-    // PNG or JPEG bytes; nullptr when they do not decode.
-    static std::shared_ptr<Image> fromData(const std::vector<uint8_t>& data);
-    static std::shared_ptr<Image> fromFile(const std::string& path);
+    // A picture whose format has no smaller decode (PNG) is refused above this many pixels.
+    static constexpr long long decodeBudget = 16LL * 1024 * 1024;
+
+    // PNG or JPEG bytes decoded no larger than `place` needs (JPEG at a reduced scale, then
+    // halved), keeping the picture's size in points; nullptr when they do not decode or a PNG
+    // passes decodeBudget. One large decode runs at a time, whatever the thread.
+    static std::shared_ptr<Image> fromData(const std::vector<uint8_t>& data, const ImagePlace& place = {});
+    // As large as the largest of several places needs.
+    static std::shared_ptr<Image> fromData(const std::vector<uint8_t>& data, const std::vector<ImagePlace>& places);
+    static std::shared_ptr<Image> fromFile(const std::string& path, const ImagePlace& place = {});
     // A solid image (placeholders, tests).
     static std::shared_ptr<Image> solid(Size size, uint32_t argb);
 
@@ -42,6 +50,9 @@ public:
     // The smallest of the picture and its reductions that has at least these pixels.
     const Image& reductionFor(double pixelWidth, double pixelHeight) const;
     bool hasReductions() const { return !reductions_.empty(); }
+    // Whether a picture decoded from data has the pixels `place` needs (a decode for a smaller
+    // place has fewer).
+    bool serves(const ImagePlace& place) const;
     // The pixels' bytes, the reductions' included.
     size_t byteCount() const;
 

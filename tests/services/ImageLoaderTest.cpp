@@ -357,3 +357,52 @@ TEST_F(ImageLoaderTest, APhotoComesWithItsReductionsFromTheNetworkAndTheDiskAndT
     }
     EXPECT_EQ(server.requestCount(), 1u);
 }
+
+// A view's picture is decoded for the view's pixels; a larger place (the browser's zoom) gets a
+// larger decode from the disk cache, also when it joins a smaller one under way, and a smaller
+// place is then served from memory by the larger picture.
+TEST_F(ImageLoaderTest, APictureIsDecodedForItsPlaceAndAgainForALargerOne) {
+    ImageLoader roomy{64 * 1024 * 1024};
+    std::string photo;
+    {
+        ui::Image big(1600, 1200, 1);
+        for (int i = 0; i < 1600 * 1200; ++i) big.pixels()[i] = 0xFF000000u | static_cast<uint32_t>(i % 251);
+        auto bytes = big.jpegData(0.7);
+        photo.assign(bytes.begin(), bytes.end());
+    }
+    server.on("GET", "/photo.jpg", StubServer::Reply::text(photo, 200, "image/jpeg"));
+
+    auto thumb = ui::ImageView::create(ui::Rect(0, 0, 50, 40));  // 100 x 80 pixels at scale 2
+    Result small;
+    roomy.setImage(thumb, server.url("photo.jpg"), placeholder, record(small));
+    settle([&] { return small.calls > 0; });
+    ASSERT_TRUE(small.image);
+    EXPECT_EQ(small.image->pixelWidth(), 107);
+    EXPECT_EQ(small.image->pixelHeight(), 80);
+    EXPECT_NEAR(small.image->size().width, 1600, 1);
+
+    Result zoomed;
+    roomy.loadImage(server.url("photo.jpg"), record(zoomed));
+    settle([&] { return zoomed.calls > 0; });
+    ASSERT_TRUE(zoomed.image);
+    EXPECT_EQ(zoomed.image->pixelWidth(), 1600);
+    EXPECT_EQ(server.requestsTo("/photo.jpg").size(), 1u);
+
+    Result again;
+    roomy.setImage(ui::ImageView::create(ui::Rect(0, 0, 50, 40)), server.url("photo.jpg"), placeholder, record(again));
+    EXPECT_EQ(again.calls, 1);
+    EXPECT_EQ(again.image, zoomed.image);
+
+    // From the disk: the read under way decodes for the thumbnail, then again for the zoom.
+    roomy.clearMemory();
+    Result joinedSmall, joinedLarge;
+    auto otherThumb = ui::ImageView::create(ui::Rect(0, 0, 50, 40));
+    roomy.setImage(otherThumb, server.url("photo.jpg"), placeholder, record(joinedSmall));
+    roomy.loadImage(server.url("photo.jpg"), record(joinedLarge));
+    settle([&] { return joinedSmall.calls > 0 && joinedLarge.calls > 0; });
+    ASSERT_TRUE(joinedLarge.image);
+    EXPECT_EQ(joinedSmall.image->pixelWidth(), 107);
+    EXPECT_EQ(joinedLarge.image->pixelWidth(), 1600);
+    EXPECT_EQ(server.requestsTo("/photo.jpg").size(), 1u);
+    roomy.cancelAll();
+}

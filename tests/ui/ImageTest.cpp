@@ -1,6 +1,8 @@
 #include "platform/ui/Image.h"
 
 #include "platform/base/Bundle.h"
+#include "platform/ui/Screen.h"
+#include "tests/support/OneBitPng.h"
 
 #include <gtest/gtest.h>
 
@@ -241,3 +243,52 @@ TEST_F(ImageTest, ReductionsHalveByMeansDownTo64PixelsAndAreChosenByTheDrawnSize
     EXPECT_EQ(&narrow.reductionFor(1, 1), &narrow);
     EXPECT_EQ(narrow.byteCount(), size_t{127 * 1000 * 4});
 }
+
+// A picture is decoded no larger than its place needs, at the same aspect and with its size in
+// points kept; a PNG over the budget is refused before anything is allocated for it.
+TEST_F(ImageTest, DecodesNoLargerThanThePlaceNeeds) {
+    ui::Screen::main().reset();  // 375 x 667 at 2: the largest place fits in 2250 x 4002
+    auto photo = gradient(1600, 1200);
+    struct Case {
+        const char* what;
+        std::vector<uint8_t> bytes;
+        ui::ImagePlace place;
+        int width, height;  // the pixels decoded
+    } cases[] = {
+        {"jpeg thumbnail, filled", photo->jpegData(0.8), {{200, 200}, true}, 267, 200},
+        {"jpeg fitted", photo->jpegData(0.8), {{400, 400}, false}, 400, 300},
+        {"png thumbnail, filled", photo->pngData(), {{100, 150}, true}, 200, 150},
+        {"a place larger than the picture", photo->pngData(), {{3000, 3000}, true}, 1600, 1200},
+        {"the largest place", gradient(4800, 1200)->jpegData(0.8), {}, 2250, 563},
+        {"a tall picture in the largest place", gradient(500, 6000)->pngData(), {}, 334, 4002},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto image = Image::fromData(c.bytes, c.place);
+        ASSERT_TRUE(image);
+        EXPECT_EQ(image->pixelWidth(), c.width);
+        EXPECT_EQ(image->pixelHeight(), c.height);
+        EXPECT_NEAR(image->size().width * image->pixelHeight(), image->size().height * image->pixelWidth(),
+                    image->size().height);
+        EXPECT_TRUE(image->serves(c.place));
+    }
+    // The thumbnail's decode has too few pixels for the browser's zoom.
+    auto thumbnail = Image::fromData(photo->jpegData(0.8), ui::ImagePlace{{100, 100}, true});
+    EXPECT_NEAR(thumbnail->size().width, 1600, 1);
+    EXPECT_FALSE(thumbnail->serves({}));
+    EXPECT_TRUE(thumbnail->serves({{60, 60}, true}));
+    // Several places at once: the largest need.
+    auto both = Image::fromData(photo->jpegData(0.8), std::vector<ui::ImagePlace>{{{100, 100}, true}, {{800, 800}, false}});
+    EXPECT_EQ(both->pixelWidth(), 800);
+
+    // One-bit PNGs of a few KB whose pixels would take 256 MiB and 64 MiB.
+    auto huge = oneBitPng(8192, 8192);
+    EXPECT_LT(huge.size(), 16u * 1024);
+    EXPECT_FALSE(Image::fromData(huge, ui::ImagePlace{{100, 100}, true}));
+    EXPECT_FALSE(Image::fromData(oneBitPng(4097, 4096)));
+    auto withinBudget = Image::fromData(oneBitPng(2048, 2048), ui::ImagePlace{{64, 64}, true});
+    ASSERT_TRUE(withinBudget);
+    EXPECT_EQ(withinBudget->pixelWidth(), 64);
+    EXPECT_EQ(withinBudget->pixels()[0], 0xFF000000u);
+}
+

@@ -1,0 +1,15 @@
+#pragma once
+#include "platform/ui/Geometry.h"
+
+namespace ui {
+
+// The pixels a picture is drawn on, so that decoding makes it no larger than they need: filled,
+// the picture covers them (aspect fill, a thumbnail); else it fits inside them (aspect fit).
+// An empty place is the largest any screen shows: the main screen zoomed 3x, fitted (the image
+// browser's zoom).
+struct ImagePlace {
+    Size pixels;
+    bool fill = true;
+};
+
+}  // namespace ui
