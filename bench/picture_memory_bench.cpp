@@ -1,0 +1,245 @@
+// Peak resident memory of the screens that show large pictures: an order page whose five
+// orders show 8192 x 8192 one-bit PNGs (8 KB files), a photo wall page of fifteen of them, and
+// the multi-photo picker over six 8000 x 6000 photos, opened and then done with all six. Each
+// scenario resets the process's peak (Linux: /proc/self/clear_refs, VmHWM) once its files are
+// made, so the figure is what the screen took on top of the program.
+#include "orders/oFormTableViewCell.h"
+#include "shop/TrendsViewController.h"
+
+#include "platform/base/Bundle.h"
+#include "platform/base/Clock.h"
+#include "platform/base/DispatchQueue.h"
+#include "platform/base/Json.h"
+#include "platform/base/Log.h"
+#include "platform/base/RunLoop.h"
+#include "platform/base/UserDefaults.h"
+#include "platform/services/HttpClient.h"
+#include "platform/services/ImageLoader.h"
+#include "platform/services/MultiPhotoPickerController.h"
+#include "platform/services/PhotoLibrary.h"
+#include "platform/services/Reachability.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/NavigationController.h"
+#include "platform/ui/Renderer.h"
+#include "platform/ui/Screen.h"
+#include "platform/ui/Surface.h"
+#include "platform/ui/ViewController.h"
+#include "platform/ui/Window.h"
+#include "tests/support/OneBitPng.h"
+
+#include <benchmark/benchmark.h>
+#include <httplib.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <memory>
+#include <random>
+#include <string>
+#include <thread>
+
+namespace {
+
+void resetPeakResident() { std::ofstream("/proc/self/clear_refs") << "5"; }
+
+double peakResidentMiB() {
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line))
+        if (line.rfind("VmHWM:", 0) == 0) return std::stod(line.substr(6)) / 1024;
+    return 0;
+}
+
+// The back end and back office on 127.0.0.1: every list answers with its pictures as one-bit
+// PNGs of 8192 x 8192 pixels, each at its own address.
+class HugePictureServer {
+public:
+    HugePictureServer() {
+        server_.new_task_queue = [] { return new httplib::ThreadPool(32); };
+        auto list = [](const char* key, int count) {
+            return [key, count](const httplib::Request& req, httplib::Response& res) {
+                base::Json rows = base::Json::array();
+                if (req.get_param_value("startIndex") == "1")
+                    for (int i = 0; i < count; ++i)
+                        rows.push_back({{"oid", std::to_string(i)}, {"snid", std::to_string(i)},
+                                        {"name", "订单" + std::to_string(i)}, {"orderstate", 1}, {"shopprice", 100},
+                                        {"buycount", 1}, {key, "Image/shop/huge" + std::to_string(i) + ".png"},
+                                        {"createtime", "2026-12-01 10:00:00"}});
+                base::Json answer = rows.empty() ? base::Json{{"retvalue", -1}, {"msg", "无此数据!!"}}
+                                                 : base::Json{{"retvalue", 0}, {"msg", rows}};
+                res.set_content(answer.dump(), "application/json");
+            };
+        };
+        server_.Post("/api/KXOrder", list("showimg", 5));
+        server_.Post("/api/KXOrderstateo", list("showimg", 5));
+        server_.Post("/api/SelectNotice", [](const httplib::Request& req, httplib::Response& res) {
+            base::Json rows = base::Json::array();
+            if (req.get_param_value("startIndex") == "1")
+                for (int i = 0; i < 15; ++i)
+                    rows.push_back({{"snimage", "huge" + std::to_string(i) + ".png"}, {"snid", std::to_string(i)}});
+            base::Json answer = rows.empty() ? base::Json{{"retvalue", -1}, {"msg", "无此数据!!"}}
+                                             : base::Json{{"retvalue", 0}, {"msg", rows}};
+            res.set_content(answer.dump(), "application/json");
+        });
+        server_.Get(R"(/(Image/shop/)?Image/shop/huge\d+\.png)", [](const httplib::Request&, httplib::Response& res) {
+            res.set_content(png(), "image/png");
+        });
+        port_ = server_.bind_to_any_port("127.0.0.1");
+        thread_ = std::thread([this] { server_.listen_after_bind(); });
+        while (!server_.is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    ~HugePictureServer() {
+        server_.stop();
+        thread_.join();
+    }
+    std::string baseURL() const { return "http://127.0.0.1:" + std::to_string(port_); }
+
+private:
+    static const std::string& png() {
+        static const std::string bytes = [] {
+            auto data = oneBitPng(8192, 8192);
+            return std::string(data.begin(), data.end());
+        }();
+        return bytes;
+    }
+    httplib::Server server_;
+    std::thread thread_;
+    int port_ = 0;
+};
+
+// The phone on the real clock with a data folder of its own, the back ends on `server`.
+struct Phone {
+    std::filesystem::path folder;
+    std::shared_ptr<ui::Window> window;
+
+    explicit Phone(const std::string& server) {
+        base::Log::setConsole(false);
+        base::DispatchQueue::markMainThread();
+        base::Clock::shared().useReal();
+        services::Reachability::setNetworkEnabled(true);
+        auto& bundle = base::Bundle::main();
+        for (const char* key : {"BackendBaseURL", "BackOfficeBaseURL"}) bundle.setOverride(key, server);
+        bundle.setOverride("ReachabilityHost", "127.0.0.1");
+        base::UserDefaults::standard().setString("token", "bench");
+        std::string pattern = (std::filesystem::temp_directory_path() / "morvela-memory-XXXXXX").string();
+        if (!::mkdtemp(pattern.data())) std::abort();
+        folder = pattern;
+        auto& loader = services::ImageLoader::shared();
+        loader.setDiskDirectory(folder / "images");
+        loader.clearMemory();
+        window = ui::Window::create(ui::Screen::main().bounds());
+    }
+    ~Phone() {
+        services::HttpClient::shared().cancelAll();
+        auto& loader = services::ImageLoader::shared();
+        loader.cancelAll();
+        loader.clearMemory();
+        window.reset();
+        base::RunLoop::main().reset();
+        loader.setDiskDirectory({});
+        std::error_code ignored;
+        std::filesystem::remove_all(folder, ignored);
+    }
+
+    void show(std::shared_ptr<ui::ViewController> root) {
+        window->setRootViewController(std::move(root));
+        window->makeKeyAndVisible();
+        window->layoutIfNeeded();
+    }
+    // Runs the loop, drawing a frame now and then, until `done` holds and nothing is on its way.
+    bool settle(const std::function<bool()>& done) {
+        auto& loop = base::RunLoop::main();
+        bool ok = loop.runUntil(
+            [&] {
+                return done() && services::ImageLoader::shared().activeDownloads() == 0 &&
+                       loop.externalWorkCount() == 0;
+            },
+            60);
+        auto surface = ui::Renderer::render(*window, 2);
+        benchmark::DoNotOptimize(surface->pixelAt(10, 10));
+        loop.runFor(0.3);
+        return ok;
+    }
+};
+
+void BM_OrderPagePeakMemoryWithFiveHugePngs(benchmark::State& state) {
+    for (auto _ : state) {
+        HugePictureServer server;
+        Phone phone(server.baseURL());
+        resetPeakResident();
+        auto screen = ui::ViewController::create();
+        phone.show(screen);
+        auto page = oFormTableViewCell::fromNib();
+        page->setFrame(phone.window->bounds());
+        screen->view()->addSubview(page);
+        page->setDate("");
+        page->setIndentifierIndex(0);
+        if (!phone.settle([&] { return page->list().rows().size() == 5; })) state.SkipWithError("no orders shown");
+        state.counters["peak_MiB"] = peakResidentMiB();
+    }
+}
+BENCHMARK(BM_OrderPagePeakMemoryWithFiveHugePngs)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+void BM_WallPeakMemoryWithFifteenHugePngs(benchmark::State& state) {
+    for (auto _ : state) {
+        HugePictureServer server;
+        Phone phone(server.baseURL());
+        resetPeakResident();
+        auto wall = TrendsViewController::create();
+        phone.show(ui::NavigationController::create(wall));
+        if (!phone.settle([&] { return wall->rowArray().size() == 15; })) state.SkipWithError("no notices shown");
+        state.counters["peak_MiB"] = peakResidentMiB();
+    }
+}
+BENCHMARK(BM_WallPeakMemoryWithFifteenHugePngs)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// Six camera-sized photos in the library, made before the peak is reset.
+std::filesystem::path sixBigPhotos(const std::filesystem::path& folder) {
+    std::filesystem::path photos = folder / "Photos";
+    std::filesystem::create_directories(photos);
+    for (int n = 0; n < 6; ++n) {
+        std::vector<uint8_t> bytes;
+        {
+            ui::Image photo(8000, 6000, 1);
+            std::mt19937 random(static_cast<unsigned>(n));
+            for (int y = 0; y < 6000; ++y)
+                for (int x = 0; x < 8000; ++x)
+                    photo.pixels()[static_cast<size_t>(y) * 8000 + x] =
+                        0xFF000000u | ((x / 32 + n * 40) & 0xFF) << 16 | ((y / 24) & 0xFF) << 8 | (random() & 0x3F);
+            bytes = photo.jpegData(0.8);
+        }
+        std::ofstream(photos / ("IMG_" + std::to_string(n) + ".jpg"), std::ios::binary)
+            .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    }
+    return photos;
+}
+
+void BM_PickerPeakMemoryWithSixBigPhotos(benchmark::State& state) {
+    for (auto _ : state) {
+        HugePictureServer server;
+        Phone phone(server.baseURL());
+        services::PhotoLibrary::setFolder(sixBigPhotos(phone.folder));
+        resetPeakResident();
+        auto root = ui::ViewController::create();
+        phone.show(root);
+        auto picker = services::MultiPhotoPickerController::create(6);
+        std::vector<std::shared_ptr<ui::Image>> chosen;
+        bool finished = false;
+        picker->setFinishHandler([&](const std::vector<std::shared_ptr<ui::Image>>& photos) {
+            chosen = photos;
+            finished = true;
+        });
+        root->presentViewController(picker, false);
+        phone.settle([] { return true; });
+        state.counters["opened_peak_MiB"] = peakResidentMiB();
+        for (const auto& file : services::PhotoLibrary::imageFiles()) picker->toggleFile(file.filename().string());
+        picker->finish();
+        if (!phone.settle([&] { return finished; }) || chosen.size() != 6) state.SkipWithError("no photos handed over");
+        state.counters["done_peak_MiB"] = peakResidentMiB();
+        services::PhotoLibrary::setFolder({});
+    }
+}
+BENCHMARK(BM_PickerPeakMemoryWithSixBigPhotos)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+}  // namespace
