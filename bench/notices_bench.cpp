@@ -36,6 +36,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
@@ -322,7 +323,7 @@ void browserOpening(benchmark::State& state, bool cached) {
         auto shown = [&] {
             if (!page) return false;
             auto image = page->zoomScrollView()->zoomImageView()->image();
-            return image && image->pixelWidth() == 4000;
+            return image && std::lround(image->size().width) == 4000;  // decoded for the screen zoomed 3x
         };
         append(episode, wall.framesUntil(shown));
         if (!shown()) state.SkipWithError("the big picture did not arrive");

@@ -347,6 +347,8 @@ void ImageLoader::remember(const std::string& key, const std::shared_ptr<ui::Ima
     size_t cost = costOf(*image);
     std::lock_guard lock(mutex_);
     if (auto old = memoryIndex_.find(key); old != memoryIndex_.end()) {
+        // A larger decode of the picture serves every place a smaller one does.
+        if (old->second->image->pixelWidth() > image->pixelWidth()) return;
         memoryUsage_ -= old->second->cost;
         memory_.erase(old->second);
         memoryIndex_.erase(old);
