@@ -188,7 +188,7 @@ TEST_F(RequestFaults, APhotoBatchWithAPictureLostOnAKeptConnectionFails) {
         };
     };
     base::DispatchQueue::global().async(
-        [photos, report] { TrendTool::uploadImageWithImagearr(photos, nullptr, report("success:"), report("failure:")); });
+        [photos, report] { TrendTool::uploadImageWithImagearr(photos, {}, report("success:"), report("failure:")); });
     base::RunLoop::main().runUntil([&] { return done->load(); }, 3 * kTimeLimit + 5);
 
     EXPECT_EQ(*outcomes, std::vector<std::string>{std::string("failure:") + TrendTool::kFailed});
