@@ -10,6 +10,9 @@
 #include "shop/WYNBrowseView.h"
 #include "shop/WYNBrowseZoomScrollView.h"
 
+#include "bench/BenchPhone.h"
+#include "bench/LocalServer.h"
+
 #include "platform/base/Bundle.h"
 #include "platform/base/Clock.h"
 #include "platform/base/DispatchQueue.h"
@@ -79,19 +82,17 @@ std::string photoJpeg(int width, int height, int hue) {
 class PictureServer {
 public:
     PictureServer(int thumbnailSide, bool pictures) : pictures_(pictures) {
-        // A worker for every connection the loader keeps open, as the demo back end grows its
-        // pool; with the default eight the last pictures wait out a kept-alive connection.
-        server_.new_task_queue = [] { return new httplib::ThreadPool(32); };
         if (pictures)
             for (int i = 0; i < kNotices; ++i)
                 thumbnails_.push_back(photoJpeg(thumbnailSide, thumbnailSide * 3 / 4, i * 17));
-        server_.Post("/api/SelectNotice", [](const httplib::Request&, httplib::Response& res) {
+        auto& server = local_.server();
+        server.Post("/api/SelectNotice", [](const httplib::Request&, httplib::Response& res) {
             base::Json rows = base::Json::array();
             for (int i = 0; i < kNotices; ++i)
                 rows.push_back({{"snimage", "n" + std::to_string(i) + ".jpg"}, {"snid", std::to_string(i)}});
             res.set_content(base::Json{{"retvalue", 0}, {"msg", rows}}.dump(), "application/json");
         });
-        server_.Get(R"(/Image/shop/n(\d+)\.jpg)", [this](const httplib::Request& req, httplib::Response& res) {
+        server.Get(R"(/Image/shop/n(\d+)\.jpg)", [this](const httplib::Request& req, httplib::Response& res) {
             size_t i = std::stoul(req.matches[1]);
             if (!pictures_ || i >= thumbnails_.size()) {
                 res.status = 404;
@@ -99,18 +100,12 @@ public:
             }
             res.set_content(thumbnails_[i], "image/jpeg");
         });
-        server_.Get(kBigPicture, [this](const httplib::Request&, httplib::Response& res) {
+        server.Get(kBigPicture, [this](const httplib::Request&, httplib::Response& res) {
             res.set_content(big(), "image/jpeg");
         });
-        port_ = server_.bind_to_any_port("127.0.0.1");
-        thread_ = std::thread([this] { server_.listen_after_bind(); });
-        while (!server_.is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        local_.start();
     }
-    ~PictureServer() {
-        server_.stop();
-        thread_.join();
-    }
-    std::string baseURL() const { return "http://127.0.0.1:" + std::to_string(port_); }
+    std::string baseURL() const { return local_.baseURL(); }
 
 private:
     static const std::string& big() {
@@ -119,10 +114,8 @@ private:
     }
 
     bool pictures_;
-    httplib::Server server_;
-    std::thread thread_;
-    int port_ = 0;
     std::vector<std::string> thumbnails_;
+    LocalServer local_;  // last: it stops before the pictures it serves go
 };
 
 struct Frames {
@@ -134,41 +127,14 @@ struct Frames {
 // cache of its own.
 struct Wall {
     PictureServer server;
-    std::filesystem::path folder;
+    BenchPhone phone;
     std::shared_ptr<ui::Window> window;
     std::shared_ptr<TrendsViewController> wall;
 
-    Wall(int thumbnailSide, bool pictures) : server(thumbnailSide, pictures) {
-        base::Log::setConsole(false);
-        base::DispatchQueue::markMainThread();
-        base::Clock::shared().useReal();
-        services::Reachability::setNetworkEnabled(true);
-        auto& bundle = base::Bundle::main();
-        bundle.setOverride("BackendBaseURL", server.baseURL());
-        bundle.setOverride("ReachabilityHost", "127.0.0.1");
-        base::UserDefaults::standard().setString("token", "bench");
-        std::string pattern = (std::filesystem::temp_directory_path() / "morvela-notices-XXXXXX").string();
-        if (!::mkdtemp(pattern.data())) std::abort();
-        folder = pattern;
-        auto& loader = services::ImageLoader::shared();
-        loader.setDiskDirectory(folder / "images");
-        loader.clearMemory();
-        window = ui::Window::create(ui::Screen::main().bounds());
+    Wall(int thumbnailSide, bool pictures)
+        : server(thumbnailSide, pictures), phone(server.baseURL()), window(phone.window) {
         wall = TrendsViewController::create();
-        window->setRootViewController(ui::NavigationController::create(wall));
-        window->makeKeyAndVisible();
-        window->layoutIfNeeded();
-    }
-    ~Wall() {
-        services::HttpClient::shared().cancelAll();
-        auto& loader = services::ImageLoader::shared();
-        loader.cancelAll();
-        loader.clearMemory();
-        window.reset();
-        base::RunLoop::main().reset();
-        loader.setDiskDirectory({});
-        std::error_code ignored;
-        std::filesystem::remove_all(folder, ignored);
+        phone.show(ui::NavigationController::create(wall));
     }
 
     // One frame; answers its wall-clock and processor milliseconds.

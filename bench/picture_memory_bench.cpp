@@ -27,6 +27,9 @@
 #include "platform/ui/Window.h"
 #include "tests/support/OneBitPng.h"
 
+#include "bench/BenchPhone.h"
+#include "bench/LocalServer.h"
+
 #include <benchmark/benchmark.h>
 #include <httplib.h>
 
@@ -56,44 +59,34 @@ double peakResidentMiB() {
 class HugePictureServer {
 public:
     HugePictureServer() {
-        server_.new_task_queue = [] { return new httplib::ThreadPool(32); };
-        auto list = [](const char* key, int count) {
-            return [key, count](const httplib::Request& req, httplib::Response& res) {
+        auto list = [](std::function<base::Json(int)> row, int count) {
+            return [row, count](const httplib::Request& req, httplib::Response& res) {
                 base::Json rows = base::Json::array();
                 if (req.get_param_value("startIndex") == "1")
-                    for (int i = 0; i < count; ++i)
-                        rows.push_back({{"oid", std::to_string(i)}, {"snid", std::to_string(i)},
-                                        {"name", "订单" + std::to_string(i)}, {"orderstate", 1}, {"shopprice", 100},
-                                        {"buycount", 1}, {key, "Image/shop/huge" + std::to_string(i) + ".png"},
-                                        {"createtime", "2026-12-01 10:00:00"}});
+                    for (int i = 0; i < count; ++i) rows.push_back(row(i));
                 base::Json answer = rows.empty() ? base::Json{{"retvalue", -1}, {"msg", "无此数据!!"}}
                                                  : base::Json{{"retvalue", 0}, {"msg", rows}};
                 res.set_content(answer.dump(), "application/json");
             };
         };
-        server_.Post("/api/KXOrder", list("showimg", 5));
-        server_.Post("/api/KXOrderstateo", list("showimg", 5));
-        server_.Post("/api/SelectNotice", [](const httplib::Request& req, httplib::Response& res) {
-            base::Json rows = base::Json::array();
-            if (req.get_param_value("startIndex") == "1")
-                for (int i = 0; i < 15; ++i)
-                    rows.push_back({{"snimage", "huge" + std::to_string(i) + ".png"}, {"snid", std::to_string(i)}});
-            base::Json answer = rows.empty() ? base::Json{{"retvalue", -1}, {"msg", "无此数据!!"}}
-                                             : base::Json{{"retvalue", 0}, {"msg", rows}};
-            res.set_content(answer.dump(), "application/json");
-        });
-        server_.Get(R"(/(Image/shop/)?Image/shop/huge\d+\.png)", [](const httplib::Request&, httplib::Response& res) {
+        auto order = [](int i) {
+            return base::Json{{"oid", std::to_string(i)}, {"name", "订单" + std::to_string(i)}, {"orderstate", 1},
+                              {"shopprice", 100}, {"buycount", 1}, {"createtime", "2026-12-01 10:00:00"},
+                              {"showimg", "Image/shop/huge" + std::to_string(i) + ".png"}};
+        };
+        auto notice = [](int i) {
+            return base::Json{{"snimage", "huge" + std::to_string(i) + ".png"}, {"snid", std::to_string(i)}};
+        };
+        auto& server = local_.server();
+        server.Post("/api/KXOrder", list(order, 5));
+        server.Post("/api/KXOrderstateo", list(order, 5));
+        server.Post("/api/SelectNotice", list(notice, 15));
+        server.Get(R"(/Image/shop/huge\d+\.png)", [](const httplib::Request&, httplib::Response& res) {
             res.set_content(png(), "image/png");
         });
-        port_ = server_.bind_to_any_port("127.0.0.1");
-        thread_ = std::thread([this] { server_.listen_after_bind(); });
-        while (!server_.is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        local_.start();
     }
-    ~HugePictureServer() {
-        server_.stop();
-        thread_.join();
-    }
-    std::string baseURL() const { return "http://127.0.0.1:" + std::to_string(port_); }
+    std::string baseURL() const { return local_.baseURL(); }
 
 private:
     static const std::string& png() {
@@ -103,70 +96,27 @@ private:
         }();
         return bytes;
     }
-    httplib::Server server_;
-    std::thread thread_;
-    int port_ = 0;
+    LocalServer local_;
 };
 
-// The phone on the real clock with a data folder of its own, the back ends on `server`.
-struct Phone {
-    std::filesystem::path folder;
-    std::shared_ptr<ui::Window> window;
-
-    explicit Phone(const std::string& server) {
-        base::Log::setConsole(false);
-        base::DispatchQueue::markMainThread();
-        base::Clock::shared().useReal();
-        services::Reachability::setNetworkEnabled(true);
-        auto& bundle = base::Bundle::main();
-        for (const char* key : {"BackendBaseURL", "BackOfficeBaseURL"}) bundle.setOverride(key, server);
-        bundle.setOverride("ReachabilityHost", "127.0.0.1");
-        base::UserDefaults::standard().setString("token", "bench");
-        std::string pattern = (std::filesystem::temp_directory_path() / "morvela-memory-XXXXXX").string();
-        if (!::mkdtemp(pattern.data())) std::abort();
-        folder = pattern;
-        auto& loader = services::ImageLoader::shared();
-        loader.setDiskDirectory(folder / "images");
-        loader.clearMemory();
-        window = ui::Window::create(ui::Screen::main().bounds());
-    }
-    ~Phone() {
-        services::HttpClient::shared().cancelAll();
-        auto& loader = services::ImageLoader::shared();
-        loader.cancelAll();
-        loader.clearMemory();
-        window.reset();
-        base::RunLoop::main().reset();
-        loader.setDiskDirectory({});
-        std::error_code ignored;
-        std::filesystem::remove_all(folder, ignored);
-    }
-
-    void show(std::shared_ptr<ui::ViewController> root) {
-        window->setRootViewController(std::move(root));
-        window->makeKeyAndVisible();
-        window->layoutIfNeeded();
-    }
-    // Runs the loop, drawing a frame now and then, until `done` holds and nothing is on its way.
-    bool settle(const std::function<bool()>& done) {
-        auto& loop = base::RunLoop::main();
-        bool ok = loop.runUntil(
-            [&] {
-                return done() && services::ImageLoader::shared().activeDownloads() == 0 &&
-                       loop.externalWorkCount() == 0;
-            },
-            60);
-        auto surface = ui::Renderer::render(*window, 2);
-        benchmark::DoNotOptimize(surface->pixelAt(10, 10));
-        loop.runFor(0.3);
-        return ok;
-    }
-};
+// Runs the loop, with a frame at the end, until `done` holds and nothing is on its way.
+bool settle(BenchPhone& phone, const std::function<bool()>& done) {
+    auto& loop = base::RunLoop::main();
+    bool ok = loop.runUntil(
+        [&] {
+            return done() && services::ImageLoader::shared().activeDownloads() == 0 && loop.externalWorkCount() == 0;
+        },
+        60);
+    auto surface = ui::Renderer::render(*phone.window, 2);
+    benchmark::DoNotOptimize(surface->pixelAt(10, 10));
+    loop.runFor(0.3);
+    return ok;
+}
 
 void BM_OrderPagePeakMemoryWithFiveHugePngs(benchmark::State& state) {
     for (auto _ : state) {
         HugePictureServer server;
-        Phone phone(server.baseURL());
+        BenchPhone phone(server.baseURL());
         resetPeakResident();
         auto screen = ui::ViewController::create();
         phone.show(screen);
@@ -175,7 +125,7 @@ void BM_OrderPagePeakMemoryWithFiveHugePngs(benchmark::State& state) {
         screen->view()->addSubview(page);
         page->setDate("");
         page->setIndentifierIndex(0);
-        if (!phone.settle([&] { return page->list().rows().size() == 5; })) state.SkipWithError("no orders shown");
+        if (!settle(phone, [&] { return page->list().rows().size() == 5; })) state.SkipWithError("no orders shown");
         state.counters["peak_MiB"] = peakResidentMiB();
     }
 }
@@ -184,11 +134,11 @@ BENCHMARK(BM_OrderPagePeakMemoryWithFiveHugePngs)->Iterations(1)->Unit(benchmark
 void BM_WallPeakMemoryWithFifteenHugePngs(benchmark::State& state) {
     for (auto _ : state) {
         HugePictureServer server;
-        Phone phone(server.baseURL());
+        BenchPhone phone(server.baseURL());
         resetPeakResident();
         auto wall = TrendsViewController::create();
         phone.show(ui::NavigationController::create(wall));
-        if (!phone.settle([&] { return wall->rowArray().size() == 15; })) state.SkipWithError("no notices shown");
+        if (!settle(phone, [&] { return wall->rowArray().size() == 15; })) state.SkipWithError("no notices shown");
         state.counters["peak_MiB"] = peakResidentMiB();
     }
 }
@@ -218,7 +168,7 @@ std::filesystem::path sixBigPhotos(const std::filesystem::path& folder) {
 void BM_PickerPeakMemoryWithSixBigPhotos(benchmark::State& state) {
     for (auto _ : state) {
         HugePictureServer server;
-        Phone phone(server.baseURL());
+        BenchPhone phone(server.baseURL());
         services::PhotoLibrary::setFolder(sixBigPhotos(phone.folder));
         resetPeakResident();
         auto root = ui::ViewController::create();
@@ -231,11 +181,11 @@ void BM_PickerPeakMemoryWithSixBigPhotos(benchmark::State& state) {
             finished = true;
         });
         root->presentViewController(picker, false);
-        phone.settle([] { return true; });
+        settle(phone, [] { return true; });
         state.counters["opened_peak_MiB"] = peakResidentMiB();
         for (const auto& file : services::PhotoLibrary::imageFiles()) picker->toggleFile(file.filename().string());
         picker->finish();
-        if (!phone.settle([&] { return finished; }) || chosen.size() != 6) state.SkipWithError("no photos handed over");
+        if (!settle(phone, [&] { return finished; }) || chosen.size() != 6) state.SkipWithError("no photos handed over");
         state.counters["done_peak_MiB"] = peakResidentMiB();
         services::PhotoLibrary::setFolder({});
     }
