@@ -3,15 +3,10 @@
 #include "app/EmptyListImage.h"
 #include "app/ReloginAlert.h"
 #include "net/Address.h"
-#include "net/CustomError.h"
 #include "net/Session.h"
-#include "net/StandardFailure.h"
-#include "net/Tool.h"
 #include "orders/DetailOrderViewController.h"
 #include "orders/OrderState.h"
-#include "platform/base/DispatchQueue.h"
 #include "platform/base/Format.h"
-#include "platform/base/Log.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/ImageView.h"
@@ -62,9 +57,20 @@ void oFormTableViewCell::awakeFromNib() {
     ui::TableViewCell::awakeFromNib();
     const double W = screenSize().width;
     std::weak_ptr<oFormTableViewCell> weakSelf = sharedAs<oFormTableViewCell>();
+    PagedList<Row>::Hooks hooks;
+    hooks.name = "订单列表";
+    hooks.makeRow = [](const base::Json& element) -> std::optional<Row> {
+        if (auto order = OrderModel::fromJson(element)) return Row{*order, std::nullopt};
+        return std::nullopt;
+    };
+    hooks.reloadData = [this] {
+        if (auto table = tableView()) table->reloadData();
+    };
+    hooks.willApply = [this] { date_.clear(); };  // a day filter holds for one answer
+    hooks.showExpiredLogin = [this](std::function<void()> reload) { showExpiredLogin(std::move(reload)); };
     list_ = std::make_unique<PagedList<Row>>(kWindowSize, [weakSelf](const PageWindow& window) {
         if (auto s = weakSelf.lock()) s->request(window);
-    });
+    }, std::move(hooks));
 
     auto table = tableView();
     imgView_ = EmptyListImage::create();
@@ -105,12 +111,7 @@ void oFormTableViewCell::setIndentifierIndex(int index) {
     table->setLayoutMargins({});
     indentifierIndex_ = index;
     list_->configure(*table);
-    auto self = sharedAs<oFormTableViewCell>();  // the delayed start holds the page
-    unsigned generation = list_->window().generation;
-    base::DispatchQueue::main().asyncAfter(kBeginDelay, [self, generation] {
-        // A page configured again in the meantime has its own start.
-        if (self->list_->window().generation == generation) self->begin();
-    });
+    list_->beginAfter(kBeginDelay, sharedAs<oFormTableViewCell>());
 }
 
 // --- requests
@@ -125,45 +126,12 @@ void oFormTableViewCell::request(const PageWindow& window) {
     fields["token"] = Session::token.value();
     fields["besttime"] = date_;
     std::string path = indentifierIndex_ == kAllTab ? "api/KXOrder" : "api/KXOrderstateo";
-    auto self = sharedAs<oFormTableViewCell>();  // the request blocks hold the page
-    auto failure = standardFailure();
-    Tool::POST(Address::backend(path), nullptr, fields,
-               [self, window](const base::Json& answer) { self->answered(window, answer); },
-               [self, window, failure](const AppError& error) {
-                   if (!self->list_->stopped(window)) return base::Log::write("订单列表: 过期的回答, 丢弃");
-                   failure(error);
-               });
+    list_->post(Address::backend(path), fields, window, sharedAs<oFormTableViewCell>());
 }
 
 // --- answers
 
-void oFormTableViewCell::answered(const PageWindow& window, const base::Json& answer) {
-    if (!list_->isCurrent(window)) {
-        // The page was configured again while this was out: it belongs to another list.
-        base::Log::write("订单列表: 过期的回答, 丢弃");
-        return;
-    }
-    date_.clear();  // a day filter holds for one answer
-    auto reply = CustomError::check(answer, nullptr);
-    if (reply.loginExpired) {
-        list_->stopped(window);
-        showExpiredLogin();
-    } else if (reply.error) {
-        list_->failed(window);
-    } else {
-        std::vector<Row> rows;
-        auto msg = answer.find("msg");
-        if (msg != answer.end() && msg->is_array()) {
-            for (const auto& element : *msg) {
-                if (auto order = OrderModel::fromJson(element)) rows.push_back(Row{*order, std::nullopt});
-            }
-        }
-        list_->succeeded(window, std::move(rows));
-    }
-    if (auto table = tableView()) table->reloadData();
-}
-
-void oFormTableViewCell::showExpiredLogin() {
+void oFormTableViewCell::showExpiredLogin(std::function<void()> reload) {
     auto screen = controller();
     if (!screen) return;
     std::function<void()> restore;
@@ -179,10 +147,7 @@ void oFormTableViewCell::showExpiredLogin() {
             if (v && v->frame() == shrunk) v->setFrame(frame);
         };
     }
-    std::weak_ptr<oFormTableViewCell> weakSelf = sharedAs<oFormTableViewCell>();
-    ReloginAlert::show(screen->view(), [weakSelf] {
-        if (auto s = weakSelf.lock()) s->begin();
-    }, restore);
+    ReloginAlert::show(screen->view(), std::move(reload), restore);
 }
 
 // --- actions
@@ -226,9 +191,8 @@ const OrderGoodsBlock::Metrics& oFormTableViewCell::metricsFor(Row& row) {
 
 std::optional<double> oFormTableViewCell::heightForRow(ui::TableView&, const ui::IndexPath& indexPath) {
     if (indexPath.row == 0) return 47;
-    auto& rows = list_->rows();
-    if (indexPath.section < 0 || static_cast<size_t>(indexPath.section) >= rows.size()) return 0;
-    return metricsFor(rows[static_cast<size_t>(indexPath.section)]).rowHeight();
+    auto* row = indexPath.section < 0 ? nullptr : list_->row(static_cast<size_t>(indexPath.section));
+    return row ? metricsFor(*row).rowHeight() : 0;
 }
 
 std::shared_ptr<ui::TableViewCell> oFormTableViewCell::cellForRowAtIndexPath(ui::TableView& tableView,
@@ -238,15 +202,14 @@ std::shared_ptr<ui::TableViewCell> oFormTableViewCell::cellForRowAtIndexPath(ui:
     auto content = cell->contentView();
     while (!content->subviews().empty()) content->subviews().back()->removeFromSuperview();
     cell->setSelectionStyle(ui::TableViewCellSelectionStyle::none);
-    auto& rows = list_->rows();
-    if (indexPath.section < 0 || static_cast<size_t>(indexPath.section) >= rows.size()) return cell;
-    auto& row = rows[static_cast<size_t>(indexPath.section)];
+    auto* row = indexPath.section < 0 ? nullptr : list_->row(static_cast<size_t>(indexPath.section));
+    if (!row) return cell;
     if (indexPath.row == 0) {
-        buildOrderLine(*cell, row.order);
+        buildOrderLine(*cell, row->order);
     } else {
         cell->textLabel()->setText("");
         cell->detailTextLabel()->setText("");
-        OrderGoodsBlock::build(*content, goodsOf(row.order), metricsFor(row), OrderGoodsBlock::TotalStyle::list);
+        OrderGoodsBlock::build(*content, goodsOf(row->order), metricsFor(*row), OrderGoodsBlock::TotalStyle::list);
     }
     return cell;
 }

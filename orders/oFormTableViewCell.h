@@ -7,6 +7,7 @@
 #include "platform/ui/TableViewDataSource.h"
 #include "platform/ui/TableViewDelegate.h"
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -66,7 +67,6 @@ public:
     // --- requests and answers
     void begin();
     void request(const PageWindow& window);
-    void answered(const PageWindow& window, const base::Json& answer);
 
     // --- actions
     std::shared_ptr<ui::ViewController> controller() const;
@@ -88,7 +88,7 @@ public:
     void scrollViewDidScroll(ui::ScrollView& scrollView) override;
 
 private:
-    void showExpiredLogin();
+    void showExpiredLogin(std::function<void()> reload);
     const OrderGoodsBlock::Metrics& metricsFor(Row& row);
     void buildOrderLine(ui::TableViewCell& cell, const OrderModel& order);
 

@@ -3,7 +3,6 @@
 #include "app/CameraRefusal.h"
 #include "app/EmptyListImage.h"
 #include "app/MemoryWarning.h"
-#include "app/ReloginAlert.h"
 #include "app/Router.h"
 #include "app/StandardNavigationBar.h"
 #include "net/Address.h"
@@ -53,9 +52,24 @@ std::shared_ptr<TrendsViewController> TrendsViewController::create() {
     return wall;
 }
 
-// The list lives as long as the screen and calls back only from its own controls.
+// The list lives as long as the screen and calls back only while the screen holds it.
 TrendsViewController::TrendsViewController()
-    : list_(kPageSize, [this](const PageWindow& window) { readImageRequest(window); }) {}
+    : list_(kPageSize, [this](const PageWindow& window) { readImageRequest(window); }, listHooks()) {}
+
+PagedList<TrendsViewController::Row>::Hooks TrendsViewController::listHooks() {
+    PagedList<Row>::Hooks hooks;
+    hooks.name = "店铺动态";
+    hooks.makeRow = [](const base::Json& element) -> std::optional<Row> {
+        if (auto model = TrendModel::fromJson(element)) return model;
+        return std::nullopt;
+    };
+    hooks.reloadData = [this] {
+        if (collectionView_) collectionView_->reloadData();
+    };
+    hooks.messageView = [this] { return viewIfLoaded(); };
+    hooks.alertView = [this] { return viewIfLoaded(); };
+    return hooks;
+}
 
 // --- set-up
 
@@ -187,13 +201,10 @@ void TrendsViewController::didSelectItemAtIndexPath(ui::CollectionView& collecti
 
 void TrendsViewController::readImageRequest(const PageWindow& window) {
     base::Log::write("查询图片");
-    auto self = sharedAs<TrendsViewController>();
     base::Json fields = {{"token", Session::token.value()},
                          {"startIndex", window.startIndex},
                          {"endIndex", window.endIndex}};
-    Tool::POST(Address::backend("api/SelectNotice"), nullptr, fields,
-               [self, window](const base::Json& answer) { self->listAnswered(window, answer); },
-               [self, window](const AppError& error) { self->listFailed(window, error); });
+    list_.post(Address::backend("api/SelectNotice"), fields, window, sharedAs<TrendsViewController>());
 }
 
 void TrendsViewController::reloadFromFirstPage() { list_.refresh(); }
@@ -248,32 +259,6 @@ void TrendsViewController::deleteNotice() {
 
 // --- answers
 
-void TrendsViewController::listAnswered(const PageWindow& window, const base::Json& answer) {
-    if (!list_.isCurrent(window)) return;
-    auto reply = CustomError::check(answer, viewIfLoaded());
-    if (reply.loginExpired) {
-        list_.stopped(window);
-        std::weak_ptr<TrendsViewController> weakSelf = sharedAs<TrendsViewController>();
-        ReloginAlert::show(viewIfLoaded(), [weakSelf] {
-            if (auto self = weakSelf.lock()) self->list_.begin();
-        });
-    } else if (reply.error) {
-        list_.failed(window);
-    } else {
-        std::vector<Row> rows;
-        if (answer.contains("msg") && answer["msg"].is_array())
-            for (const auto& element : answer["msg"])
-                if (auto model = TrendModel::fromJson(element)) rows.push_back(model);
-        list_.succeeded(window, std::move(rows));
-    }
-    if (collectionView_) collectionView_->reloadData();
-}
-
-void TrendsViewController::listFailed(const PageWindow& window, const AppError& error) {
-    if (!list_.stopped(window)) return;
-    standardFailure()(error);
-}
-
 void TrendsViewController::cameraUploadAnswered(const base::Json& answer) {
     auto reply = CustomError::check(answer, nullptr);
     if (reply.loginExpired) {
@@ -308,8 +293,9 @@ void TrendsViewController::deleteAnswered(const base::Json& answer) {
     if (reply.error) return;
     showSuccess("删除成功", viewIfLoaded());
     deleBtn_ = true;
-    auto& rows = list_.rows();
-    rows.erase(std::remove(rows.begin(), rows.end(), deleModel_), rows.end());
+    const auto& rows = list_.rows();
+    auto at = std::find(rows.begin(), rows.end(), deleModel_);
+    if (at != rows.end()) list_.removeAt(static_cast<size_t>(at - rows.begin()));
     deleModel_.reset();
     if (collectionView_) collectionView_->reloadData();
 }
@@ -372,7 +358,7 @@ void TrendsViewController::openAlbum() {
 }
 
 void TrendsViewController::cellDeleBtnClick(int tag) {
-    auto& rows = list_.rows();
+    const auto& rows = list_.rows();
     if (tag < 0 || tag >= static_cast<int>(rows.size())) return;
     deleModel_ = rows[tag];
     index_ = tag;

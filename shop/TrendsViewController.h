@@ -11,7 +11,6 @@
 #include <string>
 #include <vector>
 
-struct AppError;
 namespace services {
 class ImagePickerController;
 }
@@ -84,8 +83,7 @@ private:
     void deleteNotice();
 
     // answers
-    void listAnswered(const PageWindow& window, const base::Json& answer);
-    void listFailed(const PageWindow& window, const AppError& error);
+    PagedList<Row>::Hooks listHooks();
     void cameraUploadAnswered(const base::Json& answer);
     void batchSucceeded(const std::string& result);
     void batchFailed();

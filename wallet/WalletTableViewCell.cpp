@@ -5,13 +5,9 @@
 #include "net/Session.h"
 
 #include "app/Theme.h"
-#include "net/CustomError.h"
 #include "net/DicModel.h"
-#include "net/StandardFailure.h"
-#include "net/Tool.h"
 #include "platform/base/Format.h"
 #include "platform/base/Log.h"
-#include "platform/base/RunLoop.h"
 #include "platform/base/Str.h"
 #include "platform/ui/AlertView.h"
 #include "platform/ui/Button.h"
@@ -42,9 +38,24 @@ std::shared_ptr<WalletTableViewCell> WalletTableViewCell::create() {
     return page;
 }
 
+// The list lives as long as the page and calls back only while the page holds it.
 WalletTableViewCell::WalletTableViewCell()
     : ui::TableViewCell(ui::TableViewCellStyle::defaultStyle, "cell2"),
-      list_(kWindowSize, [this](const PageWindow& window) { send(window); }) {}
+      list_(kWindowSize, [this](const PageWindow& window) { send(window); }, listHooks()) {}
+
+PagedList<std::shared_ptr<WalletModel>>::Hooks WalletTableViewCell::listHooks() {
+    PagedList<std::shared_ptr<WalletModel>>::Hooks hooks;
+    hooks.name = "钱包记录";
+    hooks.makeRow = [](const base::Json& element) -> std::optional<std::shared_ptr<WalletModel>> {
+        if (auto record = WalletModel::fromJson(element)) return record;
+        return std::nullopt;
+    };
+    hooks.reloadData = [this] {
+        if (auto list = tableView()) list->reloadData();
+    };
+    hooks.showExpiredLogin = [this](const std::function<void()>&) { showExpiredLogin(); };
+    return hooks;
+}
 
 // --- tables
 
@@ -115,8 +126,7 @@ void WalletTableViewCell::setIndentifierIndex(int index) {
     auto list = tableView();
     if (!list) return;
     list_.configure(*list);
-    auto self = sharedAs<WalletTableViewCell>();
-    base::RunLoop::main().postDelayed(kBeginDelay, [self] { self->begin(); });
+    list_.beginAfter(kBeginDelay, sharedAs<WalletTableViewCell>());
 }
 
 void WalletTableViewCell::begin() { list_.begin(); }
@@ -130,37 +140,10 @@ void WalletTableViewCell::send(const PageWindow& window) {
                       {"startIndex", window.startIndex},
                       {"endIndex", window.endIndex}};
     if (indentifierIndex_ == allRecords) fields["createtime"] = "";
-    auto self = sharedAs<WalletTableViewCell>();
-    auto failure = standardFailure();
-    Tool::POST(Address::backend(listAddress(indentifierIndex_)), nullptr, fields,
-               [self, window](const base::Json& answer) { self->answered(window, answer); },
-               [self, window, failure](const AppError& error) {
-                   if (!self->list_.stopped(window)) return;
-                   failure(error);
-               });
+    list_.post(Address::backend(listAddress(indentifierIndex_)), fields, window, sharedAs<WalletTableViewCell>());
 }
 
 // --- answers
-
-void WalletTableViewCell::answered(const PageWindow& window, const base::Json& answer) {
-    // An answer for an earlier tab of this reused page belongs to no list shown now.
-    if (!list_.isCurrent(window)) return;
-    auto reply = CustomError::check(answer, nullptr);
-    if (reply.loginExpired) {
-        list_.stopped(window);
-        showExpiredLogin();
-    } else if (reply.error) {
-        list_.failed(window);
-    } else {
-        std::vector<std::shared_ptr<WalletModel>> rows;
-        const base::Json* msg = answer.contains("msg") ? &answer["msg"] : nullptr;
-        if (msg && msg->is_array())
-            for (const auto& item : *msg)
-                if (auto record = WalletModel::fromJson(item)) rows.push_back(std::move(record));
-        list_.succeeded(window, std::move(rows));
-    }
-    if (auto list = tableView()) list->reloadData();
-}
 
 void WalletTableViewCell::showExpiredLogin() {
     auto self = sharedAs<WalletTableViewCell>();

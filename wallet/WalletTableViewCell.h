@@ -76,7 +76,7 @@ public:
 
 private:
     void send(const PageWindow& window);
-    void answered(const PageWindow& window, const base::Json& answer);
+    PagedList<std::shared_ptr<WalletModel>>::Hooks listHooks();
     void showExpiredLogin();
     void fillRow(ui::TableViewCell& cell, const WalletModel& record) const;
 

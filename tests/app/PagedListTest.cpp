@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -120,6 +121,103 @@ TEST(PagedList, StoppedEndsBothControlsAndKeepsRows) {
     EXPECT_FALSE(page.paged.footer()->isRefreshing());
     EXPECT_FALSE(page.paged.header()->isRefreshing());
     EXPECT_EQ(page.paged.rows().size(), 20u);
+}
+
+TEST(PagedList, AFailedLoadMoreAsksForTheSameWindowAgain) {
+    // Each way a load-more can fail; the rows must read on without a gap afterwards.
+    struct Case {
+        const char* name;
+        std::function<bool(PagedPage&)> fail;
+    } cases[] = {
+        {"no answer", [](PagedPage& p) { return p.paged.stopped(p.last()); }},
+        {"an error answer", [](PagedPage& p) { return p.fail(); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        PagedPage page;
+        page.configure();
+        page.paged.begin();
+        ASSERT_TRUE(page.succeed(20));
+        page.paged.loadMore();
+        ASSERT_TRUE(c.fail(page));
+        page.paged.loadMore();
+        EXPECT_EQ(windowText(page.last()), "21-40");
+        ASSERT_TRUE(page.succeed(20));
+        page.paged.loadMore();
+        EXPECT_EQ(windowText(page.last()), "41-60");
+        EXPECT_EQ(page.paged.rows().size(), 40u);
+    }
+}
+
+// A refresh while a load-more is out: whichever answer comes first, only the refresh's counts.
+TEST(PagedList, ARefreshSupersedesALoadMoreInEitherAnswerOrder) {
+    for (bool loadMoreAnswersFirst : {true, false}) {
+        SCOPED_TRACE(loadMoreAnswersFirst ? "load-more answers first" : "refresh answers first");
+        PagedPage page;
+        page.configure();
+        page.paged.begin();
+        ASSERT_TRUE(page.paged.succeeded(page.last(), {1, 2, 3}));
+        page.paged.footer()->beginRefreshing();  // its action is the load-more
+        PageWindow more = page.last();
+        ASSERT_EQ(windowText(more), "21-40");
+        page.paged.begin();
+        PageWindow first = page.last();
+        ASSERT_EQ(windowText(first), "1-20");
+        EXPECT_FALSE(page.paged.footer()->isRefreshing()) << "header and footer at once";
+        if (loadMoreAnswersFirst) EXPECT_FALSE(page.paged.succeeded(more, {21, 22}));
+        ASSERT_TRUE(page.paged.succeeded(first, {1, 2, 3, 4}));
+        if (!loadMoreAnswersFirst) {
+            EXPECT_FALSE(page.paged.succeeded(more, {21, 22}));
+            EXPECT_FALSE(page.paged.failed(more));
+            EXPECT_FALSE(page.paged.stopped(more));
+        }
+        EXPECT_EQ(page.paged.rows(), (std::vector<int>{1, 2, 3, 4}));
+        EXPECT_FALSE(page.paged.header()->isRefreshing());
+        page.paged.loadMore();
+        EXPECT_EQ(windowText(page.last()), "21-40");
+    }
+}
+
+TEST(PagedList, OneRequestAtATime) {
+    PagedPage page;
+    page.configure();
+    page.paged.begin();
+    // The footer triggers itself while the first load is out: nothing is sent, it stops.
+    page.paged.footer()->beginRefreshing();
+    EXPECT_EQ(page.asked.size(), 1u);
+    EXPECT_FALSE(page.paged.footer()->isRefreshing());
+    ASSERT_TRUE(page.succeed(20));
+    page.paged.loadMore();
+    page.paged.loadMore();
+    EXPECT_EQ(page.asked.size(), 2u) << "a second load-more beside the first";
+    ASSERT_TRUE(page.succeed(20));
+    // A refresh asked again while one is out: the latest one's answer counts.
+    page.paged.refresh();
+    PageWindow earlier = page.last();
+    page.paged.refresh();
+    EXPECT_FALSE(page.paged.succeeded(earlier, {7}));
+    ASSERT_TRUE(page.succeed(2));
+    EXPECT_EQ(page.paged.rows().size(), 2u);
+}
+
+TEST(PagedList, ARemovalPullsTheNextWindowBack) {
+    PagedPage page;
+    page.configure();
+    page.paged.begin();
+    ASSERT_TRUE(page.paged.succeeded(page.last(), {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20}));
+    page.paged.removeAt(0);
+    page.paged.removeAt(99);  // out of range: nothing
+    page.paged.loadMore();
+    EXPECT_EQ(windowText(page.last()), "20-39") << "row 21 has moved up to 20";
+    ASSERT_TRUE(page.paged.succeeded(page.last(), {21}));
+    EXPECT_EQ(page.paged.rows().size(), 20u);
+    EXPECT_EQ(page.paged.rows().front(), 2);
+    // The end of the data is still seen after removals: no new row since the last answer.
+    page.paged.removeAt(19);
+    page.paged.loadMore();
+    EXPECT_EQ(windowText(page.last()), "39-58");
+    ASSERT_TRUE(page.fail());
+    EXPECT_TRUE(page.footerAtEnd());
 }
 
 TEST(PagedList, ControlsOfAListThatIsGoneDoNothing) {

@@ -4,6 +4,7 @@
 #include "orders/oFormTableViewCell.h"
 #include "orders/oFromTableViewController.h"
 #include "shell/MainViewController.h"
+#include "platform/base/RunLoop.h"
 #include "platform/ui/DatePicker.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/RefreshFooter.h"
@@ -14,6 +15,9 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <thread>
 #include <mutex>
 
 namespace {
@@ -74,6 +78,15 @@ protected:
 
     std::shared_ptr<oFormTableViewCell> page(int index) const {
         return std::dynamic_pointer_cast<oFormTableViewCell>(screen->tableView()->cellForRowAtIndexPath({0, index}));
+    }
+
+    // Waits (real time) until the server has seen `count` list requests.
+    bool listRequestsReach(size_t count) {
+        for (int i = 0; i < 500; ++i) {
+            if (server().requestsTo(kAll).size() + server().requestsTo(kByState).size() >= count) return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        return false;
     }
 
     StubServer::Request lastList() {
@@ -385,6 +398,86 @@ TEST_F(OrderManagementTest, ALateAnswerOfAnEarlierConfigurationIsDropped) {
     for (auto& row : p->rowArray()) EXPECT_EQ(row.order.O_orderState, 2);
     EXPECT_TRUE(log().contains("过期的回答"));
 
+}
+
+// Holds the list answers of chosen windows until the test lets them go (real time, on the
+// server's threads; never longer than a few seconds).
+class HeldWindows {
+public:
+    void hold(int startIndex) {
+        std::lock_guard guard(mutex_);
+        held_.push_back(startIndex);
+    }
+    void release(int startIndex) {
+        std::lock_guard guard(mutex_);
+        held_.erase(std::remove(held_.begin(), held_.end(), startIndex), held_.end());
+        changed_.notify_all();
+    }
+    void waitFor(int startIndex) {
+        std::unique_lock lock(mutex_);
+        changed_.wait_for(lock, std::chrono::seconds(5), [&] {
+            return std::find(held_.begin(), held_.end(), startIndex) == held_.end();
+        });
+    }
+
+private:
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    std::vector<int> held_;
+};
+
+// A pull-to-refresh while a load-more is out: the rows read 1 to 20 whichever answer comes first.
+TEST_F(OrderManagementTest, ARefreshSupersedesAnOutstandingLoadMore) {
+    for (bool loadMoreFirst : {true, false}) {
+        SCOPED_TRACE(loadMoreFirst ? "the load-more answers first" : "the refresh answers first");
+        HeldWindows held;
+        server().on("POST", kAll, [&held](const StubServer::Request& r) {
+            int start = std::stoi(r.field("startIndex").value_or("1"));
+            held.waitFor(start);
+            std::vector<Order> rows;
+            for (int i = start; i < start + 20; ++i) rows.push_back(Order{.oid = std::to_string(i)});
+            return StubServer::Reply::json(orders(rows));
+        });
+        showOrders();
+        auto p = page(0);
+        ASSERT_TRUE(p);
+        ASSERT_EQ(p->rowArray().size(), 20u);
+        size_t before = server().requestsTo(kAll).size();
+        ASSERT_EQ(server().requestsTo(kByState).size(), 0u);
+
+        // Started by the controls themselves: a command would wait for the held answer.
+        held.hold(21);
+        if (loadMoreFirst) held.hold(1);
+        p->list().footer()->beginRefreshing();
+        ASSERT_TRUE(listRequestsReach(before + 1));
+        p->list().header()->beginRefreshing();
+        EXPECT_FALSE(p->list().footer()->isRefreshing()) << "header and footer at once";
+        if (loadMoreFirst) {
+            ASSERT_TRUE(listRequestsReach(before + 2));
+            held.release(21);
+            base::RunLoop::main().runUntil([&] { return log().contains("过期的回答"); }, 5);
+            held.release(1);
+        } else {
+            base::RunLoop::main().runUntil([&] { return !p->list().header()->isRefreshing(); }, 5);
+            held.release(21);
+        }
+        ASSERT_TRUE(Succeeded(idle()));
+        EXPECT_EQ(server().requestsTo(kAll).size(), before + 2);
+        std::vector<std::string> shown;
+        for (const auto& row : p->rowArray()) shown.push_back(row.order.O_oid.value_or("?"));
+        std::vector<std::string> expected;
+        for (int i = 1; i <= 20; ++i) expected.push_back(std::to_string(i));
+        EXPECT_EQ(shown, expected);
+        EXPECT_TRUE(log().contains("订单列表: 过期的回答, 丢弃"));
+
+        // The next load-more follows the refreshed rows.
+        ASSERT_TRUE(Succeeded(scrollEnd()));
+        ASSERT_TRUE(Succeeded(idle()));
+        EXPECT_EQ(field(lastList(), "startIndex"), "21");
+        EXPECT_EQ(p->rowArray().size(), 40u);
+        ASSERT_TRUE(Succeeded(back()));
+        log().clear();
+    }
 }
 
 TEST_F(OrderManagementTest, RowsShowStatesAmountsAndTotals) {

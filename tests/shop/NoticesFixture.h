@@ -8,6 +8,7 @@
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/RefreshFooter.h"
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <deque>
@@ -27,7 +28,7 @@ protected:
     NoticesFixture() {
         server().on("POST", kList, [this](const StubServer::Request& request) { return listAnswer(request); });
         server().on("POST", kUpload, [this](const StubServer::Request&) { return uploadAnswer(); });
-        server().on("POST", kDelete, StubServer::Reply::json(good()));
+        server().on("POST", kDelete, [this](const StubServer::Request& request) { return deleteAnswer(request); });
         server().setFallback([](const StubServer::Request& request) {
             if (request.path.rfind("/Image/shop/", 0) != 0) return StubServer::Reply::text("not found", 404);
             return StubServer::Reply::text(picturePng({120, 90}), 200, "image/png");
@@ -115,6 +116,14 @@ private:
         }
         if (rows.empty()) return StubServer::Reply::json(failed("无此数据!!"));
         return StubServer::Reply::json({{"retvalue", 0}, {"msg", rows}});
+    }
+
+    StubServer::Reply deleteAnswer(const StubServer::Request& request) {
+        std::lock_guard guard(mutex_);
+        std::string id = request.field("snid").value_or("");
+        notices_.erase(std::remove_if(notices_.begin(), notices_.end(), [&](int n) { return std::to_string(n) == id; }),
+                       notices_.end());
+        return StubServer::Reply::json(good());
     }
 
     StubServer::Reply uploadAnswer() {

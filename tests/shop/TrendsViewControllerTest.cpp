@@ -113,7 +113,7 @@ TEST_F(TrendsViewControllerTest, AFailedRefreshKeepsTheListAndTheNextPageAppends
     ASSERT_TRUE(Succeeded(pull()));
     ASSERT_TRUE(Succeeded(idle()));
     EXPECT_EQ(shownIds(), ids(1, 15));
-    EXPECT_TRUE(wall->list().isDown());
+    EXPECT_FALSE(wall->list().isLoading());
     // The load-more after the failed refresh adds its page instead of replacing the list.
     ASSERT_TRUE(Succeeded(loadMore()));
     ASSERT_TRUE(Succeeded(idle()));
@@ -190,6 +190,27 @@ TEST_F(TrendsViewControllerTest, DeleteAsksSendsTheIdAndKeepsDeleteMode) {
     EXPECT_TRUE(shownIds().empty());
     EXPECT_FALSE(wall->emptyImageView()->isHidden());
     EXPECT_EQ(server().requestsTo(kList).size(), lists);
+}
+
+TEST_F(TrendsViewControllerTest, AfterADeleteTheNextPagesMissNoNotice) {
+    openWall(20);
+    ASSERT_EQ(shownIds(), ids(1, 15));
+    ASSERT_TRUE(Succeeded(tapDeleteMode()));
+    auto target = deleteButtonOf(*wall, 0);
+    ASSERT_TRUE(Succeeded(tapAt(target.x, target.y)));
+    ASSERT_TRUE(Succeeded(tap("删除")));
+    ASSERT_TRUE(Succeeded(expect("删除成功")));
+    ASSERT_TRUE(Succeeded(wait(1)));
+    ASSERT_EQ(shownIds(), ids(2, 15));
+    ASSERT_TRUE(Succeeded(loadMore()));
+    ASSERT_TRUE(Succeeded(idle()));
+    auto sent = server().lastRequest(kList);
+    EXPECT_EQ(sent->field("startIndex").value_or(""), "15");
+    EXPECT_EQ(sent->field("endIndex").value_or(""), "29");
+    ASSERT_TRUE(Succeeded(loadMore()));
+    ASSERT_TRUE(Succeeded(idle()));
+    EXPECT_EQ(shownIds(), ids(2, 20));
+    EXPECT_EQ(footerState(), ui::RefreshState::noMoreData);
 }
 
 TEST_F(TrendsViewControllerTest, ARefusedDeleteKeepsTheNotice) {

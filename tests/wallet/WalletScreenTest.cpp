@@ -7,6 +7,9 @@
 #include "tests/support/LayoutAudit.h"
 #include "tests/wallet/WalletFixture.h"
 #include "tests/support/PhoneSizes.h"
+#include "wallet/WalletModel.h"
+
+#include <algorithm>
 
 #include <functional>
 
@@ -165,6 +168,40 @@ TEST_F(WalletScreenTest, PagesAskInWindowsOfTwentyAndSeeTheEnd) {
     ASSERT_TRUE(reward);
     EXPECT_EQ(reward->formNames(),
               (std::vector<std::string>{"endIndex", "startIndex", "token"}));
+}
+
+TEST_F(WalletScreenTest, ALoadMoreLostToTheNetworkIsAskedForAgain) {
+    // 45 records, the amount of each its position.
+    server().on("POST", "/api/KXShopAccountDetail", [](const StubServer::Request& r) {
+        int start = std::stoi(r.field("startIndex").value_or("0"));
+        int end = std::min(45, std::stoi(r.field("endIndex").value_or("0")));
+        if (start > end) return StubServer::Reply::json(failed(kNoData));
+        return StubServer::Reply::json(good({{"msg", rows(end - start + 1, [&](int i) {
+                                                   return base::Json{{"sadtype", 2}, {"currentmoney", std::to_string(start + i)}};
+                                               })}}));
+    });
+    openWallet();
+    ASSERT_EQ(page(0)->rows().size(), 20u);
+    ASSERT_TRUE(Succeeded(network(false)));
+    ASSERT_TRUE(Succeeded(scrollEnd()));
+    ASSERT_TRUE(Succeeded(idle()));
+    EXPECT_EQ(page(0)->rows().size(), 20u);
+    EXPECT_FALSE(page(0)->list().footer()->isRefreshing());
+    wait(1);  // the error message goes
+
+    ASSERT_TRUE(Succeeded(network(true)));
+    size_t asked = server().requestsTo("/api/KXShopAccountDetail").size();
+    ASSERT_TRUE(Succeeded(swipe("up")));
+    ASSERT_TRUE(Succeeded(idle()));
+    ASSERT_EQ(server().requestsTo("/api/KXShopAccountDetail").size(), asked + 1);
+    auto again = server().lastRequest("/api/KXShopAccountDetail");
+    EXPECT_EQ(again->field("startIndex"), "21");
+    EXPECT_EQ(again->field("endIndex"), "40");
+    std::vector<std::string> amounts;
+    for (const auto& record : page(0)->rows()) amounts.push_back(record->W_currentmoney.value_or("?"));
+    std::vector<std::string> expected;
+    for (int i = 1; i <= 40; ++i) expected.push_back(std::to_string(i));
+    EXPECT_EQ(amounts, expected);
 }
 
 TEST_F(WalletScreenTest, OpeningTheWalletLoadsAllRecordsByItself) {
