@@ -200,6 +200,8 @@ public:
         return pending_ && window.generation == generation_ && window.request == pending_->request;
     }
     bool isLoading() const { return pending_.has_value(); }
+    // The window of the request that is out.
+    const std::optional<PageWindow>& pending() const { return pending_; }
     const std::vector<Row>& rows() const { return rows_; }
     // A row to update in place (a cache of its own); null out of range.
     Row* row(size_t index) { return index < rows_.size() ? &rows_[index] : nullptr; }

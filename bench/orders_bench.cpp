@@ -1,5 +1,6 @@
 #include "orders/oFormTableViewCell.h"
 
+#include "platform/base/Bundle.h"
 #include "platform/base/Clock.h"
 #include "platform/base/DispatchQueue.h"
 #include "platform/base/Log.h"
@@ -51,7 +52,11 @@ struct ShownPage {
         base::Log::setConsole(false);
         base::DispatchQueue::markMainThread();
         base::Clock::shared().useManual(0);
-        services::Reachability::setNetworkEnabled(false);  // the page's own request fails at once
+        // The page's requests go to a closed port: each stays out until the loop runs again, so
+        // the bench answers it itself.
+        services::Reachability::setNetworkEnabled(true);
+        base::Bundle::main().setOverride("BackendBaseURL", "http://127.0.0.1:9");
+        base::Bundle::main().setOverride("ReachabilityHost", "127.0.0.1");
         base::UserDefaults::standard().setString("token", "bench");
         window = ui::Window::create(ui::Screen::main().bounds());
         auto screen = ui::ViewController::create();
@@ -62,7 +67,7 @@ struct ShownPage {
         screen->view()->addSubview(page);
         page->setDate("");
         page->setIndentifierIndex(0);
-        base::RunLoop::main().runFor(2);  // the delayed first request fails offline; its overlay goes
+        base::RunLoop::main().runFor(2);  // the delayed first request fails; its overlay goes
         append(orders);
         page->layoutIfNeeded();
     }
@@ -73,7 +78,10 @@ struct ShownPage {
     }
 
     void append(int count) {
-        page->answered(page->list().window(), answerOf(next, count));
+        // A load-more, answered here before its request fails.
+        auto& list = page->list();
+        list.loadMore();
+        if (list.pending()) list.answered(*list.pending(), answerOf(next, count));
         next += count;
     }
     void frame() {

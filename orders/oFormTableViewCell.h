@@ -58,6 +58,7 @@ public:
     void setIndentifierIndex(int index);
     const std::vector<Row>& rowArray() const { return list_->rows(); }
     const PagedList<Row>& list() const { return *list_; }
+    PagedList<Row>& list() { return *list_; }
     const std::shared_ptr<ui::ImageView>& imgView() const { return imgView_; }
     const std::shared_ptr<ui::Button>& topBtn() const { return topBtn_; }
 
