@@ -108,7 +108,10 @@ std::vector<double> RenderScenes::scrollFrames(int orders, int frames) {
     auto page = window ? pageOnScreen(window, window->bounds()) : nullptr;
     auto table = page ? page->tableView() : nullptr;
     if (table) {
-        page->answered(page->list().window(), ordersAnswer(0, orders));
+        // A load-more answered here at once; the back end's own answer comes later and is dropped.
+        auto& list = page->list();
+        list.loadMore();
+        if (list.pending()) list.answered(*list.pending(), ordersAnswer(0, orders));
         table->layoutIfNeeded();
         renderMs();
         for (int i = 0; i < frames; ++i) {

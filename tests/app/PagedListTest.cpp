@@ -164,7 +164,9 @@ TEST(PagedList, ARefreshSupersedesALoadMoreInEitherAnswerOrder) {
         PageWindow first = page.last();
         ASSERT_EQ(windowText(first), "1-20");
         EXPECT_FALSE(page.paged.footer()->isRefreshing()) << "header and footer at once";
-        if (loadMoreAnswersFirst) EXPECT_FALSE(page.paged.succeeded(more, {21, 22}));
+        if (loadMoreAnswersFirst) {
+            EXPECT_FALSE(page.paged.succeeded(more, {21, 22}));
+        }
         ASSERT_TRUE(page.paged.succeeded(first, {1, 2, 3, 4}));
         if (!loadMoreAnswersFirst) {
             EXPECT_FALSE(page.paged.succeeded(more, {21, 22}));
