@@ -1,14 +1,13 @@
 #include "wallet/WalletTableViewCell.h"
 #include "app/EmptyListImage.h"
+#include "app/MoneyText.h"
 #include "app/Router.h"
 #include "net/Address.h"
 #include "net/Session.h"
 
 #include "app/Theme.h"
 #include "net/DicModel.h"
-#include "platform/base/Format.h"
 #include "platform/base/Log.h"
-#include "platform/base/Str.h"
 #include "platform/ui/AlertView.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
@@ -75,7 +74,8 @@ std::string WalletTableViewCell::rechargeStateText(int srstate) {
 }
 
 std::string WalletTableViewCell::amountText(const std::optional<std::string>& amount) {
-    return base::stringWithFormat("¥%.2f元", amount ? base::Str::doubleValue(*amount) : 0.0);
+    auto money = MoneyText::twoDecimals(amount.value_or("0"));
+    return money ? "¥" + *money + "元" : std::string();
 }
 
 std::string WalletTableViewCell::listAddress(int page) {

@@ -41,7 +41,7 @@ public:
     static std::string kindText(int kind);
     static std::string withdrawalStateText(int swstate);
     static std::string rechargeStateText(int srstate);
-    // "¥%.2f元" of an amount text read as a number.
+    // "¥12.50元" of an amount text (none reads 0); "" for an amount that has no money text.
     static std::string amountText(const std::optional<std::string>& amount);
     static std::string listAddress(int page);
 

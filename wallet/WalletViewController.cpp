@@ -1,4 +1,6 @@
 #include "wallet/WalletViewController.h"
+
+#include "app/MoneyText.h"
 #include "net/Address.h"
 #include "net/Session.h"
 
@@ -9,9 +11,7 @@
 #include "net/CustomError.h"
 #include "net/StandardFailure.h"
 #include "net/Tool.h"
-#include "platform/base/Format.h"
 #include "platform/base/Log.h"
-#include "platform/base/Str.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/ImageView.h"
@@ -52,9 +52,8 @@ const std::vector<std::string>& WalletViewController::tabTitles() {
 }
 
 std::string WalletViewController::balanceText(const std::optional<std::string>& balance) {
-    // Money as a double: a float shows wrong cents once balances reach the ten thousands.
-    double amount = balance ? base::Str::doubleValue(*balance) : 0.0;
-    return "余额: " + base::stringWithFormat("¥%.2f", amount);
+    auto money = MoneyText::twoDecimals(balance.value_or("0"));
+    return "余额: " + (money ? "¥" + *money : std::string());
 }
 
 // --- set-up

@@ -35,7 +35,7 @@ public:
     std::string className() const override { return "WalletViewController"; }
 
     static const std::vector<std::string>& tabTitles();
-    // "余额: ¥%.2f" of a balance text read as a number (none reads 0).
+    // "余额: ¥1234.57" of a balance text (none reads 0); no amount for one that has no money text.
     static std::string balanceText(const std::optional<std::string>& balance);
 
     const std::shared_ptr<ui::SlidingTabBar>& slideBar() const { return slideBar_; }

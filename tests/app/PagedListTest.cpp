@@ -15,6 +15,11 @@ struct PagedPage {
     PagedList<int> paged{20, [this](const PageWindow& window) { asked.push_back(window); }};
 
     void configure() { paged.configure(*list); }
+    // Configured, its first window asked for.
+    void start() {
+        configure();
+        paged.begin();
+    }
     const PageWindow& last() const { return asked.back(); }
     bool succeed(int count) { return paged.succeeded(last(), std::vector<int>(count, 0)); }
     bool fail() { return paged.failed(last()); }
@@ -135,8 +140,7 @@ TEST(PagedList, AFailedLoadMoreAsksForTheSameWindowAgain) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         PagedPage page;
-        page.configure();
-        page.paged.begin();
+        page.start();
         ASSERT_TRUE(page.succeed(20));
         page.paged.loadMore();
         ASSERT_TRUE(c.fail(page));
@@ -154,8 +158,7 @@ TEST(PagedList, ARefreshSupersedesALoadMoreInEitherAnswerOrder) {
     for (bool loadMoreAnswersFirst : {true, false}) {
         SCOPED_TRACE(loadMoreAnswersFirst ? "load-more answers first" : "refresh answers first");
         PagedPage page;
-        page.configure();
-        page.paged.begin();
+        page.start();
         ASSERT_TRUE(page.paged.succeeded(page.last(), {1, 2, 3}));
         page.paged.footer()->beginRefreshing();  // its action is the load-more
         PageWindow more = page.last();
@@ -182,8 +185,7 @@ TEST(PagedList, ARefreshSupersedesALoadMoreInEitherAnswerOrder) {
 
 TEST(PagedList, OneRequestAtATime) {
     PagedPage page;
-    page.configure();
-    page.paged.begin();
+    page.start();
     // The footer triggers itself while the first load is out: nothing is sent, it stops.
     page.paged.footer()->beginRefreshing();
     EXPECT_EQ(page.asked.size(), 1u);
@@ -204,8 +206,7 @@ TEST(PagedList, OneRequestAtATime) {
 
 TEST(PagedList, ARemovalPullsTheNextWindowBack) {
     PagedPage page;
-    page.configure();
-    page.paged.begin();
+    page.start();
     ASSERT_TRUE(page.paged.succeeded(page.last(), {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20}));
     page.paged.removeAt(0);
     page.paged.removeAt(99);  // out of range: nothing

@@ -42,6 +42,9 @@ TEST_F(WalletScreenTest, BalanceLabelAndTheStoredBalance) {
         // A float would show 16777216.00.
         {"large", StubServer::Reply::json(good({{"msg", {{"shopbalance", "16777217.01"}}}})), "余额: ¥16777217.01",
          "16777217.01"},
+        // From the decimal text: a double would show 1.00.
+        {"a half cent", StubServer::Reply::json(good({{"msg", {{"shopbalance", "1.005"}}}})), "余额: ¥1.01", "1.005"},
+        {"no number", StubServer::Reply::json(good({{"msg", {{"shopbalance", "NaN"}}}})), "余额: ", "NaN"},
     };
     for (auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -107,6 +110,9 @@ TEST_F(WalletScreenTest, RecordRowsShowKindAmountAndStateByPage) {
         {4, {{"truemoney", "100"}, {"srstate", 1}}, {"充值", "T", "¥100.00元", "成功"}},
         {4, {{"truemoney", "0.1"}, {"srstate", 0}}, {"充值", "T", "¥0.10元", "待支付"}},
         {4, {{"truemoney", "abc"}, {"srstate", 2}}, {"充值", "T", "¥0.00元", ""}},
+        {4, {{"truemoney", "2.675"}, {"srstate", 1}}, {"充值", "T", "¥2.68元", "成功"}},
+        {3, {{"swmoney", "-0.004"}, {"swstate", 4}}, {"提现", "T", "¥0.00元", "完成"}},
+        {0, {{"sadtype", 1}, {"currentmoney", "1e308"}, {"remark", "?"}}, {"平台服务费", "T", "", "?"}},
     };
     for (auto& c : cases) {
         SCOPED_TRACE(c.record.dump());
