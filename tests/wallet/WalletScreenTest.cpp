@@ -10,7 +10,6 @@
 #include "wallet/WalletModel.h"
 
 #include <algorithm>
-
 #include <functional>
 
 namespace {
