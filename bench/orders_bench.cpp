@@ -77,11 +77,15 @@ struct ShownPage {
         base::RunLoop::main().reset();
     }
 
-    void append(int count) {
-        // A load-more, answered here before its request fails.
+    // A load-more, answered here before its request fails.
+    void askMore() { page->list().loadMore(); }
+    void answer(const base::Json& answer) {
         auto& list = page->list();
-        list.loadMore();
-        if (list.pending()) list.answered(*list.pending(), answerOf(next, count));
+        if (list.pending()) list.answered(*list.pending(), answer);
+    }
+    void append(int count) {
+        askMore();
+        answer(answerOf(next, count));
         next += count;
     }
     void frame() {
@@ -118,8 +122,9 @@ void BM_AppendWindowWithALongName(benchmark::State& state) {
         state.PauseTiming();
         base::Json answer = answerOf(shown.next, 20);
         if (nameBytes) answer["msg"][0]["name"] = longName;
+        shown.askMore();
         state.ResumeTiming();
-        shown.page->answered(shown.page->list().window(), answer);
+        shown.answer(answer);
         shown.next += 20;
         shown.page->layoutIfNeeded();
         shown.frame();

@@ -180,7 +180,7 @@ TEST_F(WalletScreenTest, ALoadMoreLostToTheNetworkIsAskedForAgain) {
     server().on("POST", "/api/KXShopAccountDetail", [](const StubServer::Request& r) {
         int start = std::stoi(r.field("startIndex").value_or("0"));
         int end = std::min(45, std::stoi(r.field("endIndex").value_or("0")));
-        if (start > end) return StubServer::Reply::json(failed(kNoData));
+        if (start > end) return StubServer::Reply::json(failed(kNoDataText));
         return StubServer::Reply::json(good({{"msg", rows(end - start + 1, [&](int i) {
                                                    return base::Json{{"sadtype", 2}, {"currentmoney", std::to_string(start + i)}};
                                                })}}));
