@@ -19,9 +19,12 @@
 #include "sim/SdlLibrary.h"
 #include "sim/WindowFit.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <cstdio>
 #include <iostream>
+#include <vector>
 
 WindowFrontEnd::WindowFrontEnd(ui::Automation& automation, const SimOptions& options)
     : automation_(automation), options_(options) {}
@@ -204,21 +207,40 @@ void WindowFrontEnd::redrawIfNeeded() {
 
 void WindowFrontEnd::draw() {
     const ui::Size size = ui::Screen::main().size();
-    ui::Surface surface(size, options_.scale);
-    surface.clear(ui::Color::black());
-    {
-        ui::Painter painter(surface);
-        for (const auto& win : ui::Application::shared().windows())
-            if (win->isVisible()) ui::Renderer::renderInto(*win, painter);
+    std::vector<std::shared_ptr<ui::Window>> shown;
+    for (const auto& win : ui::Application::shared().windows())
+        if (win->isVisible()) shown.push_back(win);
+    // One window of the screen's size: its kept frame, of which only the damage goes out.
+    std::shared_ptr<ui::Surface> surface;
+    std::vector<ui::Rect> damage{ui::Rect(0, 0, size.width, size.height)};
+    if (shown.size() == 1 && shown[0]->bounds().size == size) {
+        surface = ui::Renderer::render(*shown[0], options_.scale);
+        if (drawnOnce_ && presentedWindow_ == shown[0].get()) damage = ui::Renderer::lastDamage(*shown[0]);
+        presentedWindow_ = shown[0].get();
+    } else {
+        surface = std::make_shared<ui::Surface>(size, options_.scale);
+        surface->clear(ui::Color::black());
+        ui::Painter painter(*surface);
+        for (const auto& win : shown) ui::Renderer::renderInto(*win, painter);
+        presentedWindow_ = nullptr;
     }
     // Drawing lays the tree out, which may count as a change: take the generation afterwards.
     drawnGeneration_ = ui::View::treeGeneration();
     drawnOnce_ = true;
-    cairo_surface_flush(surface.cairoSurface());
-    const unsigned char* pixels = cairo_image_surface_get_data(surface.cairoSurface());
-    const int stride = cairo_image_surface_get_stride(surface.cairoSurface());
+    cairo_surface_flush(surface->cairoSurface());
+    const unsigned char* pixels = cairo_image_surface_get_data(surface->cairoSurface());
+    const int stride = cairo_image_surface_get_stride(surface->cairoSurface());
     if (!pixels) return;
-    sdl_->UpdateTexture(texture_, nullptr, pixels, stride);
+    for (const auto& r : damage) {
+        // Whole pixels, inside the surface (damage lies on the pixel grid).
+        int x0 = std::max(0, static_cast<int>(std::floor(r.minX() * options_.scale)));
+        int y0 = std::max(0, static_cast<int>(std::floor(r.minY() * options_.scale)));
+        int x1 = std::min(surface->pixelWidth(), static_cast<int>(std::ceil(r.maxX() * options_.scale)));
+        int y1 = std::min(surface->pixelHeight(), static_cast<int>(std::ceil(r.maxY() * options_.scale)));
+        if (x1 <= x0 || y1 <= y0) continue;
+        SDL_Rect area{x0, y0, x1 - x0, y1 - y0};
+        sdl_->UpdateTexture(texture_, &area, pixels + static_cast<ptrdiff_t>(y0) * stride + x0 * 4, stride);
+    }
     sdl_->RenderClear(renderer_);
     const ui::Rect place = presentRect();
     const SDL_Rect target{int(place.x()), int(place.y()), int(place.width()), int(place.height())};

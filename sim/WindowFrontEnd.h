@@ -76,5 +76,7 @@ private:
     std::unique_ptr<std::ifstream> script_;
     uint64_t drawnGeneration_ = 0;
     bool drawnOnce_ = false;
+    // The window whose kept frame the texture holds (only its damage is sent then), or none.
+    const void* presentedWindow_ = nullptr;
     bool allOk_ = true;
 };

@@ -2,6 +2,7 @@
 
 #include "platform/ui/Painter.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace ui {
@@ -14,7 +15,20 @@ bool isTranslationAtScale(const cairo_matrix_t& m, double scale) {
 
 double phaseOf(double offset) { return offset - std::floor(offset); }
 
+// Phases compare round the pixel: 0.9999999 and 0 are the same grid.
+bool samePhase(double a, double b) {
+    double d = std::fabs(a - b);
+    return std::min(d, 1 - d) < 1e-6;
+}
+
+uint64_t nextSerial() {
+    static uint64_t serial = 0;
+    return ++serial;
+}
+
 }  // namespace
+
+ContentPicture::ContentPicture(const Rect& bounds, double scale) : bounds_(bounds), scale_(scale), serial_(nextSerial()) {}
 
 std::unique_ptr<ContentPicture> ContentPicture::record(const std::function<void(Painter&)>& draw, const Rect& bounds,
                                                        double scale, const cairo_matrix_t& toDevice) {
@@ -76,8 +90,8 @@ size_t ContentPicture::byteSize() const {
 }
 
 bool ContentPicture::fitsGrid(const cairo_matrix_t& m) const {
-    return onGrid_ && isTranslationAtScale(m, scale_) && std::fabs(phaseOf(m.x0) - phaseX_) < 1e-6 &&
-           std::fabs(phaseOf(m.y0) - phaseY_) < 1e-6;
+    return onGrid_ && isTranslationAtScale(m, scale_) && samePhase(phaseOf(m.x0), phaseX_) &&
+           samePhase(phaseOf(m.y0), phaseY_);
 }
 
 void ContentPicture::composite(cairo_t* cr, double alpha) const {

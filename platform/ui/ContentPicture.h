@@ -4,6 +4,7 @@
 #include <cairo.h>
 
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <memory>
 
@@ -29,6 +30,8 @@ public:
     // Drawn for these bounds at this scale.
     bool matches(const Rect& bounds, double scale) const { return bounds == bounds_ && scale == scale_; }
     bool isEmpty() const { return image_ == nullptr; }
+    // Unique to this drawing among all pictures of the process.
+    uint64_t serial() const { return serial_; }
     // Composited under `toDevice`, each pixel lands exactly where drawing would have put it.
     bool fitsGrid(const cairo_matrix_t& toDevice) const;
     // What the drawing inked, in bounds coordinates (empty when nothing).
@@ -38,13 +41,14 @@ public:
     void composite(cairo_t* cr, double alpha = 1) const;
 
 private:
-    ContentPicture(const Rect& bounds, double scale) : bounds_(bounds), scale_(scale) {}
+    ContentPicture(const Rect& bounds, double scale);
 
     Rect bounds_;
     double scale_;
     double phaseX_ = 0, phaseY_ = 0;  // device offset of the bounds origin's pixel grid
     int originX_ = 0, originY_ = 0;   // first pixel, in the recording's device pixels
     bool onGrid_ = false;
+    uint64_t serial_;
     cairo_surface_t* image_ = nullptr;
 };
 

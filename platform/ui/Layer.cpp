@@ -4,7 +4,9 @@
 #include "platform/base/DispatchQueue.h"
 #include "platform/base/Log.h"
 #include "platform/base/RunLoop.h"
+#include "platform/ui/Compositor.h"
 #include "platform/ui/ContentPicture.h"
+#include "platform/ui/Painter.h"
 #include "platform/ui/Renderer.h"
 #include "platform/ui/View.h"
 
@@ -25,7 +27,8 @@ std::set<Layer*>& registry() {
 
 double now() { return base::Clock::shared().now(); }
 
-// One sequence for every layer: a new layer at a freed one's address never repeats its version.
+// One sequence for every layer's serial and content versions: a new layer at a freed one's
+// address never repeats them.
 uint64_t nextContentVersion() {
     static uint64_t version = 0;
     return ++version;
@@ -35,7 +38,13 @@ std::atomic<long> offMainReleases{0};
 
 }  // namespace
 
-Layer::Layer(View* owner) : owner_(owner), alive_(std::make_shared<char>(0)), contentVersion_(nextContentVersion()) {}
+Layer::Layer(View* owner)
+    : owner_(owner), alive_(std::make_shared<char>(0)), serial_(nextContentVersion()), contentVersion_(serial_) {}
+
+Compositor& Layer::compositor() {
+    if (!compositor_) compositor_ = std::make_unique<Compositor>();
+    return *compositor_;
+}
 
 Layer::~Layer() {
     if (!base::DispatchQueue::isMainThread()) {
@@ -58,6 +67,28 @@ void Layer::setNeedsDisplay() {
 void Layer::setContentPicture(std::unique_ptr<ContentPicture> picture) {
     picture_ = std::move(picture);
     needsDisplay_ = false;
+}
+
+const ContentPicture& Layer::contentPictureFor(const Rect& b, double scale, const cairo_matrix_t& m, bool atRest) {
+    bool onGrid = m.xy == 0 && m.yx == 0 && m.xx == scale && m.yy == scale;
+    if (!picture_ || needsDisplay_ || !picture_->matches(b, scale) ||
+        (onGrid && atRest && !picture_->isEmpty() && !picture_->fitsGrid(m))) {
+        // The view's own clip goes into the picture: clipped twice, an edge pixel would fade twice.
+        bool clips = masksToBounds_;
+        double radius = cornerRadius_;
+        View* view = owner_;
+        auto draw = [&](Painter& p) {
+            if (clips) p.clipRoundedRect(b, radius);
+            if (view) view->draw(p, b);
+        };
+        setContentPicture(ContentPicture::record(draw, b, scale, m));
+    }
+    return *picture_;
+}
+
+void Layer::reordered() {
+    orderVersion_ = nextContentVersion();
+    changed();
 }
 
 void Layer::dropContentPicture() {

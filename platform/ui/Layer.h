@@ -5,6 +5,8 @@
 #include "platform/ui/Transform3D.h"
 #include "platform/ui/Transition.h"
 
+#include <cairo.h>
+
 #include <memory>
 #include <optional>
 #include <string>
@@ -13,6 +15,7 @@
 
 namespace ui {
 
+class Compositor;
 class ContentPicture;
 class View;
 
@@ -27,6 +30,10 @@ public:
     Layer& operator=(const Layer&) = delete;
 
     View* view() const { return owner_; }
+    // Unique among the layers of the process, never reused.
+    uint64_t serial() const { return serial_; }
+    // The frames drawn with this layer's view as the root (see Renderer::render).
+    Compositor& compositor();
 
     double cornerRadius() const { return cornerRadius_; }
     void setCornerRadius(double r);
@@ -61,9 +68,19 @@ public:
     // Changes each time the content is marked as needing display.
     uint64_t contentVersion() const { return contentVersion_; }
     const ContentPicture* contentPicture() const { return picture_.get(); }
+    // The picture to composite for these bounds under `toDevice` (bounds coordinates to device
+    // pixels), drawn first when the view asked for it, its bounds or the scale changed, or, with
+    // everything `atRest`, it would show off the pixel grid it was drawn on (drawn mid-transition,
+    // or moved by part of a pixel): moving composites, resting is exact.
+    const ContentPicture& contentPictureFor(const Rect& bounds, double scale, const cairo_matrix_t& toDevice,
+                                            bool atRest);
     void setContentPicture(std::unique_ptr<ContentPicture> picture);
     // Frees the pixels (a view that leaves the window); the next frame draws them again.
     void dropContentPicture();
+    // The view moved among its siblings (front, back, another index): where it overlaps them
+    // the order shows differently.
+    void reordered();
+    uint64_t orderVersion() const { return orderVersion_; }
 
     // Adds (or replaces) the animation under `key` (the key path when empty), starting now
     // plus its delay.
@@ -118,9 +135,12 @@ private:
     std::optional<Transition> transition_;
     std::optional<Transition> lastTransition_;
     std::shared_ptr<char> alive_;
+    uint64_t serial_;
     std::unique_ptr<ContentPicture> picture_;
+    std::unique_ptr<Compositor> compositor_;
     bool needsDisplay_ = true;
     uint64_t contentVersion_;
+    uint64_t orderVersion_ = 0;
 };
 
 }  // namespace ui

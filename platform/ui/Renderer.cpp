@@ -1,18 +1,21 @@
 #include "platform/ui/Renderer.h"
 
 #include "platform/base/Clock.h"
+#include "platform/ui/Compositor.h"
 #include "platform/ui/ContentPicture.h"
 #include "platform/ui/Keyboard.h"
 #include "platform/ui/KeyboardToolbar.h"
 #include "platform/ui/Layer.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Painter.h"
+#include "platform/ui/Presentation.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/Surface.h"
 #include "platform/ui/TextField.h"
 #include "platform/ui/View.h"
 
 #include <cmath>
+#include <functional>
 #include <utility>
 
 namespace ui {
@@ -20,6 +23,8 @@ namespace ui {
 namespace {
 
 Renderer::OverlayDrawer statusBarDrawer;
+std::function<uint64_t()> statusBarLook;
+constexpr double kStatusBarHeight = 20;
 bool drawsKeyboard = true;
 // Pixels per point of the frame being drawn: the scale the views' pictures are kept at.
 double deviceScale = 0;
@@ -33,31 +38,20 @@ double scaleOf(cairo_t* cr) {
 // True while nothing moves: a picture then shows exactly as drawing would have put it.
 bool frameAtRest = true;
 
-// The view's own drawing, from its kept picture. Drawn again only when the view asked for it,
-// its bounds or the scale changed, or, once everything is still, it shows off the pixel grid it
-// was drawn on (drawn mid-transition, or moved by part of a pixel): moving composites, resting
-// is exact.
+// While the compositor repaints part of a frame: each view's painted area and the damage.
+const Renderer::PaintedAreas* paintedAreas = nullptr;
+Rect damagedArea;
+// Under a transition views paint elsewhere than their areas say: those subtrees are not culled.
+int transitionsEntered = 0;
+
+
+// The view's own drawing, from its kept picture.
 void drawOwnContent(View& view, Painter& painter, const Rect& b) {
-    // The view's own clip goes into the picture: clipped twice, an edge pixel would fade twice.
-    const bool clips = view.layer().masksToBounds();
-    const double radius = view.layer().cornerRadius();
-    Layer& layer = view.layer();
     cairo_t* cr = painter.context();
-    double scale = deviceScale > 0 ? deviceScale : Screen::main().scale();
     cairo_matrix_t m;
     cairo_get_matrix(cr, &m);
-    bool onGrid = m.xy == 0 && m.yx == 0 && m.xx == scale && m.yy == scale;
-    const ContentPicture* picture = layer.contentPicture();
-    if (!picture || layer.needsDisplay() || !picture->matches(b, scale) ||
-        (onGrid && frameAtRest && !picture->isEmpty() && !picture->fitsGrid(m))) {
-        auto draw = [&](Painter& p) {
-            if (clips) p.clipRoundedRect(b, radius);
-            view.draw(p, b);
-        };
-        layer.setContentPicture(ContentPicture::record(draw, b, scale, m));
-        picture = layer.contentPicture();
-    }
-    picture->composite(cr);
+    double scale = deviceScale > 0 ? deviceScale : Screen::main().scale();
+    view.layer().contentPictureFor(b, scale, m, frameAtRest).composite(cr);
 }
 
 // Sets the device scale for one frame, back to what it was after (a snapshot inside a frame).
@@ -71,49 +65,6 @@ public:
 private:
     double saved_;
 };
-
-// A view's geometry and looks as they are on screen now (animations interpolated).
-struct Presentation {
-    Point center;
-    Rect bounds;
-    AffineTransform transform;
-    double sx = 1, sy = 1, rotation = 0;
-    double alpha = 1;
-    std::optional<Color> background;
-};
-
-template <class T>
-std::optional<T> animated(const Layer& layer, const char* key, double now) {
-    if (auto v = layer.presentationValue(key, now)) {
-        if (auto p = std::get_if<T>(&*v)) return *p;
-    }
-    return std::nullopt;
-}
-
-Presentation present(const View& view, double now) {
-    const Layer& layer = view.layer();
-    Presentation p;
-    p.center = animated<Point>(layer, "position", now).value_or(view.center());
-    p.bounds = animated<Rect>(layer, "bounds", now).value_or(view.bounds());
-    p.transform = animated<AffineTransform>(layer, "transform", now).value_or(view.transform());
-    p.alpha = animated<double>(layer, "opacity", now).value_or(view.alpha());
-    p.sx = layer.transform().sx;
-    p.sy = layer.transform().sy;
-    if (auto v = layer.presentationValue("transform.scale", now)) {
-        if (auto d = std::get_if<double>(&*v)) p.sx = p.sy = *d;
-        if (auto pt = std::get_if<Point>(&*v)) p.sx = pt->x, p.sy = pt->y;
-    }
-    if (auto d = animated<double>(layer, "transform.scale.x", now)) p.sx = *d;
-    if (auto d = animated<double>(layer, "transform.scale.y", now)) p.sy = *d;
-    if (auto d = animated<double>(layer, "transform.rotation.z", now)) p.rotation = *d;
-    if (auto d = animated<double>(layer, "transform.rotation", now)) p.rotation = *d;
-    if (auto c = animated<Color>(layer, "backgroundColor", now)) {
-        p.background = *c;
-    } else {
-        p.background = view.backgroundColor();
-    }
-    return p;
-}
 
 // The old content of a transition: it leaves towards the side opposite the new one's entry
 // (as the other face of a cube, narrowing), or fades out over the new one without a side.
@@ -143,6 +94,7 @@ void drawContent(View& view, Painter& painter, const Presentation& p, double now
 
     painter.save();
     auto transition = layer.activeTransition(now);
+    if (transition) ++transitionsEntered;
     if (transition) {
         // The new content slides in from the given side (narrowing in as a cube's face turns),
         // or fades in without one; the old one is drawn after (see drawLeaving).
@@ -183,9 +135,12 @@ void drawContent(View& view, Painter& painter, const Presentation& p, double now
     cairo_clip_extents(painter.context(), &cx0, &cy0, &cx1, &cy1);
     Rect visible(cx0, cy0, cx1 - cx0, cy1 - cy0);
     for (auto& sub : std::vector<std::shared_ptr<View>>(view.subviews())) {
-        // Off-screen views are skipped when nothing of theirs can reach the visible area.
-        if (sub->subviews().empty() || sub->clipsToBounds()) {
-            Presentation sp = present(*sub, now);
+        if (paintedAreas && transitionsEntered == 0) {
+            auto area = paintedAreas->find(sub.get());
+            if (area == paintedAreas->end() || !area->second.intersects(damagedArea)) continue;
+        } else if (sub->subviews().empty() || sub->clipsToBounds()) {
+            // Off-screen views are skipped when nothing of theirs can reach the visible area.
+            Presentation sp = Presentation::of(*sub, now);
             Rect r(-sp.bounds.width() / 2, -sp.bounds.height() / 2, sp.bounds.width(), sp.bounds.height());
             AffineTransform t = sp.transform.concat(AffineTransform::scale(sp.sx, sp.sy));
             Rect box = t.apply(r).offsetBy(sp.center.x, sp.center.y).insetBy(-1, -1);
@@ -197,14 +152,8 @@ void drawContent(View& view, Painter& painter, const Presentation& p, double now
 
     if (layer.borderWidth() > 0) painter.strokeRoundedRect(b, radius, layer.borderWidth(), layer.borderColor());
     painter.restore();
+    if (transition) --transitionsEntered;
     if (transition && transition->before) drawLeaving(*transition, b, painter, now);
-}
-
-double transitionAlpha(const Layer& layer, double now) {
-    auto t = layer.activeTransition(now);
-    // With the old content at hand the blend is drawn over the new one instead.
-    if (!t || !t->subtype.empty() || t->before) return 1;
-    return t->progress(now);
 }
 
 void withAlpha(Painter& painter, double alpha, const std::function<void()>& draw) {
@@ -221,12 +170,10 @@ void withAlpha(Painter& painter, double alpha, const std::function<void()>& draw
 
 void Renderer::drawView(View& view, Painter& painter, double now) {
     if (view.isHidden()) return;
-    Presentation p = present(view, now);
-    double alpha = p.alpha * transitionAlpha(view.layer(), now);
+    Presentation p = Presentation::of(view, now);
+    double alpha = p.alpha * p.transitionAlpha;
     if (alpha <= 0.0) return;
-    AffineTransform t = p.transform;
-    if (p.rotation != 0) t = t.concat(AffineTransform::rotation(p.rotation));
-    if (p.sx != 1 || p.sy != 1) t = t.concat(AffineTransform::scale(p.sx, p.sy));
+    AffineTransform t = p.fullTransform();
     if (std::fabs(t.a * t.d - t.b * t.c) < 1e-9) return;  // squashed to nothing
 
     painter.save();
@@ -239,16 +186,19 @@ void Renderer::drawView(View& view, Painter& painter, double now) {
 
 void Renderer::renderInto(View& root, Painter& painter) {
     auto keep = root.weak_from_this().lock();
-    FrameScale frameScale(scaleOf(painter.context()));
     root.layoutIfNeeded();
-    frameAtRest = !View::isAnimating();
-    double now = base::Clock::shared().now();
-    Presentation p = present(root, now);
+    renderAt(root, painter, base::Clock::shared().now(), !View::isAnimating());
+}
+
+void Renderer::renderAt(View& root, Painter& painter, double now, bool atRest) {
+    FrameScale frameScale(scaleOf(painter.context()));
+    frameAtRest = atRest;
+    Presentation p = Presentation::of(root, now);
     Rect rootBounds(0, 0, p.bounds.width(), p.bounds.height());
     if (!root.isHidden() && p.alpha > 0) {
         painter.save();
         painter.translate(-p.bounds.x(), -p.bounds.y());
-        withAlpha(painter, p.alpha * transitionAlpha(root.layer(), now), [&] { drawContent(root, painter, p, now); });
+        withAlpha(painter, p.alpha * p.transitionAlpha, [&] { drawContent(root, painter, p, now); });
         painter.restore();
     }
     if (drawsKeyboard) drawKeyboard(painter, rootBounds, root);
@@ -262,18 +212,45 @@ std::shared_ptr<Image> Renderer::snapshotContent(View& view) {
     FrameScale frameScale(surface.scale());
     Painter painter(surface);
     double now = base::Clock::shared().now();
-    Presentation p = present(view, now);
+    Presentation p = Presentation::of(view, now);
     painter.translate(-p.bounds.x(), -p.bounds.y());
     drawContent(view, painter, p, now);
     return surface.snapshot();
 }
 
-std::shared_ptr<Surface> Renderer::render(View& root, double scale) {
-    Size size = root.bounds().size;
-    auto surface = std::make_shared<Surface>(Size{std::max(1.0, size.width), std::max(1.0, size.height)}, scale);
-    Painter painter(*surface);
-    renderInto(root, painter);
-    return surface;
+void Renderer::renderDamaged(View& root, Painter& painter, const PaintedAreas& areas, const Rect& damaged, double now,
+                             bool atRest) {
+    paintedAreas = &areas;
+    damagedArea = damaged;
+    transitionsEntered = 0;
+    renderAt(root, painter, now, atRest);
+    paintedAreas = nullptr;
+}
+
+std::shared_ptr<Surface> Renderer::render(View& root, double scale) { return root.layer().compositor().render(root, scale); }
+
+std::vector<Rect> Renderer::lastDamage(View& root) { return root.layer().compositor().damage(); }
+
+std::vector<Renderer::Overlay> Renderer::overlays(const View& root, const Rect& rootBounds) {
+    std::vector<Overlay> all;
+    Keyboard& kb = Keyboard::shared();
+    if (drawsKeyboard && kb.isVisible()) {
+        Rect f = kb.frame();
+        auto field = kb.activeField();
+        auto bar = kb.toolbarView();
+        bool drawsBar = !bar || bar->isHidden() || bar->window().get() != &root;
+        uint64_t look = 1;
+        for (double v : {f.width(), f.height(), kb.currentHeight(), rootBounds.width(), rootBounds.height(),
+                         static_cast<double>(field ? static_cast<int>(field->keyboardType()) : -1), drawsBar ? 1.0 : 0.0})
+            look = Compositor::mix(look, std::hash<double>{}(v));
+        all.push_back({Rect(0, rootBounds.height() - f.height(), rootBounds.width(), f.height()), look | 1});
+    } else {
+        all.push_back({Rect(), 0});
+    }
+    uint64_t bar = 0;
+    if (statusBarDrawer) bar = Compositor::mix(statusBarLook ? statusBarLook() : 0, std::hash<double>{}(rootBounds.width())) | 1;
+    all.push_back({Rect(0, 0, rootBounds.width(), kStatusBarHeight), bar});
+    return all;
 }
 
 bool Renderer::renderToPNG(View& root, const std::string& path, double scale) {
@@ -281,7 +258,10 @@ bool Renderer::renderToPNG(View& root, const std::string& path, double scale) {
     return surface && surface->writePNG(path);
 }
 
-void Renderer::setStatusBarDrawer(OverlayDrawer drawer) { statusBarDrawer = std::move(drawer); }
+void Renderer::setStatusBarDrawer(OverlayDrawer drawer, std::function<uint64_t()> look) {
+    statusBarDrawer = std::move(drawer);
+    statusBarLook = std::move(look);
+}
 void Renderer::setDrawsKeyboard(bool on) { drawsKeyboard = on; }
 
 void Renderer::drawKeyboard(Painter& painter, const Rect& rootBounds, const View& root) {

@@ -345,7 +345,7 @@ void View::insertSubviewAt(const std::shared_ptr<View>& view, size_t index) {
         auto it = std::find(subviews_.begin(), subviews_.end(), view);
         subviews_.erase(it);
         subviews_.insert(subviews_.begin() + static_cast<long>(std::min(index, subviews_.size())), view);
-        markTreeChanged();
+        view->layer_->reordered();
         return;
     }
     std::shared_ptr<View> keep = view;
@@ -407,20 +407,21 @@ void View::bringSubviewToFront(const std::shared_ptr<View>& view) {
     auto it = std::find(subviews_.begin(), subviews_.end(), view);
     if (it == subviews_.end()) return;
     std::rotate(it, it + 1, subviews_.end());
-    markTreeChanged();
+    view->layer_->reordered();
 }
 
 void View::sendSubviewToBack(const std::shared_ptr<View>& view) {
     auto it = std::find(subviews_.begin(), subviews_.end(), view);
     if (it == subviews_.end()) return;
     std::rotate(subviews_.begin(), it, it + 1);
-    markTreeChanged();
+    view->layer_->reordered();
 }
 
 void View::exchangeSubviews(size_t a, size_t b) {
     if (a >= subviews_.size() || b >= subviews_.size()) return;
     std::swap(subviews_[a], subviews_[b]);
-    markTreeChanged();
+    subviews_[a]->layer_->reordered();
+    subviews_[b]->layer_->reordered();
 }
 
 void View::notifyWillMoveToWindow(View* newWindow) {

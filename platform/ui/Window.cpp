@@ -96,7 +96,8 @@ void Window::shiftViewForKeyboard(const std::shared_ptr<View>& view, double dy) 
 void Window::makeKeyAndVisible() {
     auto self = sharedAs<Window>();
     if (!self) return;
-    Renderer::setStatusBarDrawer([](Painter& painter, const Rect& rootBounds) { drawStatusBar(painter, rootBounds); });
+    Renderer::setStatusBarDrawer([](Painter& painter, const Rect& rootBounds) { drawStatusBar(painter, rootBounds); },
+                                 [] { return static_cast<uint64_t>(Application::shared().statusBarStyle()); });
     Application::shared().addWindow(self);
     makeKeyWindow();
     setHidden(false);
