@@ -5,7 +5,9 @@
 #include "backend/Reply.h"
 #include "backend/RequestForm.h"
 #include "backend/ShopStore.h"
+#include "backend/SmsCodeStore.h"
 #include "backend/Throttle.h"
+#include "backend/TokenStore.h"
 
 #include "platform/base/Log.h"
 
@@ -47,14 +49,10 @@ void login(BackendContext& ctx, const httplib::Request& req, httplib::Response& 
     auto turn = Throttle::turn(key);
     if (guesses.wait(key, ctx.now()) > 0) return Reply::fail(res, Throttle::kTooManyGuesses);
     auto plain = ctx.decryptPassword(form.field("password"));
+    auto shop = ShopStore::passwordOf(db, account);
     std::optional<int64_t> shopId;
     std::string hash = decoyHash();
-    {
-        auto lock = db.lock();
-        auto st = db.prepare("SELECT id, password_hash FROM shops WHERE phone = ?");
-        st.bind(1, account);
-        if (st.step()) shopId = st.integer(0), hash = st.text(1);
-    }
+    if (shop) shopId = shop->first, hash = shop->second;
     // The same answer, after the same work, for an unknown number and a wrong password, so
     // numbers cannot be probed by the answer or its time.
     bool matches = BackendCrypto::verifyPassword(plain.value_or(""), hash);
@@ -64,17 +62,13 @@ void login(BackendContext& ctx, const httplib::Request& req, httplib::Response& 
     }
     guesses.clear(key);
     auto token = BackendCrypto::randomHex(16);
-    auto lock = db.lock();
-    db.prepare("INSERT INTO tokens (token, shop_id, created) VALUES (?, ?, ?)").bindAll(token, *shopId, ctx.now()).run();
+    TokenStore::add(db, token, *shopId, ctx.now());
     Reply::ok(res, ShopStore::loginMessage(db, *shopId), {{"token", token}});
 }
 
 void removeToken(BackendContext& ctx, const httplib::Request& req, httplib::Response& res) {
     RequestForm form(req);
-    auto& db = ctx.db();
-    auto lock = db.lock();
-    int removed = db.prepare("DELETE FROM tokens WHERE token = ?").bindAll(form.field("token")).run();
-    if (removed == 0) return Reply::loginExpired(res);
+    if (!TokenStore::remove(ctx.db(), form.field("token"))) return Reply::loginExpired(res);
     Reply::ok(res, "退出成功");
 }
 
@@ -90,9 +84,7 @@ void sendSms(BackendContext& ctx, const httplib::Request& req, httplib::Response
     if (sends.wait("send:" + phone, ctx.now()) > 0) return Reply::fail(res, kTooManyCodes);
     sends.count("send:" + phone, ctx.now());
     auto code = BackendCrypto::randomDigits(6);
-    db.prepare("INSERT OR REPLACE INTO sms_codes (phone, code, expires, attempts) VALUES (?, ?, ?, 0)")
-        .bindAll(phone, code, ctx.now() + ctx.config().smsCodeLifetime)
-        .run();
+    SmsCodeStore::put(db, phone, code, ctx.now() + ctx.config().smsCodeLifetime);
     base::Log::format("[morvela-backend] SMS code for %@: %@", phone, code);
     Reply::ok(res, "验证码已发送,请注意查收");
 }
@@ -105,27 +97,23 @@ bool consumeCode(BackendContext& ctx, const std::string& phone, const std::strin
     const std::string key = "code:" + phone;
     // The caller holds the database lock, so the check and the count are one step.
     if (guesses.wait(key, ctx.now()) > 0) return Reply::fail(res, Throttle::kTooManyGuesses), false;
-    auto st = db.prepare("SELECT code, expires, attempts FROM sms_codes WHERE phone = ?");
-    st.bind(1, phone);
-    if (!st.step()) return Reply::fail(res, "请先获取验证码"), false;
-    auto expected = st.text(0);
-    double expires = st.real(1);
-    int64_t attempts = st.integer(2);
-    if (ctx.now() > expires) {
-        db.prepare("DELETE FROM sms_codes WHERE phone = ?").bindAll(phone).run();
+    auto pending = SmsCodeStore::find(db, phone);
+    if (!pending) return Reply::fail(res, "请先获取验证码"), false;
+    if (ctx.now() > pending->expires) {
+        SmsCodeStore::remove(db, phone);
         return Reply::fail(res, "验证码已过期,请重新获取"), false;
     }
-    if (!BackendCrypto::constantTimeEquals(expected, code)) {
+    if (!BackendCrypto::constantTimeEquals(pending->code, code)) {
         // A code stops working after a few wrong guesses, and the number's guesses are paced
         // across codes, so six digits cannot be tried through.
         guesses.count(key, ctx.now());
-        if (attempts + 1 >= kMaxCodeAttempts)
-            db.prepare("DELETE FROM sms_codes WHERE phone = ?").bindAll(phone).run();
+        if (pending->attempts + 1 >= kMaxCodeAttempts)
+            SmsCodeStore::remove(db, phone);
         else
-            db.prepare("UPDATE sms_codes SET attempts = attempts + 1 WHERE phone = ?").bindAll(phone).run();
+            SmsCodeStore::countMiss(db, phone);
         return Reply::fail(res, "验证码错误"), false;
     }
-    db.prepare("DELETE FROM sms_codes WHERE phone = ?").bindAll(phone).run();
+    SmsCodeStore::remove(db, phone);
     guesses.clear(key);
     return true;
 }
@@ -148,13 +136,13 @@ void resetPassword(BackendContext& ctx, const httplib::Request& req, httplib::Re
     Database::Transaction transaction(db);
     if (!consumeCode(ctx, phone, form.field("random"), res)) return transaction.commit();  // keeps the miss counted
     if (payPassword) {
-        db.prepare("UPDATE shops SET paypass_hash = ? WHERE id = ?").bindAll(hash, *shopId).run();
+        ShopStore::setPayPasswordHash(db, *shopId, hash);
         transaction.commit();
         return Reply::ok(res, "提现密码修改成功");
     }
-    db.prepare("UPDATE shops SET password_hash = ? WHERE id = ?").bindAll(hash, *shopId).run();
+    ShopStore::setPasswordHash(db, *shopId, hash);
     // Sessions opened with the old password end with it.
-    db.prepare("DELETE FROM tokens WHERE shop_id = ?").bindAll(*shopId).run();
+    TokenStore::removeForShop(db, *shopId);
     transaction.commit();
     Reply::ok(res, "密码重置成功");
 }

@@ -10,10 +10,12 @@
 #include "backend/ImageStore.h"
 #include "backend/OrderEndpoints.h"
 #include "backend/MapCloudEndpoints.h"
+#include "backend/MapPointStore.h"
 #include "backend/NoticeEndpoints.h"
 #include "backend/PageEndpoints.h"
 #include "backend/Reply.h"
 #include "backend/ShopEndpoints.h"
+#include "backend/SmsCodeStore.h"
 #include "backend/SpreadEndpoints.h"
 #include "backend/StoreEndpoints.h"
 #include "backend/WalletEndpoints.h"
@@ -136,16 +138,13 @@ void Backend::setStoreRelease(const std::string& version, const std::string& rel
 }
 
 std::optional<std::string> Backend::pendingSmsCode(const std::string& phone) {
-    auto& db = database();
-    auto lock = db.lock();
-    auto st = db.prepare("SELECT code FROM sms_codes WHERE phone = ?");
-    st.bind(1, phone);
-    if (!st.step()) return std::nullopt;
-    return st.text(0);
+    auto code = SmsCodeStore::find(database(), phone);
+    if (!code) return std::nullopt;
+    return code->code;
 }
 
 std::optional<base::Json> Backend::mapPoint(const std::string& shopCode) {
-    return MapCloudEndpoints::point(database(), shopCode);
+    return MapPointStore::find(database(), shopCode);
 }
 
 Database& Backend::database() {

@@ -3,6 +3,7 @@
 #include "backend/BackendCrypto.h"
 #include "backend/Reply.h"
 #include "backend/RequestForm.h"
+#include "backend/TokenStore.h"
 
 #include <map>
 #include <stdexcept>
@@ -23,18 +24,16 @@ BackendContext::BackendContext(Database& db, BackendConfig config)
 std::optional<int64_t> BackendContext::shopForToken(const std::string& token) {
     if (token.empty()) return std::nullopt;
     auto lock = db_.lock();
-    auto st = db_.prepare("SELECT shop_id, COALESCE(used, created) FROM tokens WHERE token = ?");
-    st.bind(1, token);
-    if (!st.step()) return std::nullopt;
-    int64_t shop = st.integer(0);
-    double lastUse = st.real(1), now = this->now();
-    if (now - lastUse > config_.tokenIdleLifetime) {
-        db_.prepare("DELETE FROM tokens WHERE token = ?").bindAll(token).run();
+    auto found = TokenStore::find(db_, token);
+    if (!found) return std::nullopt;
+    double now = this->now();
+    if (now - found->lastUse > config_.tokenIdleLifetime) {
+        TokenStore::remove(db_, token);
         return std::nullopt;
     }
     // A write per minute at most, not one per request.
-    if (now - lastUse > 60) db_.prepare("UPDATE tokens SET used = ? WHERE token = ?").bindAll(now, token).run();
-    return shop;
+    if (now - found->lastUse > 60) TokenStore::touch(db_, token, now);
+    return found->shopId;
 }
 
 std::optional<int64_t> BackendContext::requireShop(const RequestForm& form, httplib::Response& res) {

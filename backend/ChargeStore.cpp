@@ -10,10 +10,25 @@ constexpr const char* kSelect =
 
 std::optional<ChargeStore::Charge> first(SqlStatement& st) {
     if (!st.step()) return std::nullopt;
+
     return ChargeStore::Charge{st.text(0), st.integer(1), st.integer(2), st.text(3), st.integer(4), st.integer(5) != 0};
 }
 
 }  // namespace
+
+void ChargeStore::createTable(Database& db) {
+    auto lock = db.lock();
+    db.exec(R"sql(
+CREATE TABLE IF NOT EXISTS charges (
+    id TEXT PRIMARY KEY,
+    record_id INTEGER NOT NULL REFERENCES wallet_records(id) ON DELETE CASCADE,
+    channel TEXT NOT NULL,
+    cents INTEGER NOT NULL,
+    paid INTEGER NOT NULL DEFAULT 0,
+    created REAL NOT NULL
+);
+)sql");
+}
 
 void ChargeStore::add(Database& db, const Charge& charge, double now) {
     auto lock = db.lock();

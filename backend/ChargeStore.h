@@ -18,6 +18,7 @@ public:
         bool paid = false;
     };
 
+    static void createTable(Database& db);
     static void add(Database& db, const Charge& charge, double now);
     static std::optional<Charge> find(Database& db, const std::string& id);
     // The order's charge still waiting for its payment, if any.

@@ -1,10 +1,13 @@
 #include "backend/DemoSeed.h"
 
 #include "backend/CardScan.h"
+#include "backend/CardStore.h"
 #include "backend/Database.h"
 #include "backend/DemoImages.h"
 #include "backend/ImageStore.h"
+#include "backend/MapPointStore.h"
 #include "backend/NoticeStore.h"
+#include "backend/OrderStore.h"
 #include "backend/ShopStore.h"
 #include "backend/WalletStore.h"
 #include "backend/SpreadStore.h"
@@ -16,11 +19,6 @@
 #include <vector>
 
 namespace {
-
-bool hasShops(Database& db) {
-    auto st = db.prepare("SELECT 1 FROM shops LIMIT 1");
-    return st.step();
-}
 
 void seedShop(Database& db, double now, const TimeZone& zone) {
     ShopStore::NewShop shop;
@@ -48,14 +46,7 @@ void seedShop(Database& db, double now, const TimeZone& zone) {
                      {"bio", DemoSeed::kShopName},   {"latitude", DemoSeed::kLatitude},
                      {"longitude", DemoSeed::kLongitude}, {"coord_type", "3"},
                      {"keyword", "手机店"},          {"showPicture", DemoSeed::kPicture}};
-    auto st = db.prepare("INSERT OR IGNORE INTO poi (shop_code, fields, created, updated) VALUES (?, ?, ?, ?)");
-    st.bindAll(DemoSeed::kShopCode, point.dump(), now, now).run();
-}
-
-bool hasOrders(Database& db, int64_t shopId) {
-    auto st = db.prepare("SELECT 1 FROM orders WHERE shop_id = ? LIMIT 1");
-    st.bind(1, shopId);
-    return st.step();
+    MapPointStore::create(db, DemoSeed::kShopCode, point, now);
 }
 
 struct DemoGoods {
@@ -86,22 +77,24 @@ void seedOrders(Database& db, int64_t shopId, double now) {
     const double kTwoWeeks = 14 * 24 * 3600.0;
     for (int i = 0; i < kOrders; ++i) {
         const auto& goods = demoGoods()[static_cast<size_t>(i) % demoGoods().size()];
-        int state = 1 + (i * 7 % 5);  // every state, spread over the days
-        int count = 1 + i % 3;
-        int coupon = goods.price >= 100 && i % 2 == 0 ? 20 : 0;
+        OrderStore::Order order;
+        order.state = OrderStore::kStates[i * 7 % 5];  // every state, spread over the days
+        order.name = goods.name;
+        order.stageInfo = goods.stage;
+        order.shopprice = goods.price;
+        order.buycount = 1 + i % 3;
+        order.couponmoney = goods.price >= 100 && i % 2 == 0 ? 20 : 0;
         // The newest order is from the moment of seeding, so "today" always holds one, also
         // just after midnight.
-        double created = i == 0 ? now : now - kTwoWeeks * i / kOrders - 600;
+        order.created = i == 0 ? now : now - kTwoWeeks * i / kOrders - 600;
         char osn[32];
         std::snprintf(osn, sizeof osn, "MV%08d", 20260001 + i);
-        std::string picture = "Image/shop/order_" + std::to_string(i % 6) + ".jpg";
-        std::string mobile = "139" + std::to_string(10000000 + i * 1371);
-        db.prepare("INSERT INTO orders (shop_id, osn, name, stage_info, showimg, orderstate, shopprice, buycount, "
-                   "couponmoney, consignee, mobile, buyerremark, created) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)")
-            .bindAll(shopId, std::string(osn), goods.name, goods.stage, picture, state, goods.price, count, coupon,
-                     customers[static_cast<size_t>(i) % customers.size()], mobile,
-                     remarks[static_cast<size_t>(i) % remarks.size()], created)
-            .run();
+        order.osn = osn;
+        order.showimg = "Image/shop/order_" + std::to_string(i % 6) + ".jpg";
+        order.mobile = "139" + std::to_string(10000000 + i * 1371);
+        order.consignee = customers[static_cast<size_t>(i) % customers.size()];
+        order.buyerremark = remarks[static_cast<size_t>(i) % remarks.size()];
+        OrderStore::add(db, shopId, order);
     }
 }
 
@@ -109,9 +102,9 @@ void seedOrders(Database& db, int64_t shopId, double now) {
 
 void DemoSeed::seed(Database& db, double now, const TimeZone& zone) {
     auto lock = db.lock();
-    if (!hasShops(db)) seedShop(db, now, zone);
-    if (auto shopId = ShopStore::idForPhone(db, kPhone); shopId && !hasOrders(db, *shopId)) seedOrders(db, *shopId, now);
-    CardScan::issueCards(db);
+    if (!ShopStore::any(db)) seedShop(db, now, zone);
+    if (auto shopId = ShopStore::idForPhone(db, kPhone); shopId && !OrderStore::any(db, *shopId)) seedOrders(db, *shopId, now);
+    CardStore::issueCards(db, CardScan::kCodePrefix);
     for (int i = 0; i < 6; ++i)
         ImageStore::putIfMissing(db, "Image/shop/order_" + std::to_string(i) + ".jpg", "image/jpeg",
                                  DemoImages::tileJpeg(i * 60));

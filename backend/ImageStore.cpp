@@ -4,6 +4,17 @@
 
 #include <httplib.h>
 
+void ImageStore::createTable(Database& db) {
+    auto lock = db.lock();
+    db.exec(R"sql(
+CREATE TABLE IF NOT EXISTS images (
+    path TEXT PRIMARY KEY,
+    content_type TEXT NOT NULL,
+    data BLOB NOT NULL
+);
+)sql");
+}
+
 bool ImageStore::isPlainName(const std::string& name) {
     if (name.empty() || name.size() > 128 || name[0] == '.') return false;
     for (unsigned char c : name)

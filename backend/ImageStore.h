@@ -16,6 +16,7 @@ public:
         std::string data;
     };
 
+    static void createTable(Database& db);
     // A name without folders: no "/", "\", control characters, leading "." or over 128 bytes.
     static bool isPlainName(const std::string& name);
     // "image/jpeg" or "image/png" by the data's signature; "" for anything else.

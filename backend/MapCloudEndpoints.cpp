@@ -1,6 +1,7 @@
 #include "backend/MapCloudEndpoints.h"
 
 #include "backend/BackendContext.h"
+#include "backend/MapPointStore.h"
 #include "backend/Reply.h"
 #include "backend/RequestForm.h"
 
@@ -52,13 +53,9 @@ bool credentialsValid(BackendContext& ctx, const httplib::Request& req, httplib:
 void create(BackendContext& ctx, const httplib::Request& req, httplib::Response& res) {
     if (!credentialsValid(ctx, req, res)) return;
     auto code = RequestForm(req).field("shopCode");
-    auto& db = ctx.db();
-    auto lock = db.lock();
-    if (MapCloudEndpoints::point(db, code)) return answer(res, 3002, "shopCode已存在");
-    db.prepare("INSERT INTO poi (shop_code, fields, created, updated) VALUES (?, ?, ?, ?)")
-        .bindAll(code, pointFields(req).dump(), ctx.now(), ctx.now())
-        .run();
-    answer(res, 0, "成功", {{"id", db.lastInsertId()}});
+    auto id = MapPointStore::create(ctx.db(), code, pointFields(req), ctx.now());
+    if (!id) return answer(res, 3002, "shopCode已存在");
+    answer(res, 0, "成功", {{"id", *id}});
 }
 
 void update(BackendContext& ctx, const httplib::Request& req, httplib::Response& res) {
@@ -66,26 +63,14 @@ void update(BackendContext& ctx, const httplib::Request& req, httplib::Response&
     auto code = RequestForm(req).field("shopCode");
     auto& db = ctx.db();
     auto lock = db.lock();
-    auto stored = MapCloudEndpoints::point(db, code);
+    auto stored = MapPointStore::find(db, code);
     if (!stored) return answer(res, 3003, "该shopCode的数据不存在");
     stored->update(pointFields(req));
-    db.prepare("UPDATE poi SET fields = ?, updated = ? WHERE shop_code = ?")
-        .bindAll(stored->dump(), ctx.now(), code)
-        .run();
+    MapPointStore::update(db, code, *stored, ctx.now());
     answer(res, 0, "成功");
 }
 
 }  // namespace
-
-std::optional<base::Json> MapCloudEndpoints::point(Database& db, const std::string& shopCode) {
-    auto lock = db.lock();
-    auto st = db.prepare("SELECT fields FROM poi WHERE shop_code = ?");
-    st.bind(1, shopCode);
-    if (!st.step()) return std::nullopt;
-    auto fields = base::Json::parse(st.text(0), nullptr, false);
-    if (!fields.is_object()) fields = base::Json::object();
-    return fields;
-}
 
 void MapCloudEndpoints::install(httplib::Server& server, BackendContext& ctx) {
     server.Post("/geodata/v3/poi/create", [&ctx](const auto& req, auto& res) { create(ctx, req, res); });

@@ -2,10 +2,10 @@
 
 #include "backend/BackendContext.h"
 #include "backend/CardScan.h"
+#include "backend/OrderStore.h"
 #include "backend/Paging.h"
 #include "backend/Reply.h"
 #include "backend/RequestForm.h"
-#include "backend/SqlStatement.h"
 
 #include <httplib.h>
 
@@ -14,25 +14,19 @@
 
 namespace {
 
-constexpr int64_t kWaiting = 1;
-constexpr int64_t kAccepted = 2;
 const std::string kNoOrder = "订单不存在";
 
-constexpr const char* kColumns =
-    "id, osn, name, orderstate, shopprice, buycount, couponmoney, stage_info, showimg, created, consignee, mobile, "
-    "buyerremark";
-
-base::Json orderRow(SqlStatement& st, bool withCustomer, const TimeZone& zone) {
+base::Json orderRow(const OrderStore::Order& order, bool withCustomer, const TimeZone& zone) {
     base::Json row = {
-        {"oid", std::to_string(st.integer(0))}, {"osn", st.text(1)},           {"name", st.text(2)},
-        {"orderstate", st.integer(3)},          {"shopprice", st.integer(4)},   {"buycount", st.integer(5)},
-        {"couponmoney", st.integer(6)},         {"stageInfo", st.text(7)},      {"showimg", st.text(8)},
-        {"createtime", zone.text(st.real(9))},
+        {"oid", std::to_string(order.id)},    {"osn", order.osn},           {"name", order.name},
+        {"orderstate", order.state},          {"shopprice", order.shopprice}, {"buycount", order.buycount},
+        {"couponmoney", order.couponmoney},   {"stageInfo", order.stageInfo}, {"showimg", order.showimg},
+        {"createtime", zone.text(order.created)},
     };
     if (withCustomer) {
-        row["consignee"] = st.text(10);
-        row["mobile"] = st.text(11);
-        row["buyerremark"] = st.text(12);
+        row["consignee"] = order.consignee;
+        row["mobile"] = order.mobile;
+        row["buyerremark"] = order.buyerremark;
     }
     return row;
 }
@@ -54,25 +48,21 @@ void listOrders(BackendContext& ctx, const httplib::Request& req, httplib::Respo
     RequestForm form(req);
     auto shopId = ctx.requireShop(form, res);
     if (!shopId) return;
-    int64_t state = 0;
+    int state = 0;
     if (byState) {
         auto asked = form.integer("orderstate");
-        if (!asked || *asked < 1 || *asked > 5) return Reply::fail(res, "订单状态错误");
-        state = *asked;
+        if (!asked || *asked < OrderStore::kWaiting || *asked > OrderStore::kCancelled)
+            return Reply::fail(res, "订单状态错误");
+        state = static_cast<int>(*asked);
     }
     auto day = dayFilter(form, ctx.zone());
     if (!day) return Reply::fail(res, "日期格式错误");
     auto& db = ctx.db();
     Paging::answer(res, form, [&](const RowWindow& window) {
-        auto lock = db.lock();
-        static const std::string sql = std::string("SELECT ") + kColumns +
-                                       " FROM orders WHERE shop_id = ? AND (? = 0 OR orderstate = ?)"
-                                       " AND created >= ? AND created < ?"
-                                       " ORDER BY created DESC, id DESC LIMIT ? OFFSET ?";
-        auto st = db.prepare(sql.c_str());
-        st.bindAll(*shopId, state, state, day->first, day->second, window.limit, window.offset);
         base::Json rows = base::Json::array();
-        while (st.step()) rows.push_back(orderRow(st, false, ctx.zone()));
+        for (const auto& order :
+             OrderStore::page(db, *shopId, state, day->first, day->second, window.offset, window.limit))
+            rows.push_back(orderRow(order, false, ctx.zone()));
         return rows;
     });
 }
@@ -89,15 +79,11 @@ void orderDetail(BackendContext& ctx, const httplib::Request& req, httplib::Resp
     if (!shopId) return;
     auto id = orderId(form);
     if (!id) return Reply::fail(res, kNoOrder);
-    auto& db = ctx.db();
-    auto lock = db.lock();
-    static const std::string sql = std::string("SELECT ") + kColumns + " FROM orders WHERE id = ? AND shop_id = ?";
-    auto st = db.prepare(sql.c_str());
-    st.bindAll(*id, *shopId);
+    auto order = OrderStore::find(ctx.db(), *id, *shopId);
     // Another shop's order answers as a missing one, so ids cannot be probed.
-    if (!st.step()) return Reply::fail(res, kNoOrder);
+    if (!order) return Reply::fail(res, kNoOrder);
     base::Json rows = base::Json::array();
-    rows.push_back(orderRow(st, true, ctx.zone()));
+    rows.push_back(orderRow(*order, true, ctx.zone()));
     Reply::ok(res, rows);
 }
 
@@ -108,14 +94,12 @@ void updateOrder(BackendContext& ctx, const httplib::Request& req, httplib::Resp
     if (!shopId) return;
     auto id = orderId(form);
     if (!id) return Reply::fail(res, kNoOrder);
-    if (form.integer("ostate") != kAccepted) return Reply::fail(res, "不支持的订单操作");
+    if (form.integer("ostate") != OrderStore::kWaitsForCustomer) return Reply::fail(res, "不支持的订单操作");
     auto& db = ctx.db();
     auto lock = db.lock();
-    auto st = db.prepare("SELECT orderstate FROM orders WHERE id = ? AND shop_id = ?");
-    st.bindAll(*id, *shopId);
-    if (!st.step()) return Reply::fail(res, kNoOrder);
-    if (st.integer(0) != kWaiting) return Reply::fail(res, "该订单已处理");
-    db.prepare("UPDATE orders SET orderstate = ? WHERE id = ? AND orderstate = ?").bindAll(kAccepted, *id, kWaiting).run();
+    if (!OrderStore::find(db, *id, *shopId)) return Reply::fail(res, kNoOrder);
+    if (!OrderStore::move(db, *id, OrderStore::kWaiting, OrderStore::kWaitsForCustomer))
+        return Reply::fail(res, "该订单已处理");
     Reply::ok(res, "接单成功");
 }
 

@@ -5,6 +5,7 @@
 #include "backend/PayPassword.h"
 #include "backend/Reply.h"
 #include "backend/RequestForm.h"
+#include "backend/ShopStore.h"
 #include "backend/ShopUpload.h"
 #include "backend/Throttle.h"
 
@@ -30,12 +31,8 @@ void setPosition(BackendContext& ctx, const httplib::Request& req, httplib::Resp
     if (!shopId || std::floor(*shopId) != *shopId || !latitude || !longitude || std::fabs(*latitude) > 90 ||
         std::fabs(*longitude) > 180)
         return Reply::fail(res, "定位参数错误");
-    auto& db = ctx.db();
-    auto lock = db.lock();
-    int changed = db.prepare("UPDATE shops SET latitude = ?, longitude = ? WHERE id = ?")
-                      .bindAll(*latitude, *longitude, static_cast<int64_t>(*shopId))
-                      .run();
-    if (changed == 0) return Reply::fail(res, "店铺不存在");
+    if (!ShopStore::setPosition(ctx.db(), static_cast<int64_t>(*shopId), *latitude, *longitude))
+        return Reply::fail(res, "店铺不存在");
     Reply::ok(res, "定位成功");
 }
 
@@ -45,7 +42,7 @@ void uploadShopPicture(BackendContext& ctx, const httplib::Request& req, httplib
     auto& db = ctx.db();
     Database::Transaction transaction(db);
     ImageStore::put(db, "Image/shoppic/" + upload->name, upload->image.contentType, upload->image.data);
-    db.prepare("UPDATE shops SET picture = ? WHERE id = ?").bindAll(upload->name, upload->shopId).run();
+    ShopStore::setPicture(db, upload->shopId, upload->name);
     transaction.commit();
     Reply::ok(res, "上传成功", {{"picname", upload->name}});
 }
@@ -67,13 +64,8 @@ void updateProfile(BackendContext& ctx, const httplib::Request& req, httplib::Re
         case PayPassword::Check::tooManyGuesses: return Reply::fail(res, Throttle::kTooManyGuesses);
         case PayPassword::Check::accepted: break;
     }
-    auto& db = ctx.db();
-    auto lock = db.lock();
     auto value = [&form](int i) { return form.field(kProfileFields[i]); };
-    db.prepare("UPDATE shops SET shopname = ?, shopphone = ?, shopaddress = ?, contactsname = ?, "
-               "goldsalesmanphone = ?, goldsalesman = ?, shopbio = ? WHERE id = ?")
-        .bindAll(value(0), value(1), value(2), value(3), value(4), value(5), value(6), *shopId)
-        .run();
+    ShopStore::setProfile(ctx.db(), *shopId, {value(0), value(1), value(2), value(3), value(4), value(5), value(6)});
     Reply::ok(res, "修改资料成功");
 }
 

@@ -5,6 +5,32 @@
 
 #include <fmt/format.h>
 
+void ShopStore::createTable(Database& db) {
+    auto lock = db.lock();
+    db.exec(R"sql(
+CREATE TABLE IF NOT EXISTS shops (
+    id INTEGER PRIMARY KEY AUTOINCREMENT,
+    phone TEXT NOT NULL UNIQUE,
+    password_hash TEXT NOT NULL,
+    paypass_hash TEXT,
+    shopname TEXT NOT NULL DEFAULT '',
+    shopaddress TEXT NOT NULL DEFAULT '',
+    shopphone TEXT NOT NULL DEFAULT '',
+    contactsname TEXT NOT NULL DEFAULT '',
+    companyname TEXT NOT NULL DEFAULT '',
+    promoter TEXT NOT NULL DEFAULT '',
+    shopbio TEXT NOT NULL DEFAULT '',
+    goldsalesman TEXT NOT NULL DEFAULT '',
+    goldsalesmanphone TEXT NOT NULL DEFAULT '',
+    qrcode TEXT UNIQUE,
+    picture TEXT NOT NULL DEFAULT '',
+    latitude REAL NOT NULL DEFAULT 0,
+    longitude REAL NOT NULL DEFAULT 0,
+    created REAL NOT NULL DEFAULT 0
+);
+)sql");
+}
+
 std::optional<int64_t> ShopStore::create(Database& db, const NewShop& shop, double now) {
     auto passwordHash = BackendCrypto::hashPassword(shop.password);
     auto payHash = shop.payPassword.empty() ? std::string() : BackendCrypto::hashPassword(shop.payPassword);
@@ -46,6 +72,64 @@ std::string ShopStore::qrcode(Database& db, int64_t shopId) {
     auto st = db.prepare("SELECT qrcode FROM shops WHERE id = ?");
     st.bind(1, shopId);
     return st.step() ? st.text(0) : std::string();
+}
+
+bool ShopStore::any(Database& db) {
+    auto lock = db.lock();
+    return db.prepare("SELECT 1 FROM shops LIMIT 1").step();
+}
+
+std::optional<std::pair<int64_t, std::string>> ShopStore::passwordOf(Database& db, const std::string& phone) {
+    auto lock = db.lock();
+    auto st = db.prepare("SELECT id, password_hash FROM shops WHERE phone = ?");
+    st.bind(1, phone);
+    if (!st.step()) return std::nullopt;
+    return std::make_pair(st.integer(0), st.text(1));
+}
+
+std::string ShopStore::phone(Database& db, int64_t shopId) {
+    auto lock = db.lock();
+    auto st = db.prepare("SELECT phone FROM shops WHERE id = ?");
+    st.bind(1, shopId);
+    return st.step() ? st.text(0) : std::string();
+}
+
+std::string ShopStore::name(Database& db, int64_t shopId) {
+    auto lock = db.lock();
+    auto st = db.prepare("SELECT shopname FROM shops WHERE id = ?");
+    st.bind(1, shopId);
+    return st.step() ? st.text(0) : std::string();
+}
+
+void ShopStore::setPasswordHash(Database& db, int64_t shopId, const std::string& hash) {
+    auto lock = db.lock();
+    db.prepare("UPDATE shops SET password_hash = ? WHERE id = ?").bindAll(hash, shopId).run();
+}
+
+void ShopStore::setPayPasswordHash(Database& db, int64_t shopId, const std::string& hash) {
+    auto lock = db.lock();
+    db.prepare("UPDATE shops SET paypass_hash = ? WHERE id = ?").bindAll(hash, shopId).run();
+}
+
+bool ShopStore::setPosition(Database& db, int64_t shopId, double latitude, double longitude) {
+    auto lock = db.lock();
+    return db.prepare("UPDATE shops SET latitude = ?, longitude = ? WHERE id = ?")
+               .bindAll(latitude, longitude, shopId)
+               .run() > 0;
+}
+
+void ShopStore::setPicture(Database& db, int64_t shopId, const std::string& picture) {
+    auto lock = db.lock();
+    db.prepare("UPDATE shops SET picture = ? WHERE id = ?").bindAll(picture, shopId).run();
+}
+
+void ShopStore::setProfile(Database& db, int64_t shopId, const Profile& p) {
+    auto lock = db.lock();
+    db.prepare("UPDATE shops SET shopname = ?, shopphone = ?, shopaddress = ?, contactsname = ?, "
+               "goldsalesmanphone = ?, goldsalesman = ?, shopbio = ? WHERE id = ?")
+        .bindAll(p.shopname, p.shopphone, p.shopaddress, p.contactsname, p.goldsalesmanphone, p.goldsalesman,
+                 p.shopbio, shopId)
+        .run();
 }
 
 bool ShopStore::pictureInUse(Database& db, const std::string& picture) {

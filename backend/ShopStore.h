@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <utility>
 
 class Database;
 
@@ -21,10 +22,27 @@ public:
         double latitude = 0, longitude = 0;
     };
 
+    // The profile fields the merchant edits, in the app's order.
+    struct Profile {
+        std::string shopname, shopphone, shopaddress, contactsname, goldsalesmanphone, goldsalesman, shopbio;
+    };
+
+    static void createTable(Database& db);
     // The new shop's id; nothing when the number is taken.
     static std::optional<int64_t> create(Database& db, const NewShop& shop, double now);
     static std::optional<int64_t> idForPhone(Database& db, const std::string& phone);
     static bool exists(Database& db, int64_t shopId);
+    static bool any(Database& db);
+    // The shop's id and login-password hash for a login number.
+    static std::optional<std::pair<int64_t, std::string>> passwordOf(Database& db, const std::string& phone);
+    static std::string phone(Database& db, int64_t shopId);
+    static std::string name(Database& db, int64_t shopId);
+    static void setPasswordHash(Database& db, int64_t shopId, const std::string& hash);
+    static void setPayPasswordHash(Database& db, int64_t shopId, const std::string& hash);
+    // False when there is no such shop.
+    static bool setPosition(Database& db, int64_t shopId, double latitude, double longitude);
+    static void setPicture(Database& db, int64_t shopId, const std::string& picture);
+    static void setProfile(Database& db, int64_t shopId, const Profile& profile);
     static std::string qrcode(Database& db, int64_t shopId);
     static bool pictureInUse(Database& db, const std::string& picture);
     // The stored hash of the shop's pay password; nothing when none is set.

@@ -3,6 +3,7 @@
 #include "backend/BackendContext.h"
 #include "backend/Reply.h"
 #include "backend/RequestForm.h"
+#include "backend/ShopStore.h"
 #include "backend/SpreadStore.h"
 
 #include <httplib.h>
@@ -35,14 +36,6 @@ std::string escapeHtml(const std::string& text) {
         }
     }
     return out;
-}
-
-std::string shopName(BackendContext& ctx, long long shopId) {
-    auto& db = ctx.db();
-    auto lock = db.lock();
-    auto st = db.prepare("SELECT shopname FROM shops WHERE id = ?");
-    st.bind(1, static_cast<int64_t>(shopId));
-    return st.step() ? st.text(0) : std::string();
 }
 
 void spreadList(BackendContext& ctx, const httplib::Request& req, httplib::Response& res) {
@@ -79,7 +72,7 @@ std::optional<std::string> SpreadEndpoints::page(BackendContext& ctx, int number
     const auto& banners = SpreadStore::banners();
     auto banner = std::find_if(banners.begin(), banners.end(), [number](const auto& b) { return b.number == number; });
     if (banner == banners.end()) return std::nullopt;
-    std::string name = shopId ? shopName(ctx, *shopId) : std::string();
+    std::string name = shopId ? ShopStore::name(ctx.db(), *shopId) : std::string();
     std::string title = escapeHtml(banner->title);
     std::string shop = name.empty() ? std::string() : "<p>推荐店铺:" + escapeHtml(name) + "</p>";
     return "<!DOCTYPE html><html><head><meta charset=\"utf-8\">"

@@ -16,6 +16,17 @@ int64_t countSince(Database& db, int64_t shopId, double since) {
 
 }  // namespace
 
+void SpreadStore::createTable(Database& db) {
+    auto lock = db.lock();
+    db.exec(R"sql(
+CREATE TABLE IF NOT EXISTS spread_members (
+    id INTEGER PRIMARY KEY AUTOINCREMENT,
+    shop_id INTEGER NOT NULL REFERENCES shops(id) ON DELETE CASCADE,
+    joined REAL NOT NULL
+);
+)sql");
+}
+
 const std::vector<SpreadStore::Banner>& SpreadStore::banners() {
     static const std::vector<Banner> list{
         {1, 750, 250, 8, DemoBanner::Art::bubbles, "邀请好友成为会员", "会员扫码注册,首单立减,店铺长期获得推广奖励。"},

@@ -19,6 +19,8 @@ public:
         const char* title;
         const char* content;
     };
+
+    static void createTable(Database& db);
     static const std::vector<Banner>& banners();
     // The picture's public path ("KXShop/Spread/banner<n>.jpg").
     static std::string picturePath(const Banner& banner);

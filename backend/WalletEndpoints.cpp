@@ -24,13 +24,6 @@ const std::string kMalformedAmount = "金额格式不正确";
 // The most one recharge may bring: the app lets 10000 and its cents through.
 constexpr int64_t kMaxRechargeCents = 1000099;
 
-std::string phoneOf(Database& db, int64_t shopId) {
-    auto lock = db.lock();
-    auto st = db.prepare("SELECT phone FROM shops WHERE id = ?");
-    st.bind(1, shopId);
-    return st.step() ? st.text(0) : std::string();
-}
-
 void balance(BackendContext& ctx, const httplib::Request& req, httplib::Response& res) {
     RequestForm form(req);
     auto shopId = ctx.requireShop(form, res);
@@ -52,7 +45,7 @@ void rechargeOrder(BackendContext& ctx, const httplib::Request& req, httplib::Re
     auto shopId = ctx.requireShop(form, res);
     if (!shopId) return;
     auto& db = ctx.db();
-    if (!ctx.signatureValid(form, {"amount", "token"}, phoneOf(db, *shopId))) return Reply::fail(res, kBadSign);
+    if (!ctx.signatureValid(form, {"amount", "token"}, ShopStore::phone(db, *shopId))) return Reply::fail(res, kBadSign);
     const auto amount = form.field("amount");
     auto cents = Money::parseCents(amount);
     if (!cents && !amount.empty()) return Reply::fail(res, kMalformedAmount);
@@ -88,7 +81,7 @@ void withdraw(BackendContext& ctx, const httplib::Request& req, httplib::Respons
     auto shopId = ctx.requireShop(form, res);
     if (!shopId) return;
     auto& db = ctx.db();
-    if (!ctx.signatureValid(form, kind.signedFields, phoneOf(db, *shopId))) return Reply::fail(res, kBadSign);
+    if (!ctx.signatureValid(form, kind.signedFields, ShopStore::phone(db, *shopId))) return Reply::fail(res, kBadSign);
     switch (PayPassword::check(ctx, *shopId, form.field("paypass"))) {
         case PayPassword::Check::notSet: return Reply::fail(res, kNoPayPassword);
         case PayPassword::Check::wrong: return Reply::fail(res, "支付密码错误");

@@ -20,6 +20,7 @@ base::Json row(const SqlStatement& st, int kind, const TimeZone& zone) {
             out["currentmoney"] = money;
             out["relatesn"] = st.integer(0);
             break;
+
         case WalletStore::kServiceCharge: out["sscmoney"] = money; break;
         case WalletStore::kReward: out["sroney"] = money; break;
         case WalletStore::kWithdrawal: out["swmoney"] = money, out["swstate"] = st.integer(4); break;
@@ -55,6 +56,30 @@ std::string uniqueSn(Database& db, int kind, double now, const TimeZone& zone, c
 }
 
 }  // namespace
+
+void WalletStore::createTable(Database& db) {
+    auto lock = db.lock();
+    db.exec(R"sql(
+CREATE TABLE IF NOT EXISTS wallets (
+    shop_id INTEGER PRIMARY KEY REFERENCES shops(id) ON DELETE CASCADE,
+    balance_cents INTEGER NOT NULL DEFAULT 0
+);
+CREATE TABLE IF NOT EXISTS wallet_records (
+    id INTEGER PRIMARY KEY AUTOINCREMENT,
+    shop_id INTEGER NOT NULL REFERENCES shops(id) ON DELETE CASCADE,
+    kind INTEGER NOT NULL,
+    sn TEXT NOT NULL UNIQUE,
+    cents INTEGER NOT NULL,
+    state INTEGER NOT NULL DEFAULT 0,
+    remark TEXT NOT NULL DEFAULT '',
+    channel TEXT NOT NULL DEFAULT '',
+    account TEXT NOT NULL DEFAULT '',
+    holder TEXT NOT NULL DEFAULT '',
+    bank TEXT NOT NULL DEFAULT '',
+    created REAL NOT NULL
+);
+)sql");
+}
 
 int64_t WalletStore::balance(Database& db, int64_t shopId) {
     auto lock = db.lock();

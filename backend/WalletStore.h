@@ -30,6 +30,7 @@ public:
         std::string channel, account, holder, bank;
     };
 
+    static void createTable(Database& db);
     static int64_t balance(Database& db, int64_t shopId);
     static void addToBalance(Database& db, int64_t shopId, int64_t cents);
     // A recharge order by its number.

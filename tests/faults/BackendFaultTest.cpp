@@ -4,7 +4,7 @@
 #include "backend/BackendSchema.h"
 #include "backend/Database.h"
 #include "backend/DemoSeed.h"
-#include "backend/MapCloudEndpoints.h"
+#include "backend/MapPointStore.h"
 #include "backend/ShopStore.h"
 #include "platform/base/Json.h"
 #include "tests/support/TestDataFolder.h"
@@ -161,7 +161,7 @@ TEST(BackendFault, KilledDuringWritesKeepsAWholeDatabaseWithEveryAcknowledgedWri
     EXPECT_EQ(check.text(0), "ok");
     size_t missing = 0;
     for (const auto& code : acknowledged)
-        if (!MapCloudEndpoints::point(database, code)) ++missing;
+        if (!MapPointStore::find(database, code)) ++missing;
     EXPECT_EQ(missing, 0u) << "of " << acknowledged.size() << " acknowledged writes";
 }
 
