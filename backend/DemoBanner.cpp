@@ -15,16 +15,8 @@ namespace {
 constexpr const char* kFont = "WenQuanYi Micro Hei";
 
 void hsvColour(cairo_t* cr, double h, double s, double v) {
-    h = std::fmod(h, 360.0);
-    double c = v * s, x = c * (1 - std::fabs(std::fmod(h / 60.0, 2) - 1)), m = v - c;
-    double r = 0, g = 0, b = 0;
-    if (h < 60) r = c, g = x;
-    else if (h < 120) r = x, g = c;
-    else if (h < 180) g = c, b = x;
-    else if (h < 240) g = x, b = c;
-    else if (h < 300) r = x, b = c;
-    else r = c, b = x;
-    cairo_set_source_rgb(cr, r + m, g + m, b + m);
+    auto c = DemoImages::hsv(std::fmod(h, 360.0), s, v);
+    cairo_set_source_rgb(cr, c.r / 255.0, c.g / 255.0, c.b / 255.0);
 }
 
 void drawArt(cairo_t* cr, DemoBanner::Art art, double w, double h) {

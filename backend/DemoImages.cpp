@@ -12,23 +12,6 @@
 
 namespace {
 
-struct Rgb {
-    uint8_t r, g, b;
-};
-
-Rgb hsv(double h, double s, double v) {
-    double c = v * s, x = c * (1 - std::fabs(std::fmod(h / 60.0, 2) - 1)), m = v - c;
-    double r = 0, g = 0, b = 0;
-    if (h < 60) r = c, g = x;
-    else if (h < 120) r = x, g = c;
-    else if (h < 180) g = c, b = x;
-    else if (h < 240) g = x, b = c;
-    else if (h < 300) r = x, b = c;
-    else r = c, b = x;
-    auto to8 = [m](double u) { return static_cast<uint8_t>(std::lround((u + m) * 255)); };
-    return {to8(r), to8(g), to8(b)};
-}
-
 std::string encodeJpeg(const std::vector<uint8_t>& rgb, int width, int height) {
     tjhandle handle = tjInitCompress();
     if (!handle) throw std::runtime_error("turbojpeg unavailable");
@@ -177,6 +160,19 @@ std::string DemoImages::qrCodesPng(const std::vector<std::string>& texts, int mo
         left += (w + 2 * quiet) * moduleSize;
     }
     return encodePng(rgba, width, height);
+}
+
+DemoImages::Rgb DemoImages::hsv(double h, double s, double v) {
+    double c = v * s, x = c * (1 - std::fabs(std::fmod(h / 60.0, 2) - 1)), m = v - c;
+    double r = 0, g = 0, b = 0;
+    if (h < 60) r = c, g = x;
+    else if (h < 120) r = x, g = c;
+    else if (h < 180) g = c, b = x;
+    else if (h < 240) g = x, b = c;
+    else if (h < 300) r = x, b = c;
+    else r = c, b = x;
+    auto to8 = [m](double u) { return static_cast<uint8_t>(std::lround((u + m) * 255)); };
+    return {to8(r), to8(g), to8(b)};
 }
 
 std::string DemoImages::jpeg(const std::vector<uint8_t>& rgb, int width, int height) {
