@@ -1,14 +1,13 @@
 #include "account/MapViewController.h"
+#include "app/ReloginAlert.h"
 #include "net/Address.h"
 #include "net/Session.h"
 
 #include "app/MapChangeModel.h"
 #include "app/MapCloud.h"
 #include "app/MemoryWarning.h"
-#include "app/Router.h"
 #include "net/CustomError.h"
 #include "net/ErrorModel.h"
-#include "net/ExpiredLoginAlert.h"
 #include "net/Overlay.h"
 #include "net/StandardFailure.h"
 #include "net/Tool.h"
@@ -163,7 +162,7 @@ void MapViewController::sendItude(const std::string& latitude, const std::string
         --self->confirming_;
         auto reply = CustomError::check(answer, self->viewIfLoaded());
         if (reply.loginExpired) {
-            ExpiredLoginAlert::show(self->view(), [] { Router::shared().loginAgain(); });
+            ReloginAlert::showLoginAgain(self->view());
             return;
         }
         if (reply.error) {

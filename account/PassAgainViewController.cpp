@@ -1,4 +1,5 @@
 #include "account/PassAgainViewController.h"
+#include "app/ReloginAlert.h"
 #include "app/Router.h"
 #include "net/Address.h"
 #include "net/Session.h"
@@ -9,13 +10,13 @@
 #include "app/MemoryWarning.h"
 #include "app/StandardNavigationBar.h"
 #include "net/CustomError.h"
-#include "net/ExpiredLoginAlert.h"
 #include "net/Overlay.h"
 #include "net/SecureHelper.h"
 #include "net/StandardFailure.h"
 #include "net/Tool.h"
 #include "platform/base/Format.h"
 #include "platform/base/Str.h"
+#include "platform/base/WeakCallback.h"
 #include "platform/ui/CountdownButton.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Label.h"
@@ -59,10 +60,9 @@ PassAgainViewController::~PassAgainViewController() = default;
 
 void PassAgainViewController::viewDidLoad() {
     view()->setBackgroundColor(ui::Color::whiteColor());
-    std::weak_ptr<PassAgainViewController> weakSelf = sharedAs<PassAgainViewController>();
-    titleLab_ = StandardNavigationBar::install(*this, titleLabText_, [weakSelf] {
-        if (auto s = weakSelf.lock()) s->leftBarButtonPop();
-    });
+    titleLab_ = StandardNavigationBar::install(
+        *this, titleLabText_,
+        base::WeakCallback::bind(sharedAs<PassAgainViewController>(), &PassAgainViewController::leftBarButtonPop));
     if (!isTiXian_) {
         titleLab_->setText("重置密码");
         rowArray_ = {"请输入您注册的手机号", "请输入您收到的验证码", "请输入6位登录密码", "请确认6位登录密码"};
@@ -235,7 +235,7 @@ void PassAgainViewController::smsAnswered(const base::Json& answer) {
     auto screen = view();
     auto reply = CustomError::check(answer, screen);
     if (reply.loginExpired) {
-        ExpiredLoginAlert::show(screen, [] { Router::shared().loginAgain(); });
+        ReloginAlert::showLoginAgain(screen);
         if (countDownCode_) countDownCode_->setEnabled(true);
         return;
     }
@@ -284,7 +284,7 @@ void PassAgainViewController::resetAnswered(const base::Json& answer) {
     auto screen = view();
     auto reply = CustomError::check(answer, screen);
     if (reply.loginExpired) {
-        ExpiredLoginAlert::show(screen, [] { Router::shared().loginAgain(); });
+        ReloginAlert::showLoginAgain(screen);
         return;
     }
     if (reply.error) return;

@@ -2,11 +2,14 @@
 #include "app/PageWindow.h"
 #include "app/ReloginAlert.h"
 #include "net/CustomError.h"
+#include "net/ReplyMsg.h"
 #include "net/StandardFailure.h"
 #include "net/Tool.h"
 #include "platform/base/DispatchQueue.h"
 #include "platform/base/Json.h"
 #include "platform/base/Log.h"
+#include "platform/base/WeakAnchor.h"
+#include "platform/base/WeakCallback.h"
 #include "platform/ui/RefreshFooter.h"
 #include "platform/ui/RefreshHeader.h"
 #include "platform/ui/ScrollView.h"
@@ -70,13 +73,8 @@ public:
         pending_.reset();
         rows_.clear();
         loaded_ = 0;
-        std::weak_ptr<int> alive = alive_;
-        footer_ = ui::RefreshFooter::create([this, alive] {
-            if (alive.lock()) loadMore();
-        });
-        header_ = ui::RefreshHeader::create([this, alive] {
-            if (alive.lock()) refresh();
-        });
+        footer_ = ui::RefreshFooter::create(base::WeakCallback::bind(anchor_.weak(), &PagedList::loadMore));
+        header_ = ui::RefreshHeader::create(base::WeakCallback::bind(anchor_.weak(), &PagedList::refresh));
         list.setFooter(footer_);
         list.setHeader(header_);
     }
@@ -220,18 +218,14 @@ private:
     }
     std::vector<Row> rowsOf(const base::Json& answer) const {
         std::vector<Row> rows;
-        if (!hooks_.makeRow || !answer.is_object()) return rows;
-        auto msg = answer.find("msg");
-        if (msg == answer.end() || !msg->is_array()) return rows;
-        for (const auto& element : *msg)
+        const base::Json& msg = ReplyMsg::of(answer);
+        if (!hooks_.makeRow || !msg.is_array()) return rows;
+        for (const auto& element : msg)
             if (auto row = hooks_.makeRow(element)) rows.push_back(std::move(*row));
         return rows;
     }
     void showExpiredLogin() {
-        std::weak_ptr<int> alive = alive_;
-        auto reload = [this, alive] {
-            if (alive.lock()) begin();
-        };
+        std::function<void()> reload = base::WeakCallback::bind(anchor_.weak(), &PagedList::begin);
         if (hooks_.showExpiredLogin) return hooks_.showExpiredLogin(reload);
         ReloginAlert::show(hooks_.alertView ? hooks_.alertView() : nullptr, reload);
     }
@@ -255,5 +249,5 @@ private:
     size_t lastCount_ = 0;
     std::shared_ptr<ui::RefreshFooter> footer_;
     std::shared_ptr<ui::RefreshHeader> header_;
-    std::shared_ptr<int> alive_ = std::make_shared<int>(0);
+    base::WeakAnchor<PagedList> anchor_{this};
 };

@@ -8,3 +8,7 @@ void ReloginAlert::show(const std::shared_ptr<ui::View>& view, std::function<voi
     ExpiredLoginAlert::show(view, [reload = std::move(reload)] { Router::shared().modalRelogin(reload); },
                             std::move(closed));
 }
+
+void ReloginAlert::showLoginAgain(const std::shared_ptr<ui::View>& view) {
+    ExpiredLoginAlert::show(view, [] { Router::shared().loginAgain(); });
+}

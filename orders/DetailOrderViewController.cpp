@@ -2,12 +2,11 @@
 
 #include "app/MemoryWarning.h"
 #include "app/ReloginAlert.h"
-#include "app/Router.h"
 #include "app/StandardNavigationBar.h"
 #include "net/Address.h"
 #include "net/CustomError.h"
-#include "net/ExpiredLoginAlert.h"
 #include "net/Overlay.h"
+#include "net/ReplyMsg.h"
 #include "net/Session.h"
 #include "net/StandardFailure.h"
 #include "net/Tool.h"
@@ -145,12 +144,8 @@ void DetailOrderViewController::detailAnswered(const base::Json& answer) {
     }
     if (reply.error) return;
 
-    auto msg = answer.find("msg");
-    if (msg != answer.end() && msg->is_array()) {
-        for (const auto& element : *msg) {
-            if (auto model = DetainModel::fromJson(element)) detailModel_ = model;  // the last one stays
-        }
-    }
+    auto details = ReplyMsg::models<DetainModel>(answer);
+    if (!details.empty()) detailModel_ = details.back();  // the last one stays
     identifier_ = true;
     stateArray_ = OrderState::names();
     if (tableView_) {
@@ -163,7 +158,7 @@ void DetailOrderViewController::detailAnswered(const base::Json& answer) {
 void DetailOrderViewController::acceptAnswered(const base::Json& answer) {
     auto reply = CustomError::check(answer, view());
     if (reply.loginExpired) {
-        ExpiredLoginAlert::show(view(), [] { Router::shared().loginAgain(); });
+        ReloginAlert::showLoginAgain(view());
         return;
     }
     if (reply.error) return;

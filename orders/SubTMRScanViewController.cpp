@@ -1,11 +1,10 @@
 #include "orders/SubTMRScanViewController.h"
 
 #include "app/AppWindow.h"
-#include "app/Router.h"
+#include "app/ReloginAlert.h"
 #include "app/StandardNavigationBar.h"
 #include "net/Address.h"
 #include "net/ErrorModel.h"
-#include "net/ExpiredLoginAlert.h"
 #include "net/LoginCustomModel.h"
 #include "net/Overlay.h"
 #include "net/Session.h"
@@ -88,7 +87,7 @@ void SubTMRScanViewController::verified(const base::Json& answer) {
         auto error = ErrorModel::fromJson(answer);
         std::string message = error && error->L_msg ? *error->L_msg : std::string();
         if (message == kExpiredLoginText) {
-            ExpiredLoginAlert::show(view(), [] { Router::shared().loginAgain(); });
+            ReloginAlert::showLoginAgain(view());
             return;
         }
         ui::StyledAlert::show(view(), ui::StyledAlertStyle::warning, "温馨提示", message, "", "我知道了");

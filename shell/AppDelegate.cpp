@@ -1,5 +1,6 @@
 #include "shell/AppDelegate.h"
 
+#include "net/ReplyMsg.h"
 #include "shell/ShellRoutes.h"
 #include "net/Session.h"
 
@@ -293,8 +294,7 @@ void AppDelegate::networkDidReceiveMessage(const base::Notification& notificatio
         if (c != notification.userInfo.end() && c->is_string()) content = c->get<std::string>();
     }
     base::Json decoded = dictionaryWithJsonString(content);
-    const base::Json* msg = decoded.is_object() && decoded.contains("msg") ? &decoded["msg"] : nullptr;
-    auto order = OrderModel::fromJson(msg);
+    auto order = ReplyMsg::model<OrderModel>(decoded);
     oid_ = order ? order->O_oid : std::nullopt;
 }
 

@@ -7,8 +7,10 @@
 #include "app/UIColorHexString.h"
 #include "net/Address.h"
 #include "net/CustomError.h"
+#include "net/ReplyMsg.h"
 #include "net/Session.h"
 #include "net/Tool.h"
+#include "platform/base/WeakCallback.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
@@ -47,10 +49,9 @@ void DownLoadViewController::viewDidLoad() {
 }
 
 void DownLoadViewController::setUpNav() {
-    std::weak_ptr<DownLoadViewController> weakSelf = sharedAs<DownLoadViewController>();
-    StandardNavigationBar::install(*this, "会员统计", [weakSelf] {
-        if (auto s = weakSelf.lock()) s->leftBarButtonPop();
-    });
+    StandardNavigationBar::install(
+        *this, "会员统计",
+        base::WeakCallback::bind(sharedAs<DownLoadViewController>(), &DownLoadViewController::leftBarButtonPop));
 }
 
 void DownLoadViewController::didReceiveMemoryWarning() {
@@ -73,14 +74,12 @@ void DownLoadViewController::getRequest() {
 void DownLoadViewController::statisticsAnswered(const base::Json& answer) {
     auto reply = CustomError::check(answer, nullptr);
     if (reply.loginExpired) {
-        std::weak_ptr<DownLoadViewController> weakSelf = sharedAs<DownLoadViewController>();
-        ReloginAlert::show(viewIfLoaded(), [weakSelf] {
-            if (auto s = weakSelf.lock()) s->getRequest();
-        });
+        ReloginAlert::show(viewIfLoaded(), base::WeakCallback::bind(sharedAs<DownLoadViewController>(),
+                                                                    &DownLoadViewController::getRequest));
         return;
     }
     if (reply.error) return;
-    auto model = DownModel::fromJson(answer.contains("msg") ? answer["msg"] : base::Json());
+    auto model = ReplyMsg::model<DownModel>(answer);
     if (!model) return;
     model_ = std::move(model);
     if (auto table = tableView()) table->reloadData();

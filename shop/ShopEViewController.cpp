@@ -7,11 +7,12 @@
 #include "net/Address.h"
 #include "net/CustomError.h"
 #include "net/Overlay.h"
+#include "net/ReplyMsg.h"
 #include "net/Session.h"
 #include "net/Tool.h"
 #include "platform/base/DispatchQueue.h"
 #include "platform/base/Log.h"
-#include "platform/services/HttpClient.h"
+#include "platform/base/WeakCallback.h"
 #include "platform/services/ImageLoader.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/ImageView.h"
@@ -67,22 +68,15 @@ void ShopEViewController::viewDidLoad() {
     tableView_ = table;
     setUpNav();
 
-    std::weak_ptr<ShopEViewController> weakSelf = self;
-    table->setHeader(ui::RefreshHeader::create([weakSelf] {
-        if (auto s = weakSelf.lock()) s->getRequest();
-    }));
-    base::DispatchQueue::main().asyncAfter(kStartDelay, [weakSelf] {
-        auto s = weakSelf.lock();
-        auto t = s ? s->tableView() : nullptr;
-        if (t && t->header()) t->header()->beginRefreshing();
-    });
+    table->setHeader(ui::RefreshHeader::create(base::WeakCallback::bind(self, &ShopEViewController::getRequest)));
+    base::DispatchQueue::main().asyncAfter(kStartDelay,
+                                           base::WeakCallback::bind(self, &ShopEViewController::beginRefreshing));
 }
 
 void ShopEViewController::setUpNav() {
-    std::weak_ptr<ShopEViewController> weakSelf = sharedAs<ShopEViewController>();
-    StandardNavigationBar::install(*this, "商户推广", [weakSelf] {
-        if (auto s = weakSelf.lock()) s->leftBarButtonPop();
-    });
+    StandardNavigationBar::install(
+        *this, "商户推广",
+        base::WeakCallback::bind(sharedAs<ShopEViewController>(), &ShopEViewController::leftBarButtonPop));
 }
 
 void ShopEViewController::didReceiveMemoryWarning() {
@@ -106,24 +100,16 @@ void ShopEViewController::listAnswered(const base::Json& answer) {
     auto reply = CustomError::check(answer, viewIfLoaded());
     if (reply.loginExpired) {
         endRefreshing();
-        std::weak_ptr<ShopEViewController> weakSelf = sharedAs<ShopEViewController>();
-        ReloginAlert::show(viewIfLoaded(), [weakSelf] {
-            auto s = weakSelf.lock();
-            auto t = s ? s->tableView() : nullptr;
-            if (t && t->header()) t->header()->beginRefreshing();
-        });
+        ReloginAlert::show(viewIfLoaded(),
+                           base::WeakCallback::bind(sharedAs<ShopEViewController>(),
+                                                    &ShopEViewController::beginRefreshing));
         return;
     }
     if (reply.error) {
         endRefreshing();
         return;
     }
-    std::vector<std::shared_ptr<SHOPEModel>> list;
-    const auto& msg = answer.contains("msg") ? answer["msg"] : base::Json();
-    if (msg.is_array())
-        for (const auto& entry : msg)
-            if (auto model = SHOPEModel::fromJson(entry)) list.push_back(model);
-    measureFirstPicture(std::move(list));
+    measureFirstPicture(ReplyMsg::models<SHOPEModel>(answer));
 }
 
 void ShopEViewController::listFailed(const AppError& error) {
@@ -131,45 +117,40 @@ void ShopEViewController::listFailed(const AppError& error) {
     showError(error.localizedDescription);
 }
 
-// Only the first banner is fetched to size the rows; the list shows once its size is known, or
+// Only the first banner is fetched to size the rows, through the image loader, so the first row
+// shows the same picture without a second download. The list shows once its size is known, or
 // at 800:222 when there is no picture or it cannot be fetched or decoded in time.
 void ShopEViewController::measureFirstPicture(std::vector<std::shared_ptr<SHOPEModel>> list) {
     const uint64_t generation = ++generation_;
     const std::string url = list.empty() ? std::string() : list.front()->S_sstitleimage.value_or("");
     if (url.empty()) return showList(std::move(list), 0, 0, generation);
 
-    std::weak_ptr<ShopEViewController> weakSelf = sharedAs<ShopEViewController>();
-    services::HttpOptions options;
-    options.timeout = kFirstPictureTimeout;
-    services::HttpClient::shared().get(
-        url,
-        [weakSelf, list = std::move(list), generation](const services::HttpResponse& response) mutable {
-            if (weakSelf.expired()) return;
-            if (!response.ok()) {
-                if (auto s = weakSelf.lock()) s->showList(std::move(list), 0, 0, generation);
-                return;
-            }
-            // Decoding stays off the main thread; the size comes back to the screen if it still lives.
-            base::DispatchQueue::global().async(
-                [weakSelf, list = std::move(list), generation, bytes = response.body]() mutable {
-                    auto image = ui::Image::fromData(std::vector<uint8_t>(bytes.begin(), bytes.end()));
-                    ui::Size size = image ? image->size() : ui::Size{0, 0};
-                    base::DispatchQueue::main().async([weakSelf, list = std::move(list), generation, size]() mutable {
-                        if (auto s = weakSelf.lock()) s->showList(std::move(list), size.width, size.height, generation);
-                    });
-                });
-        },
-        options);
+    auto self = sharedAs<ShopEViewController>();
+    auto fallBack = [list, generation](ShopEViewController& s) { s.showList(list, 0, 0, generation); };
+    base::DispatchQueue::main().asyncAfter(kFirstPictureTimeout, base::WeakCallback::bind(self, fallBack));
+    services::ImageLoader::shared().loadImage(
+        url, base::WeakCallback::bind(self, [list, generation](ShopEViewController& s,
+                                                               const std::shared_ptr<ui::Image>& image,
+                                                               const services::HttpError&) {
+            const ui::Size size = image ? image->size() : ui::Size{0, 0};
+            s.showList(list, size.width, size.height, generation);
+        }));
 }
 
 void ShopEViewController::showList(std::vector<std::shared_ptr<SHOPEModel>> list, double width, double height,
                                    uint64_t generation) {
-    if (generation != generation_) return;
+    if (generation != generation_ || generation == shown_) return;
+    shown_ = generation;
     souceArray_ = std::move(list);
     imageWidth_ = width;
     imageHeight_ = height;
     endRefreshing();
     if (auto table = tableView()) table->reloadData();
+}
+
+void ShopEViewController::beginRefreshing() {
+    auto table = tableView();
+    if (table && table->header()) table->header()->beginRefreshing();
 }
 
 void ShopEViewController::endRefreshing() {

@@ -65,6 +65,7 @@ private:
     void listFailed(const AppError& error);
     void measureFirstPicture(std::vector<std::shared_ptr<SHOPEModel>> list);
     void showList(std::vector<std::shared_ptr<SHOPEModel>> list, double width, double height, uint64_t generation);
+    void beginRefreshing();
     void endRefreshing();
 
     std::weak_ptr<ui::TableView> tableView_;
@@ -73,4 +74,6 @@ private:
     double imageWidth_ = 0;
     // Counts list answers, so the size of an earlier list's picture never sizes a newer list.
     uint64_t generation_ = 0;
+    // The list answer whose rows show: a picture that comes after its time ran out changes nothing.
+    uint64_t shown_ = 0;
 };

@@ -3,11 +3,10 @@
 #include "app/CameraRefusal.h"
 #include "app/EmptyListImage.h"
 #include "app/MemoryWarning.h"
-#include "app/Router.h"
+#include "app/ReloginAlert.h"
 #include "app/StandardNavigationBar.h"
 #include "net/Address.h"
 #include "net/CustomError.h"
-#include "net/ExpiredLoginAlert.h"
 #include "net/Overlay.h"
 #include "net/Session.h"
 #include "net/StandardFailure.h"
@@ -262,7 +261,7 @@ void TrendsViewController::deleteNotice() {
 void TrendsViewController::cameraUploadAnswered(const base::Json& answer) {
     auto reply = CustomError::check(answer, nullptr);
     if (reply.loginExpired) {
-        ExpiredLoginAlert::show(viewIfLoaded(), [] { Router::shared().loginAgain(); });
+        ReloginAlert::showLoginAgain(viewIfLoaded());
         return;
     }
     if (reply.error) return;
@@ -272,7 +271,7 @@ void TrendsViewController::cameraUploadAnswered(const base::Json& answer) {
 void TrendsViewController::batchSucceeded(const std::string& result) {
     ui::ProgressOverlay::hideAllFor(viewIfLoaded(), false);
     if (result == TrendTool::kLoginExpired) {
-        ExpiredLoginAlert::show(viewIfLoaded(), [] { Router::shared().loginAgain(); });
+        ReloginAlert::showLoginAgain(viewIfLoaded());
         return;
     }
     base::Log::write("成功");
@@ -287,7 +286,7 @@ void TrendsViewController::batchFailed() {
 void TrendsViewController::deleteAnswered(const base::Json& answer) {
     auto reply = CustomError::check(answer, viewIfLoaded());
     if (reply.loginExpired) {
-        ExpiredLoginAlert::show(viewIfLoaded(), [] { Router::shared().loginAgain(); });
+        ReloginAlert::showLoginAgain(viewIfLoaded());
         return;
     }
     if (reply.error) return;

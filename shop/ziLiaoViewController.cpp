@@ -3,10 +3,10 @@
 #include "app/MapCloud.h"
 #include "app/MemoryWarning.h"
 #include "app/PayPwdView.h"
+#include "app/ReloginAlert.h"
 #include "app/Router.h"
 #include "net/Address.h"
 #include "net/CustomError.h"
-#include "net/ExpiredLoginAlert.h"
 #include "net/Overlay.h"
 #include "net/SecureHelper.h"
 #include "net/Session.h"
@@ -15,6 +15,7 @@
 #include "net/Tool.h"
 #include "platform/base/Bundle.h"
 #include "platform/base/Log.h"
+#include "platform/base/WeakCallback.h"
 #include "platform/services/ImageLoader.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
@@ -126,18 +127,13 @@ void ziLiaoViewController::configDataSource() {
         *workingSlot(row) = value;
         soueArray_.push_back(TextFModel{value});
     }
-    std::weak_ptr<ziLiaoViewController> weakSelf = sharedAs<ziLiaoViewController>();
     keyboardObserver_ = base::NotificationCenter::defaultCenter().addObserver(
-        ui::Keyboard::willChangeFrameNotification, nullptr, [weakSelf](const base::Notification& note) {
-            if (auto self = weakSelf.lock()) self->keyBoardFrameChanged(note);
-        });
+        ui::Keyboard::willChangeFrameNotification, nullptr,
+        base::WeakCallback::bind(sharedAs<ziLiaoViewController>(), &ziLiaoViewController::keyBoardFrameChanged));
 }
 
 void ziLiaoViewController::setupTextFiledEvent() {
-    std::weak_ptr<ziLiaoViewController> weakSelf = sharedAs<ziLiaoViewController>();
-    starTextFildeBlock_ = [weakSelf](int tag, const std::string& text) {
-        if (auto self = weakSelf.lock()) self->rowEdited(tag, text);
-    };
+    starTextFildeBlock_ = base::WeakCallback::bind(sharedAs<ziLiaoViewController>(), &ziLiaoViewController::rowEdited);
 }
 
 void ziLiaoViewController::setupNav() {
@@ -360,7 +356,7 @@ void ziLiaoViewController::profileAnswered(const base::Json& answer) {
     auto screen = view();
     auto reply = CustomError::check(answer, screen);
     if (reply.loginExpired) {
-        ExpiredLoginAlert::show(screen, [] { Router::shared().loginAgain(); });
+        ReloginAlert::showLoginAgain(screen);
         return;
     }
     if (reply.error) return;

@@ -1,6 +1,8 @@
 #include "wallet/TiXianTypeViewController.h"
+#include "app/ReloginAlert.h"
 #include "app/Router.h"
 #include "net/Address.h"
+#include "net/ReplyMsg.h"
 #include "net/Session.h"
 #include "net/SignedForm.h"
 
@@ -9,7 +11,6 @@
 #include "app/StandardNavigationBar.h"
 #include "net/CustomError.h"
 #include "net/ErrorModel.h"
-#include "net/ExpiredLoginAlert.h"
 #include "net/SecureHelper.h"
 #include "net/StandardFailure.h"
 #include "net/Tool.h"
@@ -271,11 +272,11 @@ void TiXianTypeViewController::passwordChecked(const base::Json& answer) {
     auto screen = view();
     auto reply = CustomError::check(answer, nullptr);
     if (reply.loginExpired) {
-        ExpiredLoginAlert::show(screen, [] { Router::shared().loginAgain(); });
+        ReloginAlert::showLoginAgain(screen);
         return;
     }
     if (reply.error) return;
-    auto model = PassWordModel::fromJson(answer.contains("msg") ? answer["msg"] : base::Json());
+    auto model = ReplyMsg::model<PassWordModel>(answer);
     std::string message = model ? model->p_message.value_or("") : std::string();
     if (message == kNoPayPassword) return offerPasswordReset(message, "去设置");
     myPayPwdView_ = PayPwdView::showIn(screen, std::weak_ptr<PayPwdViewDelegate>(sharedAs<TiXianTypeViewController>()));

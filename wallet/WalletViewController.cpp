@@ -2,6 +2,7 @@
 
 #include "app/MoneyText.h"
 #include "net/Address.h"
+#include "net/ReplyMsg.h"
 #include "net/Session.h"
 
 #include "app/AttributString.h"
@@ -216,7 +217,7 @@ void WalletViewController::yuEMoneyRequest() {
 void WalletViewController::balanceAnswered(const base::Json& answer) {
     auto reply = CustomError::check(answer, nullptr);
     if (reply.error || reply.loginExpired) return;
-    auto model = WalletModel::fromJson(answer.contains("msg") ? answer["msg"] : base::Json());
+    auto model = ReplyMsg::model<WalletModel>(answer);
     yueMoney_ = model ? model->W_shopbalance : std::nullopt;
     moneyLab_->setTextColor(ui::Color::whiteColor());
     moneyLab_->setText(balanceText(yueMoney_));

@@ -1,5 +1,6 @@
 #include "wallet/chongZhiViewController.h"
 #include "net/Address.h"
+#include "net/ReplyMsg.h"
 #include "net/Session.h"
 #include "net/SignedForm.h"
 
@@ -122,7 +123,7 @@ void chongZhiViewController::orderAnswered(const base::Json& answer) {
         showError(error ? error->L_msg.value_or("") : std::string());
         return;
     }
-    auto order = ChongZhiModel::fromJson(answer.is_object() && answer.contains("msg") ? answer["msg"] : base::Json());
+    auto order = ReplyMsg::model<ChongZhiModel>(answer);
     if (!order) order = std::make_shared<ChongZhiModel>();
     std::weak_ptr<chongZhiViewController> weakSelf = sharedAs<chongZhiViewController>();
     services::PaymentClient::shared().pay(

@@ -76,6 +76,8 @@ TEST_F(PromotionTest, RefreshesByItselfAndDrawsEveryBannerAtTheFirstOnesShape) {
         EXPECT_DOUBLE_EQ(cell->img()->frame().height(), width() / 3);
         EXPECT_EQ(cell->backgroundColor(), ui::Color::rgb255(249, 249, 249));
     }
+    // The picture that sizes the rows is the one the first row shows: fetched once.
+    EXPECT_EQ(server().requestsTo("/banner/wide.png").size(), 1u);
     EXPECT_TRUE(isVisible("商户推广"));
 }
 
