@@ -99,8 +99,11 @@ TEST_F(ImageLoaderTest, DiskCacheFilesAreHashedAndSizedAndCleared) {
     int files = 0;
     for (const auto& entry : std::filesystem::directory_iterator(dir)) {
         std::string name = entry.path().filename().string();
-        EXPECT_EQ(name.find("png"), std::string::npos) << name;
-        EXPECT_EQ(name.find("127"), std::string::npos) << name;
+        // Named by the address's hash alone: nothing of the address itself shows.
+        EXPECT_TRUE(name == ImageLoader::fileNameFor(server.url("a.png")) ||
+                    name == ImageLoader::fileNameFor(server.url("b.png")))
+            << name;
+        EXPECT_EQ(name.find_first_not_of("0123456789abcdef"), std::string::npos) << name;
         total += entry.file_size();
         files++;
     }
