@@ -1,31 +1,15 @@
-#include "platform/base/Clock.h"
-#include "platform/base/ResetRegistry.h"
-#include "platform/base/RunLoop.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/Painter.h"
 #include "platform/ui/Renderer.h"
 #include "platform/ui/Surface.h"
-#include "tests/support/RootWindow.h"
+#include "tests/support/CountingView.h"
+#include "tests/support/RenderFixture.h"
 
-#include <gtest/gtest.h>
-
-#include <cstdlib>
 #include <functional>
 
 using namespace ui;
 
 namespace {
-
-// Counts its drawings: a blue square.
-class CountingView : public View {
-public:
-    using View::View;
-    void draw(Painter& painter, const Rect& rect) override {
-        ++draws;
-        painter.fillRect(rect.insetBy(2, 2), Color::rgba(0, 0, 1));
-    }
-    int draws = 0;
-};
 
 Rect unionOf(const std::vector<Rect>& rects) {
     Rect all;
@@ -50,40 +34,24 @@ bool within(const Rect& inner, const Rect& outer) {
 int differingPixels(const Surface& a, const Surface& b) {
     int n = 0;
     for (int y = 0; y < a.pixelHeight(); ++y)
-        for (int x = 0; x < a.pixelWidth(); ++x) {
-            uint32_t p = a.pixelAt(x, y), q = b.pixelAt(x, y);
-            for (int shift = 0; shift < 32; shift += 8)
-                if (std::abs(static_cast<int>((p >> shift) & 0xFF) - static_cast<int>((q >> shift) & 0xFF)) > 2) {
-                    ++n;
-                    break;
-                }
-        }
+        for (int x = 0; x < a.pixelWidth(); ++x)
+            if (RenderFixture::channelDifference(a.pixelAt(x, y), b.pixelAt(x, y)) > 2) ++n;
     return n;
 }
 
-class CompositorTest : public ::testing::Test {
+class CompositorTest : public RenderFixture {
 public:  // the cases' changes reach the views
     void SetUp() override {
-        base::Clock::shared().useManual(10);
-        base::RunLoop::main().reset();
-        base::ResetRegistry::resetAll();
-        Renderer::setStatusBarDrawer(nullptr);
-        root = std::make_shared<RootWindow>(Rect(0, 0, 200, 150));
-        root->setBackgroundColor(Color::whiteColor());
+        RenderFixture::SetUp();
         label = Label::create(Rect(10, 10, 120, 24));
         label->setText("订单管理");
         root->addSubview(label);
         box = View::create(Rect(150, 10, 30, 30));
         box->setBackgroundColor(Color::rgba(1, 0, 0));
         root->addSubview(box);
-        bystander = std::make_shared<CountingView>(Rect(10, 100, 60, 40));
+        bystander = std::make_shared<CountingView>(Rect(10, 100, 60, 40), Color::rgba(0, 0, 1));
         root->addSubview(bystander);
     }
-    void TearDown() override {
-        base::RunLoop::main().reset();
-        base::ResetRegistry::resetAll();
-    }
-
     // The whole tree drawn afresh, for comparison.
     std::shared_ptr<Surface> drawnWhole() {
         auto surface = std::make_shared<Surface>(root->bounds().size, 2);
@@ -92,7 +60,6 @@ public:  // the cases' changes reach the views
         return surface;
     }
 
-    std::shared_ptr<RootWindow> root;
     std::shared_ptr<Label> label;
     std::shared_ptr<View> box;
     std::shared_ptr<CountingView> bystander;

@@ -1,63 +1,26 @@
 #include "platform/base/Clock.h"
-#include "platform/base/ResetRegistry.h"
-#include "platform/base/RunLoop.h"
 #include "platform/ui/ContentPicture.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/Layer.h"
 #include "platform/ui/Painter.h"
 #include "platform/ui/Renderer.h"
 #include "platform/ui/Surface.h"
-#include "tests/support/RootWindow.h"
+#include "tests/support/CountingView.h"
+#include "tests/support/RenderFixture.h"
 
-#include <gtest/gtest.h>
-
-#include <cstdlib>
 #include <functional>
 
 using namespace ui;
 
 namespace {
 
-// A view that counts how often it is drawn: a red disc.
-class CountingView : public View {
-public:
-    using View::View;
-    void draw(Painter& painter, const Rect& rect) override {
-        ++draws;
-        painter.fillEllipse(rect, Color::rgba(1, 0, 0));
-    }
-    int draws = 0;
-};
-
-int channelDifference(uint32_t a, uint32_t b) {
-    int most = 0;
-    for (int shift = 0; shift < 32; shift += 8)
-        most = std::max(most, std::abs(static_cast<int>((a >> shift) & 0xFF) - static_cast<int>((b >> shift) & 0xFF)));
-    return most;
-}
-
-class LayerContentTest : public ::testing::Test {
-protected:
-    void SetUp() override {
-        base::Clock::shared().useManual(10);
-        base::RunLoop::main().reset();
-        base::ResetRegistry::resetAll();
-        Renderer::setStatusBarDrawer(nullptr);
-        root = std::make_shared<RootWindow>(Rect(0, 0, 200, 150));
-        root->setBackgroundColor(Color::whiteColor());
-    }
-    void TearDown() override {
-        base::RunLoop::main().reset();
-        base::ResetRegistry::resetAll();
-    }
-    std::shared_ptr<RootWindow> root;
-};
+using LayerContentTest = RenderFixture;
 
 TEST_F(LayerContentTest, MovingTurningAndFadingCompositeTheKeptPicture) {
     struct Case {
         const char* what;
         std::function<void(View&)> change;
-        Point seenRed;  // a point the disc covers afterwards
+        Point seenRed;  // a point the square covers afterwards
     };
     const std::vector<Case> cases = {
         {"moved", [](View& v) { v.setCenter({150, 100}); }, {150, 100}},
@@ -69,7 +32,7 @@ TEST_F(LayerContentTest, MovingTurningAndFadingCompositeTheKeptPicture) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        auto view = std::make_shared<CountingView>(Rect(30, 30, 40, 40));
+        auto view = std::make_shared<CountingView>(Rect(30, 30, 40, 40), Color::rgba(1, 0, 0));
         root->addSubview(view);
         Renderer::render(*root, 2);
         ASSERT_EQ(view->draws, 1);
@@ -86,7 +49,7 @@ TEST_F(LayerContentTest, MovingTurningAndFadingCompositeTheKeptPicture) {
 }
 
 TEST_F(LayerContentTest, AViewDrawsAgainOnlyWhenItsDrawingChanged) {
-    auto view = std::make_shared<CountingView>(Rect(30, 30, 40, 40));
+    auto view = std::make_shared<CountingView>(Rect(30, 30, 40, 40), Color::rgba(1, 0, 0));
     root->addSubview(view);
     Renderer::render(*root, 2);
     Renderer::render(*root, 2);
