@@ -81,14 +81,26 @@ TEST_F(TrendToolTest, OneOutcomePerBatch) {
 }
 
 TEST_F(TrendToolTest, ATransportFailureOrAnAnswerThatIsNotJsonCountsAsNotGood) {
-    int n = 0;
-    server().on("POST", kUpload, [&n](const StubServer::Request&) {
-        return ++n == 1 ? StubServer::Reply::text("<html>502</html>", 502) : StubServer::Reply::json(kGood);
-    });
-    auto calls = runBatch(2);
-    ASSERT_EQ(calls.size(), 1u);
-    EXPECT_EQ(calls[0].block, "failure");
-    EXPECT_EQ(server().requestsTo(kUpload).size(), 2u);
+    struct Case {
+        const char* what;
+        StubServer::Reply first;
+    };
+    const Case cases[] = {
+        {"a 502", StubServer::Reply::text("<html>502</html>", 502)},
+        {"a 200 whose body is not JSON", StubServer::Reply::text("<html>上传成功</html>", 200)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        server().clearRequests();
+        auto n = std::make_shared<int>(0);
+        server().on("POST", kUpload, [n, first = c.first](const StubServer::Request&) {
+            return ++*n == 1 ? first : StubServer::Reply::json(kGood);
+        });
+        auto calls = runBatch(2);
+        ASSERT_EQ(calls.size(), 1u);
+        EXPECT_EQ(calls[0].block, "failure");
+        EXPECT_EQ(server().requestsTo(kUpload).size(), 2u);
+    }
 }
 
 TEST_F(TrendToolTest, TheScreenShowsTheExpiredLoginAlertOnceAndReloadsNothing) {

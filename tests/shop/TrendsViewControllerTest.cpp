@@ -11,6 +11,8 @@
 #include "shop/WYNBrowseView.h"
 #include "tests/support/PhoneSizes.h"
 
+#include <algorithm>
+
 namespace {
 
 // The delete button's centre of an item on screen, in window coordinates.
@@ -246,10 +248,14 @@ TEST_F(TrendsViewControllerTest, ACameraPictureIsUploadedWithTheScreensOverlayTh
     ASSERT_TRUE(Succeeded(tapAdd()));
     ASSERT_TRUE(Succeeded(tap("拍照")));
     ASSERT_TRUE(Succeeded(tap("拍照")));
+    holdAnswers(kUpload);
     ASSERT_TRUE(Succeeded(tap("使用照片")));
-    ASSERT_TRUE(Succeeded(idle()));
     auto upload = server().lastRequest(kUpload);
     ASSERT_TRUE(upload);
+    EXPECT_EQ(ui::ProgressOverlay::countOn(*wall->view()), 1u);
+    releaseAnswers();
+    ASSERT_TRUE(Succeeded(idle()));
+    EXPECT_EQ(ui::ProgressOverlay::countOn(*wall->view()), 0u);
     ASSERT_TRUE(upload->part("file"));
     EXPECT_EQ(upload->part("shopcode")->data, kQrcode);
     EXPECT_EQ(shownIds(), ids(1, 2));
@@ -265,11 +271,14 @@ TEST_F(TrendsViewControllerTest, AlbumPicturesGoOutOneAtATimeAndTheListReloads) 
     ASSERT_TRUE(Succeeded(tap("b.png")));
     ASSERT_TRUE(Succeeded(tap("a.png")));
     ASSERT_TRUE(Succeeded(tap("new.png")));
+    log().clear();
     ASSERT_TRUE(Succeeded(tap("完成(3)")));
     ASSERT_TRUE(Succeeded(idle()));
     EXPECT_EQ(server().requestsTo(kUpload).size(), 3u);
     EXPECT_EQ(mostUploadsAtOnce(), 1);
-    EXPECT_TRUE(log().contains("成功"));
+    // The request layer writes "成功" for each upload's answer; the screen once for the batch.
+    const auto lines = log().lines();
+    EXPECT_EQ(std::count(lines.begin(), lines.end(), "成功"), 3 + 1);
     EXPECT_EQ(shownIds(), ids(1, 4));
     EXPECT_EQ(ui::ProgressOverlay::countOn(*wall->view()), 0u);
     EXPECT_EQ(wall->phoneList().size(), 3u);

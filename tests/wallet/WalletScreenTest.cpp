@@ -228,8 +228,9 @@ TEST_F(WalletScreenTest, AnEmptyPageShowsItsImage) {
     EXPECT_EQ(page(0)->list().footer()->state(), ui::RefreshState::noMoreData);
 }
 
-TEST_F(WalletScreenTest, AnExpiredLoginOnAPageOffersTheModalLogin) {
-    server().on("POST", "/api/KXShopAccountDetail", StubServer::Reply::json(failed(kExpiredText)));
+TEST_F(WalletScreenTest, AnExpiredLoginOnAPageReloadsItAfterTheModalLogin) {
+    const std::string list = "/api/KXShopAccountDetail";
+    server().on("POST", list, StubServer::Reply::json(failed(kExpiredText)));
     openWallet();
     ASSERT_TRUE(Succeeded(expect("主人,登录失效了请重新登录")));
     EXPECT_TRUE(isVisible("提示"));
@@ -240,7 +241,27 @@ TEST_F(WalletScreenTest, AnExpiredLoginOnAPageOffersTheModalLogin) {
     auto login = std::dynamic_pointer_cast<LoginViewController>(presented);
     if (auto inner = std::dynamic_pointer_cast<ui::NavigationController>(presented))
         login = std::dynamic_pointer_cast<LoginViewController>(inner->topViewController());
-    EXPECT_TRUE(login);
+    ASSERT_TRUE(login);
+    EXPECT_TRUE(page(0)->rows().empty());
+
+    const size_t asked = server().requestsTo(list).size();
+    server().on("POST", "/api/Login",
+                StubServer::Reply::json({{"retvalue", 0},
+                                         {"token", "tok-new"},
+                                         {"msg", {{"shopid", 42}, {"latitude", 30.5}, {"longitude", 104.06}}}}));
+    server().on("POST", list,
+                StubServer::Reply::json(good({{"msg", base::Json::array({{{"sadtype", 4},
+                                                                          {"createtime", "2026-12-12 10:01:03"},
+                                                                          {"currentmoney", "50"}}})}})));
+    ASSERT_TRUE(Succeeded(fill("手机号", "13812345678")));
+    ASSERT_TRUE(Succeeded(fill("密码", "654321")));
+    ASSERT_TRUE(Succeeded(tap("登录")));
+    settle();
+    EXPECT_EQ(nav->presentedViewController(), nullptr);
+    ASSERT_EQ(server().requestsTo(list).size(), asked + 1);
+    EXPECT_EQ(server().lastRequest(list)->field("token").value_or(""), "tok-new");
+    ASSERT_EQ(page(0)->rows().size(), 1u);
+    EXPECT_EQ(rowTexts(0, 0).at(0), "充值");
 }
 
 // The bottom bar stays wholly on the screen (16 points lower on wider screens only where
