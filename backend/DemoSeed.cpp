@@ -55,15 +55,15 @@ struct DemoGoods {
     int price;
 };
 
-// Names long enough to wrap over several lines of a list row.
+// Made-up brands; names long enough to wrap over several lines of a list row.
 const std::vector<DemoGoods>& demoGoods() {
     static const std::vector<DemoGoods> goods{
-        {"华为Mate旗舰手机屏幕总成原厂更换服务(含贴膜、清洁与三十天质保)", "到店维修", 680},
-        {"苹果iPhone电池更换套餐,原装品质电芯,当场检测,一小时取机", "到店服务", 299},
-        {"小米平板全面体检与系统优化", "体验套餐", 99},
+        {"澜星Max旗舰手机屏幕总成原厂更换服务(含贴膜、清洁与三十天质保)", "到店维修", 680},
+        {"青柚Pro手机电池更换套餐,原装品质电芯,当场检测,一小时取机", "到店服务", 299},
+        {"禾岚平板全面体检与系统优化", "体验套餐", 99},
         {"手机数据迁移与备份:通讯录、照片、聊天记录完整转移到新手机,专人全程操作", "预约服务", 158},
         {"蓝牙耳机试听体验", "体验课", 0},
-        {"OPPO手机尾插充电接口维修", "到店维修", 120},
+        {"沐风手机尾插充电接口维修", "到店维修", 120},
         {"会员专享:全年不限次贴膜卡(钢化膜/水凝膜任选),每次到店凭会员码使用,有效期自开卡之日起一年", "会员卡", 365},
         {"智能手表表带更换", "到店服务", 45},
     };

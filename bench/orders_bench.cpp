@@ -25,7 +25,7 @@ namespace {
 // A good list answer of `count` orders numbered from `first`, with names of several lengths
 // so that rows differ in height.
 base::Json answerOf(int first, int count) {
-    static const char* names[] = {"手机贴膜", "苹果手机电池更换套餐,原装品质电芯,当场检测,一小时取机",
+    static const char* names[] = {"手机贴膜", "青柚手机电池更换套餐,原装品质电芯,当场检测,一小时取机",
                                   "会员专享:全年不限次贴膜卡(钢化膜/水凝膜任选),每次到店凭会员码使用,有效期一年"};
     base::Json rows = base::Json::array();
     for (int i = first; i < first + count; ++i)

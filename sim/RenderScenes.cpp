@@ -32,8 +32,8 @@ std::shared_ptr<oFormTableViewCell> pageOnScreen(const std::shared_ptr<ui::View>
 
 // `count` orders as the list answers them, numbered from `first`, names of three lengths.
 base::Json ordersAnswer(int first, int count) {
-    static const char* names[] = {"手机贴膜", "华为Mate旗舰手机屏幕总成原厂更换服务(含贴膜、清洁与三十天质保)",
-                                  "小米平板全面体检与系统优化"};
+    static const char* names[] = {"手机贴膜", "澜星Max旗舰手机屏幕总成原厂更换服务(含贴膜、清洁与三十天质保)",
+                                  "禾岚平板全面体检与系统优化"};
     base::Json rows = base::Json::array();
     for (int i = first; i < first + count; ++i)
         rows.push_back({{"oid", std::to_string(100000 + i)},
