@@ -46,3 +46,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     server().answer(data, size);
     return 0;
 }
+
+// The banners' artwork in the seed fills the font library's caches, which it keeps until the
+// process ends: not the routes' leaks.
+extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }
