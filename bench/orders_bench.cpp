@@ -62,7 +62,7 @@ struct ShownPage {
         auto screen = ui::ViewController::create();
         window->setRootViewController(screen);
         window->makeKeyAndVisible();
-        page = oFormTableViewCell::fromNib();
+        page = oFormTableViewCell::create();
         page->setFrame(window->bounds());
         screen->view()->addSubview(page);
         page->setDate("");

@@ -120,7 +120,7 @@ void BM_OrderPagePeakMemoryWithFiveHugePngs(benchmark::State& state) {
         resetPeakResident();
         auto screen = ui::ViewController::create();
         phone.show(screen);
-        auto page = oFormTableViewCell::fromNib();
+        auto page = oFormTableViewCell::create();
         page->setFrame(phone.window->bounds());
         screen->view()->addSubview(page);
         page->setDate("");

@@ -1,6 +1,5 @@
 #include "orders/oFormTableViewCell.h"
 
-#include "app/EmptyListImage.h"
 #include "app/ReloginAlert.h"
 #include "net/Address.h"
 #include "net/Session.h"
@@ -38,24 +37,14 @@ OrderGoodsBlock::Goods goodsOf(const OrderModel& order) {
 
 }  // namespace
 
-std::shared_ptr<oFormTableViewCell> oFormTableViewCell::create() { return std::make_shared<oFormTableViewCell>(); }
+std::shared_ptr<oFormTableViewCell> oFormTableViewCell::create() { return make<oFormTableViewCell>(); }
 
-std::shared_ptr<oFormTableViewCell> oFormTableViewCell::fromNib() {
-    auto cell = create();
-    auto table = ui::TableView::create(cell->contentView()->bounds());
-    cell->contentView()->addSubview(table);
-    cell->tableView_ = table;
-    cell->awakeFromNib();
-    return cell;
-}
-
-oFormTableViewCell::oFormTableViewCell() : ui::TableViewCell(ui::TableViewCellStyle::defaultStyle, "ContentCell") {}
+oFormTableViewCell::oFormTableViewCell() : RecordPage("ContentCell") {}
 
 // --- set-up
 
 void oFormTableViewCell::awakeFromNib() {
-    ui::TableViewCell::awakeFromNib();
-    const double W = screenSize().width;
+    RecordPage::awakeFromNib();
     std::weak_ptr<oFormTableViewCell> weakSelf = sharedAs<oFormTableViewCell>();
     PagedList<Row>::Hooks hooks;
     hooks.name = "订单列表";
@@ -72,36 +61,15 @@ void oFormTableViewCell::awakeFromNib() {
         if (auto s = weakSelf.lock()) s->request(window);
     }, std::move(hooks));
 
-    auto table = tableView();
-    imgView_ = EmptyListImage::create();
-    if (table) {
-        table->addSubview(imgView_);
-        table->setDelegate(std::weak_ptr<ui::TableViewDelegate>(sharedAs<oFormTableViewCell>()));
-        table->setDataSource(std::weak_ptr<ui::TableViewDataSource>(sharedAs<oFormTableViewCell>()));
-        table->setBackgroundColor(ui::Color::rgb255(249, 249, 249));
-        table->setShowsVerticalScrollIndicator(false);
-    }
-
-    // In the page's own coordinates, which the pager turns: on screen the button sits at the
-    // lower right of the page.
-    topBtn_ = ui::Button::create(ui::Rect(80, W - 70, 50, 50), ui::ButtonType::custom);
-    topBtn_->setBackgroundImage(ui::Image::named("jiantou"));
-    topBtn_->addTarget(weakSelf, [weakSelf](ui::Control&) {
-        if (auto s = weakSelf.lock()) s->topBtnClick();
-    }, ui::ControlEvent::touchUpInside);
-    topBtn_->setHidden(true);
-    addSubview(topBtn_);
+    if (auto table = tableView()) table->setBackgroundColor(ui::Color::rgb255(249, 249, 249));
 }
 
-void oFormTableViewCell::layoutSubviews() {
-    ui::TableViewCell::layoutSubviews();
-    if (auto table = tableView()) table->setFrame(contentView()->bounds());
-    if (topBtn_) bringSubviewToFront(topBtn_);
-}
+// On screen, turned by the pager, the button sits at the lower right of the page.
+ui::Rect oFormTableViewCell::topButtonFrame() const { return ui::Rect(80, screenSize().width - 70, 50, 50); }
 
 void oFormTableViewCell::setDate(const std::string& date) {
     date_ = date;
-    imgView_->setHidden(true);
+    imgView()->setHidden(true);
 }
 
 void oFormTableViewCell::setIndentifierIndex(int index) {
@@ -171,17 +139,10 @@ void oFormTableViewCell::pushNextWithType(const std::string& type, const std::st
     navigation->pushViewController(viewController, false);
 }
 
-void oFormTableViewCell::topBtnClick() {
-    if (auto table = tableView(); table && table->numberOfSections() > 0)
-        table->scrollToRow({0, 0}, ui::TableViewScrollPosition::top, true);
-}
-
 // --- the list
 
 int oFormTableViewCell::numberOfSections(ui::TableView&) {
-    int count = static_cast<int>(list_->rows().size());
-    imgView_->setHidden(count > 0);
-    return count;
+    return showEmptyImageUnless(static_cast<int>(list_->rows().size()));
 }
 
 const OrderGoodsBlock::Metrics& oFormTableViewCell::metricsFor(Row& row) {
@@ -199,9 +160,7 @@ std::shared_ptr<ui::TableViewCell> oFormTableViewCell::cellForRowAtIndexPath(ui:
                                                                             const ui::IndexPath& indexPath) {
     auto cell = tableView.dequeueReusableCell(kCellIdentifier);
     if (!cell) cell = ui::TableViewCell::create(ui::TableViewCellStyle::subtitle, kCellIdentifier);
-    auto content = cell->contentView();
-    while (!content->subviews().empty()) content->subviews().back()->removeFromSuperview();
-    cell->setSelectionStyle(ui::TableViewCellSelectionStyle::none);
+    clearRow(*cell);
     auto* row = indexPath.section < 0 ? nullptr : list_->row(static_cast<size_t>(indexPath.section));
     if (!row) return cell;
     if (indexPath.row == 0) {
@@ -209,7 +168,7 @@ std::shared_ptr<ui::TableViewCell> oFormTableViewCell::cellForRowAtIndexPath(ui:
     } else {
         cell->textLabel()->setText("");
         cell->detailTextLabel()->setText("");
-        OrderGoodsBlock::build(*content, goodsOf(row->order), metricsFor(*row), OrderGoodsBlock::TotalStyle::list);
+        OrderGoodsBlock::build(*cell->contentView(), goodsOf(row->order), metricsFor(*row), OrderGoodsBlock::TotalStyle::list);
     }
     return cell;
 }
@@ -253,5 +212,5 @@ void oFormTableViewCell::didSelectRow(ui::TableView& tableView, const ui::IndexP
 }
 
 void oFormTableViewCell::scrollViewDidScroll(ui::ScrollView& scrollView) {
-    topBtn_->setHidden(!(scrollView.contentOffset().y > screenSize().height));
+    showTopButtonPast(scrollView, screenSize().height);
 }

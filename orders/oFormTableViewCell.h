@@ -1,11 +1,9 @@
 #pragma once
 #include "app/PagedList.h"
+#include "app/RecordPage.h"
 #include "net/OrderModel.h"
 #include "orders/OrderGoodsBlock.h"
 #include "platform/base/Json.h"
-#include "platform/ui/TableViewCell.h"
-#include "platform/ui/TableViewDataSource.h"
-#include "platform/ui/TableViewDelegate.h"
 
 #include <functional>
 #include <memory>
@@ -14,10 +12,7 @@
 #include <vector>
 
 namespace ui {
-class Button;
-class ImageView;
 class NavigationController;
-class TableView;
 class ViewController;
 }  // namespace ui
 
@@ -28,7 +23,7 @@ class ViewController;
 // The screen configures a page each time the pager shows it: setDate, then
 // setIndentifierIndex (which starts over and loads 0.3 s later), then setNav. A day filter
 // applies to the first answer only. An answer of an earlier configuration is dropped.
-class oFormTableViewCell : public ui::TableViewCell, public ui::TableViewDataSource, public ui::TableViewDelegate {
+class oFormTableViewCell : public RecordPage {
 public:
     static constexpr const char* kNibName = "oFormTableViewCell";
     static constexpr int kWindowSize = 20;
@@ -41,13 +36,11 @@ public:
         std::optional<OrderGoodsBlock::Metrics> metrics;
     };
 
-    static std::shared_ptr<oFormTableViewCell> create();
     // The page with its table wired and awakeFromNib called.
-    static std::shared_ptr<oFormTableViewCell> fromNib();
+    static std::shared_ptr<oFormTableViewCell> create();
     oFormTableViewCell();
     std::string className() const override { return "oFormTableViewCell"; }
 
-    std::shared_ptr<ui::TableView> tableView() const { return tableView_.lock(); }
     std::shared_ptr<ui::NavigationController> nav() const { return nav_.lock(); }
     void setNav(std::weak_ptr<ui::NavigationController> nav) { nav_ = std::move(nav); }
     const std::string& date() const { return date_; }
@@ -59,11 +52,8 @@ public:
     const std::vector<Row>& rowArray() const { return list_->rows(); }
     const PagedList<Row>& list() const { return *list_; }
     PagedList<Row>& list() { return *list_; }
-    const std::shared_ptr<ui::ImageView>& imgView() const { return imgView_; }
-    const std::shared_ptr<ui::Button>& topBtn() const { return topBtn_; }
 
     void awakeFromNib() override;
-    void layoutSubviews() override;
 
     // --- requests and answers
     void begin();
@@ -73,7 +63,6 @@ public:
     std::shared_ptr<ui::ViewController> controller() const;
     void pushNextWithType(const std::string& type, const std::string& subtype,
                           const std::shared_ptr<ui::ViewController>& viewController);
-    void topBtnClick();
 
     // --- ui::TableViewDataSource / ui::TableViewDelegate
     int numberOfSections(ui::TableView&) override;
@@ -88,16 +77,16 @@ public:
     void didSelectRow(ui::TableView& tableView, const ui::IndexPath& indexPath) override;
     void scrollViewDidScroll(ui::ScrollView& scrollView) override;
 
+protected:
+    ui::Rect topButtonFrame() const override;
+
 private:
     void showExpiredLogin(std::function<void()> reload);
     const OrderGoodsBlock::Metrics& metricsFor(Row& row);
     void buildOrderLine(ui::TableViewCell& cell, const OrderModel& order);
 
-    std::weak_ptr<ui::TableView> tableView_;
     std::weak_ptr<ui::NavigationController> nav_;
     std::string date_;
     int indentifierIndex_ = 0;
     std::unique_ptr<PagedList<Row>> list_;
-    std::shared_ptr<ui::ImageView> imgView_;
-    std::shared_ptr<ui::Button> topBtn_;
 };

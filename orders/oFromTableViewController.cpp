@@ -1,19 +1,18 @@
 #include "orders/oFromTableViewController.h"
 
 #include "app/MemoryWarning.h"
+#include "app/SidewaysPager.h"
 #include "app/StandardNavigationBar.h"
-#include "app/Theme.h"
 #include "orders/BRUDatePickerView.h"
 #include "orders/oFormTableViewCell.h"
 #include "platform/base/Clock.h"
+#include "platform/base/WeakCallback.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/DatePicker.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/SlidingTabBar.h"
 #include "platform/ui/TableView.h"
-
-#include <numbers>
 
 namespace {
 
@@ -39,8 +38,7 @@ const std::vector<std::string>& oFromTableViewController::tabTitles() {
 void oFromTableViewController::viewDidLoad() {
     PopAndPushViewController::viewDidLoad();
     ui::Application::shared().setStatusBarStyle(ui::StatusBarStyle::lightContent);
-    setupSlideBar();
-    setupTableView();
+    setupPager();
 }
 
 void oFromTableViewController::viewWillAppear(bool animated) {
@@ -62,43 +60,28 @@ void oFromTableViewController::setUpNav() {
     }, options);
 }
 
-void oFromTableViewController::setupSlideBar() {
-    auto width = ui::Screen::main().size().width;
-    slideBar_ = ui::SlidingTabBar::create(ui::Rect(0, kBarTop, width, ui::SlidingTabBar::kDefaultHeight));
-    slideBar_->setBackgroundColor(ui::Color::whiteColor());
-    slideBar_->setTitles(tabTitles());
-    slideBar_->setSelectedIndex(0, false);
-    slideBar_->setTitleColor(ui::Color::black());
-    slideBar_->setSelectedTitleColor(Theme::accentColor());
-    slideBar_->setSliderColor(Theme::accentColor());
-    std::weak_ptr<oFromTableViewController> weakSelf = sharedAs<oFromTableViewController>();
-    // Only the merchant's taps on another tab come here.
-    slideBar_->setItemSelectedCallback([weakSelf](int index) {
-        auto s = weakSelf.lock();
-        if (s && s->tableView_) s->tableView_->scrollToRow({0, index}, ui::TableViewScrollPosition::top, false);
-    });
-    view()->addSubview(slideBar_);
+void oFromTableViewController::setupPager() {
+    auto v = view();
+    const ui::Rect barFrame(0, kBarTop, ui::Screen::main().size().width, ui::SlidingTabBar::kDefaultHeight);
+    SidewaysPager::Pages pages;
+    pages.identifier = kPageIdentifier;
+    pages.make = [] { return oFormTableViewCell::create(); };
+    pages.configure = base::WeakCallback::bind(sharedAs<oFromTableViewController>(),
+                                               &oFromTableViewController::configurePage);
+    pager_ = SidewaysPager::create(v, tabTitles(), std::move(pages), &barFrame);
+    pager_->bar()->setSelectedIndex(0, false);
+    const double barBottom = pager_->bar()->frame().maxY();
+    // Sized once: the pager keeps its frame if the view is resized later.
+    pager_->placePages(barBottom, v->frame().maxY() - barBottom);
+    pager_->list()->reloadData();
 }
 
-void oFromTableViewController::setupTableView() {
-    auto v = view();
-    const double barBottom = slideBar_->frame().maxY();
-    const double viewWidth = v->frame().width();
-    // Sized once: the pager keeps its frame if the view is resized later.
-    tableView_ = ui::TableView::create(ui::Rect(0, 0, v->frame().maxY() - barBottom, viewWidth));
-    v->addSubview(tableView_);
-    tableView_->registerCell(kPageIdentifier, [] { return oFormTableViewCell::fromNib(); });
-    tableView_->setCenter({viewWidth / 2, v->frame().height() / 2 + barBottom / 2});
-    tableView_->setSeparatorStyle(ui::TableViewCellSeparatorStyle::none);
-    // A quarter turn counter-clockwise: the rows run from left to right.
-    tableView_->setTransform(ui::AffineTransform::rotation(-std::numbers::pi / 2));
-    tableView_->setShowsVerticalScrollIndicator(false);
-    tableView_->setPagingEnabled(true);
-    auto self = sharedAs<oFromTableViewController>();
-    tableView_->setDataSource(std::weak_ptr<ui::TableViewDataSource>(self));
-    tableView_->setDelegate(std::weak_ptr<ui::TableViewDelegate>(self));
-    tableView_->setAllowsSelection(false);
-    tableView_->reloadData();
+std::shared_ptr<ui::SlidingTabBar> oFromTableViewController::slideBar() const {
+    return pager_ ? pager_->bar() : nullptr;
+}
+
+std::shared_ptr<ui::TableView> oFromTableViewController::tableView() const {
+    return pager_ ? pager_->list() : nullptr;
 }
 
 void oFromTableViewController::didReceiveMemoryWarning() {
@@ -130,39 +113,22 @@ void oFromTableViewController::setupDateView(int type) {
 void oFromTableViewController::getSelectDate(const std::string& day, int type) {
     (void)type;
     date_ = day;
-    if (tableView_) tableView_->reloadData();
+    if (auto pages = tableView()) pages->reloadData();
 }
 
 // --- the pager
 
-int oFromTableViewController::numberOfRowsInSection(ui::TableView&, int) {
-    return static_cast<int>(tabTitles().size());
-}
-
-std::optional<double> oFromTableViewController::heightForRow(ui::TableView&, const ui::IndexPath&) {
-    return viewIfLoaded() ? viewIfLoaded()->frame().width() : ui::Screen::main().size().width;
-}
-
-std::shared_ptr<ui::TableViewCell> oFromTableViewController::cellForRowAtIndexPath(ui::TableView& tableView,
-                                                                                  const ui::IndexPath& indexPath) {
-    auto page = std::dynamic_pointer_cast<oFormTableViewCell>(tableView.dequeueReusableCell(kPageIdentifier, indexPath));
-    if (!page) return ui::TableViewCell::create();
-    page->contentView()->setTransform(ui::AffineTransform::rotation(std::numbers::pi / 2));
+void oFromTableViewController::configurePage(ui::TableViewCell& cell, int index) {
+    auto* page = dynamic_cast<oFormTableViewCell*>(&cell);
+    if (!page) return;
     // A picked day goes to exactly one page: the first configured after the pick.
     if (setDate_)
         setDate_ = false;
     else
         date_.clear();
     page->setDate(date_);
-    page->setIndentifierIndex(indexPath.row);
+    page->setIndentifierIndex(index);
     if (auto list = page->tableView()) list->reloadData();
     page->setNav(navigationController());
     page->setBackgroundColor(ui::Color::rgb255(243, 243, 244));
-    return page;
-}
-
-void oFromTableViewController::scrollViewDidEndDecelerating(ui::ScrollView& scrollView) {
-    if (!tableView_ || &scrollView != tableView_.get()) return;
-    auto row = tableView_->indexPathForRowAtPoint(tableView_->contentOffset());
-    if (row) slideBar_->setSelectedIndex(row->row, true);
 }

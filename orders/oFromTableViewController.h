@@ -1,8 +1,6 @@
 #pragma once
 #include "app/PopAndPushViewController.h"
 #include "orders/BRUDatePickerViewDelegate.h"
-#include "platform/ui/TableViewDataSource.h"
-#include "platform/ui/TableViewDelegate.h"
 
 #include <memory>
 #include <string>
@@ -11,17 +9,16 @@
 namespace ui {
 class SlidingTabBar;
 class TableView;
+class TableViewCell;
 }  // namespace ui
 class BRUDatePickerView;
+class SidewaysPager;
 
 // 订单管理: a sliding tab bar over a pager of six order pages ("全部" and the five states).
 // The pager is a list turned a quarter turn, so its rows run left to right; the bar and the
 // pager follow each other. The bar's grid button opens a date view; the picked day goes to
 // the next page the pager configures, which is the page on screen.
-class oFromTableViewController : public PopAndPushViewController,
-                                 public ui::TableViewDataSource,
-                                 public ui::TableViewDelegate,
-                                 public BRUDatePickerViewDelegate {
+class oFromTableViewController : public PopAndPushViewController, public BRUDatePickerViewDelegate {
 public:
     static constexpr const char* kTitle = "订单管理";
     static constexpr const char* kPageIdentifier = "ContentCell";
@@ -31,8 +28,8 @@ public:
 
     static const std::vector<std::string>& tabTitles();
 
-    const std::shared_ptr<ui::SlidingTabBar>& slideBar() const { return slideBar_; }
-    const std::shared_ptr<ui::TableView>& tableView() const { return tableView_; }
+    std::shared_ptr<ui::SlidingTabBar> slideBar() const;
+    std::shared_ptr<ui::TableView> tableView() const;
     const std::shared_ptr<BRUDatePickerView>& pikerView() const { return pikerView_; }
     const std::string& date() const { return date_; }
     bool isSetDate() const { return setDate_; }
@@ -50,20 +47,12 @@ public:
     // --- BRUDatePickerViewDelegate
     void getSelectDate(const std::string& day, int type) override;
 
-    // --- the pager
-    int numberOfRowsInSection(ui::TableView&, int) override;
-    std::shared_ptr<ui::TableViewCell> cellForRowAtIndexPath(ui::TableView& tableView,
-                                                            const ui::IndexPath& indexPath) override;
-    std::optional<double> heightForRow(ui::TableView&, const ui::IndexPath&) override;
-    void scrollViewDidEndDecelerating(ui::ScrollView& scrollView) override;
-
 private:
     void setUpNav();
-    void setupSlideBar();
-    void setupTableView();
+    void setupPager();
+    void configurePage(ui::TableViewCell& cell, int index);
 
-    std::shared_ptr<ui::SlidingTabBar> slideBar_;
-    std::shared_ptr<ui::TableView> tableView_;
+    std::shared_ptr<SidewaysPager> pager_;
     std::shared_ptr<BRUDatePickerView> pikerView_;
     std::string date_;
     bool setDate_ = false;

@@ -1,5 +1,4 @@
 #include "wallet/WalletTableViewCell.h"
-#include "app/EmptyListImage.h"
 #include "app/MoneyText.h"
 #include "app/Router.h"
 #include "net/Address.h"
@@ -28,18 +27,11 @@ std::string textAt(const std::vector<std::string>& table, int index) {
 
 }  // namespace
 
-std::shared_ptr<WalletTableViewCell> WalletTableViewCell::create() {
-    auto page = std::make_shared<WalletTableViewCell>();
-    auto list = ui::TableView::create(page->contentView()->bounds());
-    page->contentView()->addSubview(list);
-    page->tableView_ = list;
-    page->awakeFromNib();
-    return page;
-}
+std::shared_ptr<WalletTableViewCell> WalletTableViewCell::create() { return make<WalletTableViewCell>(); }
 
 // The list lives as long as the page and calls back only while the page holds it.
 WalletTableViewCell::WalletTableViewCell()
-    : ui::TableViewCell(ui::TableViewCellStyle::defaultStyle, "cell2"),
+    : RecordPage("cell2"),
       list_(kWindowSize, [this](const PageWindow& window) { send(window); }, listHooks()) {}
 
 PagedList<std::shared_ptr<WalletModel>>::Hooks WalletTableViewCell::listHooks() {
@@ -92,34 +84,14 @@ std::string WalletTableViewCell::listAddress(int page) {
 // --- set-up
 
 void WalletTableViewCell::awakeFromNib() {
+    RecordPage::awakeFromNib();
     auto list = tableView();
     if (!list) return;
-    const double w = screenSize().width;
     list->setBackgroundColor(ui::Color::whiteColor());
-    auto self = sharedAs<WalletTableViewCell>();
-    list->setDataSource(std::weak_ptr<ui::TableViewDataSource>(self));
-    list->setDelegate(std::weak_ptr<ui::TableViewDelegate>(self));
-    list->setShowsVerticalScrollIndicator(false);
     list->registerCell(kRowIdentifier, [] { return ui::TableViewCell::create(); });
-
-    imgView_ = EmptyListImage::create();
-    list->addSubview(imgView_);
-
-    // On the page itself, not its content: it stays put while the list scrolls.
-    topBtn_ = ui::Button::create(ui::Rect(30, w - 80, 50, 50), ui::ButtonType::custom);
-    topBtn_->setBackgroundImage(ui::Image::named("jiantou"));
-    std::weak_ptr<WalletTableViewCell> weakSelf = self;
-    topBtn_->addTarget(weakSelf, [weakSelf](ui::Control&) {
-        if (auto s = weakSelf.lock()) s->topBtnClick();
-    }, ui::ControlEvent::touchUpInside);
-    topBtn_->setHidden(true);
-    addSubview(topBtn_);
 }
 
-void WalletTableViewCell::layoutSubviews() {
-    ui::TableViewCell::layoutSubviews();
-    if (auto list = tableView()) list->setFrame(contentView()->bounds());
-}
+ui::Rect WalletTableViewCell::topButtonFrame() const { return ui::Rect(30, screenSize().width - 80, 50, 50); }
 
 void WalletTableViewCell::setIndentifierIndex(int index) {
     indentifierIndex_ = index;
@@ -162,16 +134,10 @@ void WalletTableViewCell::alertView(ui::AlertView&, int buttonIndex) {
     });
 }
 
-void WalletTableViewCell::topBtnClick() {
-    if (auto list = tableView()) list->scrollToRow({0, 0}, ui::TableViewScrollPosition::top, true);
-}
-
 // --- the list
 
 int WalletTableViewCell::numberOfRowsInSection(ui::TableView&, int) {
-    int count = static_cast<int>(list_.rows().size());
-    if (imgView_) imgView_->setHidden(count > 0);
-    return count;
+    return showEmptyImageUnless(static_cast<int>(list_.rows().size()));
 }
 
 std::optional<double> WalletTableViewCell::heightForRow(ui::TableView&, const ui::IndexPath&) {
@@ -189,9 +155,7 @@ std::shared_ptr<ui::TableViewCell> WalletTableViewCell::cellForRowAtIndexPath(ui
                                                                               const ui::IndexPath& indexPath) {
     auto cell = table.dequeueReusableCell(kRowIdentifier, indexPath);
     if (!cell) cell = ui::TableViewCell::create();
-    auto content = cell->contentView();
-    while (!content->subviews().empty()) content->subviews().back()->removeFromSuperview();
-    cell->setSelectionStyle(ui::TableViewCellSelectionStyle::none);
+    clearRow(*cell);
     const auto& rows = list_.rows();
     if (indexPath.row >= 0 && indexPath.row < static_cast<int>(rows.size()) && rows[indexPath.row])
         fillRow(*cell, *rows[static_cast<size_t>(indexPath.row)]);
@@ -247,7 +211,7 @@ void WalletTableViewCell::scrollViewDidScroll(ui::ScrollView& scrollView) {
     if (&scrollView != tableView().get()) return;
     double y = scrollView.contentOffset().y;
     base::Log::format("scrollView.contentOffset.y---%f", y);
-    bool show = y > screenSize().height - 50;
-    base::Log::write(show ? "不隐藏" : "隐藏");
-    if (topBtn_) topBtn_->setHidden(!show);
+    const double past = screenSize().height - 50;
+    base::Log::write(y > past ? "不隐藏" : "隐藏");
+    showTopButtonPast(scrollView, past);
 }

@@ -1,30 +1,20 @@
 #pragma once
 #include "app/PagedList.h"
+#include "app/RecordPage.h"
 #include "platform/base/Json.h"
 #include "platform/ui/AlertViewDelegate.h"
-#include "platform/ui/TableViewCell.h"
-#include "platform/ui/TableViewDataSource.h"
-#include "platform/ui/TableViewDelegate.h"
 
 #include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
-namespace ui {
-class Button;
-class ImageView;
-class TableView;
-}  // namespace ui
 struct WalletModel;
 
 // One page of the wallet's pager: the records of one tab, loaded in windows of 20 with
 // pull-to-refresh and load-more, an image for an empty list, a button back to the top, and
 // its own expired-login alert that leads to the modal re-login.
-class WalletTableViewCell : public ui::TableViewCell,
-                            public ui::TableViewDataSource,
-                            public ui::TableViewDelegate,
-                            public ui::AlertViewDelegate {
+class WalletTableViewCell : public RecordPage, public ui::AlertViewDelegate {
 public:
     static constexpr const char* kNibName = "WalletTableViewCell";
     static constexpr const char* kRowIdentifier = "cell";
@@ -45,21 +35,16 @@ public:
     static std::string amountText(const std::optional<std::string>& amount);
     static std::string listAddress(int page);
 
-    std::shared_ptr<ui::TableView> tableView() const { return tableView_.lock(); }
     int indentifierIndex() const { return indentifierIndex_; }
     // Resets the page for a tab and loads its first window shortly after.
     void setIndentifierIndex(int index);
     const std::vector<std::shared_ptr<WalletModel>>& rows() const { return list_.rows(); }
     const PagedList<std::shared_ptr<WalletModel>>& list() const { return list_; }
-    const std::shared_ptr<ui::ImageView>& imgView() const { return imgView_; }
-    const std::shared_ptr<ui::Button>& topBtn() const { return topBtn_; }
 
     void awakeFromNib() override;
-    void layoutSubviews() override;
 
     void begin();
     void request();
-    void topBtnClick();
 
     // --- the page's list
     int numberOfRowsInSection(ui::TableView&, int section) override;
@@ -74,15 +59,15 @@ public:
     // --- the expired-login alert
     void alertView(ui::AlertView& alertView, int buttonIndex) override;
 
+protected:
+    ui::Rect topButtonFrame() const override;
+
 private:
     void send(const PageWindow& window);
     PagedList<std::shared_ptr<WalletModel>>::Hooks listHooks();
     void showExpiredLogin();
     void fillRow(ui::TableViewCell& cell, const WalletModel& record) const;
 
-    std::weak_ptr<ui::TableView> tableView_;
     int indentifierIndex_ = 0;
     PagedList<std::shared_ptr<WalletModel>> list_;
-    std::shared_ptr<ui::ImageView> imgView_;
-    std::shared_ptr<ui::Button> topBtn_;
 };

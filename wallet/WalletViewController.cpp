@@ -7,6 +7,7 @@
 
 #include "app/AttributString.h"
 #include "app/MemoryWarning.h"
+#include "app/SidewaysPager.h"
 #include "app/StandardNavigationBar.h"
 #include "app/Theme.h"
 #include "net/CustomError.h"
@@ -29,7 +30,6 @@
 
 #include <cmath>
 #include <algorithm>
-#include <numbers>
 
 namespace {
 
@@ -64,8 +64,7 @@ void WalletViewController::viewDidLoad() {
     view()->setBackgroundColor(ui::Color::whiteColor());
     setEdgesForExtendedLayout(ui::rectEdgeNone);
     ui::Application::shared().setStatusBarStyle(ui::StatusBarStyle::lightContent);
-    setupSlideBar();
-    setupTableView();
+    setupPager();
     getBottomView();
     std::weak_ptr<WalletViewController> weakSelf = sharedAs<WalletViewController>();
     reloadObserver_ = base::NotificationCenter::defaultCenter().addObserver(
@@ -78,40 +77,21 @@ void WalletViewController::viewDidLoad() {
         });
 }
 
-void WalletViewController::setupSlideBar() {
-    slideBar_ = ui::SlidingTabBar::create();
-    slideBar_->setBackgroundColor(ui::Color::whiteColor());
-    slideBar_->setTitles(tabTitles());
-    slideBar_->setTitleColor(ui::Color::black());
-    slideBar_->setSelectedTitleColor(Theme::accentColor());
-    slideBar_->setSliderColor(Theme::accentColor());
-    std::weak_ptr<WalletViewController> weakSelf = sharedAs<WalletViewController>();
-    slideBar_->setItemSelectedCallback([weakSelf](int index) {
-        if (auto s = weakSelf.lock()) s->showPage(index);
-    });
-    view()->addSubview(slideBar_);
+void WalletViewController::setupPager() {
+    SidewaysPager::Pages pages;
+    pages.identifier = kPageIdentifier;
+    pages.make = [] { return WalletTableViewCell::create(); };
+    pages.configure = &WalletViewController::configurePage;
+    pager_ = SidewaysPager::create(view(), tabTitles(), std::move(pages));
+    const double h = ui::Screen::main().bounds().height();
+    const double top = pager_->bar()->frame().maxY();
+    // It ends where the bottom bar begins, also where the bar had to rise to stay on screen.
+    pager_->placePages(top, std::min(view()->frame().maxY() - h / 5, bottomBarTop()) - top);
 }
 
-void WalletViewController::setupTableView() {
-    const double h = ui::Screen::main().bounds().height();
-    const ui::Rect frame = view()->frame();
-    const double top = slideBar_->frame().maxY();
-    // It ends where the bottom bar begins, also where the bar had to rise to stay on screen.
-    const double length = std::min(frame.maxY() - h / 5, bottomBarTop()) - top;
-    // A list turned a quarter turn: its rows run left to right, one page each.
-    tableView_ = ui::TableView::create(ui::Rect(0, 0, length, frame.width()));
-    tableView_->setCenter({frame.width() / 2, top + length / 2});
-    tableView_->setTransform(ui::AffineTransform::rotation(-std::numbers::pi / 2));
-    tableView_->registerCell(kPageIdentifier, [] { return WalletTableViewCell::create(); });
-    tableView_->setSeparatorStyle(ui::TableViewCellSeparatorStyle::none);
-    tableView_->setShowsVerticalScrollIndicator(false);
-    tableView_->setPagingEnabled(true);
-    tableView_->setAllowsSelection(false);
-    auto self = sharedAs<WalletViewController>();
-    tableView_->setDataSource(std::weak_ptr<ui::TableViewDataSource>(self));
-    tableView_->setDelegate(std::weak_ptr<ui::TableViewDelegate>(self));
-    view()->addSubview(tableView_);
-}
+std::shared_ptr<ui::SlidingTabBar> WalletViewController::slideBar() const { return pager_ ? pager_->bar() : nullptr; }
+
+std::shared_ptr<ui::TableView> WalletViewController::tableView() const { return pager_ ? pager_->list() : nullptr; }
 
 double WalletViewController::bottomBarTop() {
     const auto size = ui::Screen::main().size();
@@ -177,31 +157,12 @@ void WalletViewController::setUpNav() {
 
 // --- the pager
 
-int WalletViewController::numberOfRowsInSection(ui::TableView&, int) { return static_cast<int>(tabTitles().size()); }
-
-std::optional<double> WalletViewController::heightForRow(ui::TableView&, const ui::IndexPath&) {
-    return view()->frame().width();
-}
-
-std::shared_ptr<ui::TableViewCell> WalletViewController::cellForRowAtIndexPath(ui::TableView& table,
-                                                                               const ui::IndexPath& indexPath) {
-    auto page = std::dynamic_pointer_cast<WalletTableViewCell>(table.dequeueReusableCell(kPageIdentifier, indexPath));
-    if (!page) return ui::TableViewCell::create();
-    page->contentView()->setTransform(ui::AffineTransform::rotation(std::numbers::pi / 2));
-    page->setIndentifierIndex(indexPath.row);
+void WalletViewController::configurePage(ui::TableViewCell& cell, int index) {
+    auto* page = dynamic_cast<WalletTableViewCell*>(&cell);
+    if (!page) return;
+    page->setIndentifierIndex(index);
     if (auto list = page->tableView()) list->reloadData();
     page->setSelectionStyle(ui::TableViewCellSelectionStyle::none);
-    return page;
-}
-
-void WalletViewController::scrollViewDidEndDecelerating(ui::ScrollView& scrollView) {
-    if (&scrollView != tableView_.get()) return;
-    if (auto row = tableView_->indexPathForRowAtPoint(tableView_->contentOffset()))
-        slideBar_->setSelectedIndex(row->row);
-}
-
-void WalletViewController::showPage(int index) {
-    if (tableView_) tableView_->scrollToRow({0, index}, ui::TableViewScrollPosition::top, false);
 }
 
 // --- requests
@@ -242,8 +203,9 @@ void WalletViewController::chongZhiBtn() {
 void WalletViewController::leftBarButtonPop() { popNextWithType(kPopTransition, kPopSubtype, kPopDuration); }
 
 void WalletViewController::tiXianjieMian() {
-    showPage(kWithdrawalTab);
-    if (slideBar_) slideBar_->setSelectedIndex(kWithdrawalTab);
+    if (!pager_) return;
+    pager_->showPage(kWithdrawalTab);
+    pager_->bar()->setSelectedIndex(kWithdrawalTab);
 }
 
 void WalletViewController::didReceiveMemoryWarning() {

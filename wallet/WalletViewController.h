@@ -1,8 +1,6 @@
 #pragma once
 #include "app/PopAndPushViewController.h"
 #include "platform/base/NotificationCenter.h"
-#include "platform/ui/TableViewDataSource.h"
-#include "platform/ui/TableViewDelegate.h"
 
 #include <memory>
 #include <optional>
@@ -14,14 +12,14 @@ class ImageView;
 class Label;
 class SlidingTabBar;
 class TableView;
+class TableViewCell;
 }  // namespace ui
+class SidewaysPager;
 
 // The shop's wallet: five record tabs over a sideways pager of record pages, and a bottom bar
 // with the balance and the ways to withdraw and recharge. The balance is asked for on every
 // appearance and kept in the session for the withdrawal form.
-class WalletViewController : public PopAndPushViewController,
-                             public ui::TableViewDataSource,
-                             public ui::TableViewDelegate {
+class WalletViewController : public PopAndPushViewController {
 public:
     // Posted after a successful withdrawal: the wallet turns to its withdrawal records.
     static constexpr const char* kReloadNotification = "tiXianReloatableView";
@@ -38,8 +36,8 @@ public:
     // "余额: ¥1234.57" of a balance text (none reads 0); no amount for one that has no money text.
     static std::string balanceText(const std::optional<std::string>& balance);
 
-    const std::shared_ptr<ui::SlidingTabBar>& slideBar() const { return slideBar_; }
-    const std::shared_ptr<ui::TableView>& tableView() const { return tableView_; }
+    std::shared_ptr<ui::SlidingTabBar> slideBar() const;
+    std::shared_ptr<ui::TableView> tableView() const;
     const std::shared_ptr<ui::Label>& moneyLab() const { return moneyLab_; }
     const std::shared_ptr<ui::ImageView>& bottomView() const { return bottomView_; }
     const std::optional<std::string>& yueMoney() const { return yueMoney_; }
@@ -49,13 +47,6 @@ public:
     void viewWillAppear(bool animated) override;
     void didReceiveMemoryWarning() override;
 
-    // --- the pager
-    int numberOfRowsInSection(ui::TableView&, int section) override;
-    std::shared_ptr<ui::TableViewCell> cellForRowAtIndexPath(ui::TableView& table,
-                                                             const ui::IndexPath& indexPath) override;
-    std::optional<double> heightForRow(ui::TableView&, const ui::IndexPath&) override;
-    void scrollViewDidEndDecelerating(ui::ScrollView& scrollView) override;
-
     void yuEMoneyRequest();
     void tiXianBtn();
     void chongZhiBtn();
@@ -63,16 +54,14 @@ public:
     void tiXianjieMian();
 
 private:
-    void setupSlideBar();
-    void setupTableView();
+    void setupPager();
+    static void configurePage(ui::TableViewCell& cell, int index);
     void getBottomView();
     static double bottomBarTop();
     void setUpNav();
     void balanceAnswered(const base::Json& answer);
-    void showPage(int index);
 
-    std::shared_ptr<ui::SlidingTabBar> slideBar_;
-    std::shared_ptr<ui::TableView> tableView_;
+    std::shared_ptr<SidewaysPager> pager_;
     std::optional<std::string> yueMoney_;
     std::shared_ptr<ui::Label> moneyLab_;
     std::shared_ptr<ui::ImageView> bottomView_;
