@@ -109,6 +109,22 @@ TEST_F(PromotionTest, WithoutAUsableFirstPictureTheRowsTake800To222) {
     }
 }
 
+TEST_F(PromotionTest, AFirstPictureTooSlowLeavesTheRowsAt800To222) {
+    answerList(base::Json::array({banner("slow", 300, 300), banner("b", 600, 200)}));
+    holdAnswers("/banner/slow.png");
+    showPromotion();
+    ASSERT_TRUE(Succeeded(wait(0.4)));
+    EXPECT_EQ(rows(), 0);
+    ASSERT_TRUE(Succeeded(wait(ShopEViewController::kFirstPictureTimeout)));
+    ASSERT_EQ(rows(), 2);
+    EXPECT_FALSE(refreshing());
+    // The picture that comes after its time changes no row.
+    releaseAnswers();
+    ASSERT_TRUE(Succeeded(idle()));
+    EXPECT_EQ(screen->imageWidth(), 0);
+    for (int row = 0; row < 2; ++row) EXPECT_DOUBLE_EQ(rowHeight(row), width() * 222 / 800 + 5);
+}
+
 TEST_F(PromotionTest, APullReplacesTheListAndAnErrorOrFailureKeepsIt) {
     answerList(base::Json::array({banner("a", 600, 200), banner("b", 600, 200), banner("c", 600, 200)}));
     showPromotion();
