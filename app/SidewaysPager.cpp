@@ -9,8 +9,9 @@
 
 #include <numbers>
 
-std::shared_ptr<SidewaysPager> SidewaysPager::create(const std::shared_ptr<ui::View>& host, const std::vector<std::string>& titles,
-                                                     Pages pages, const ui::Rect* barFrame) {
+std::shared_ptr<SidewaysPager> SidewaysPager::create(const std::shared_ptr<ui::View>& host,
+                                                     const std::vector<std::string>& titles, Pages pages,
+                                                     const ui::Rect* barFrame) {
     auto pager = std::make_shared<SidewaysPager>();
     pager->host_ = host;
     pager->count_ = static_cast<int>(titles.size());

@@ -34,8 +34,9 @@ public:
     };
 
     // The bar, at `barFrame` (the bar's own frame when none), in `host` with the given tabs.
-    static std::shared_ptr<SidewaysPager> create(const std::shared_ptr<ui::View>& host, const std::vector<std::string>& titles,
-                                                 Pages pages, const ui::Rect* barFrame = nullptr);
+    static std::shared_ptr<SidewaysPager> create(const std::shared_ptr<ui::View>& host,
+                                                 const std::vector<std::string>& titles, Pages pages,
+                                                 const ui::Rect* barFrame = nullptr);
 
     // The pager below the bar, `length` long from `top`, as wide as the host.
     void placePages(double top, double length);

@@ -6,6 +6,7 @@
 #include "orders/DetailOrderViewController.h"
 #include "orders/OrderState.h"
 #include "platform/base/Format.h"
+#include "platform/base/WeakCallback.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/ImageView.h"
@@ -45,7 +46,6 @@ oFormTableViewCell::oFormTableViewCell() : RecordPage("ContentCell") {}
 
 void oFormTableViewCell::awakeFromNib() {
     RecordPage::awakeFromNib();
-    std::weak_ptr<oFormTableViewCell> weakSelf = sharedAs<oFormTableViewCell>();
     PagedList<Row>::Hooks hooks;
     hooks.name = "订单列表";
     hooks.makeRow = [](const base::Json& element) -> std::optional<Row> {
@@ -57,9 +57,9 @@ void oFormTableViewCell::awakeFromNib() {
     };
     hooks.willApply = [this] { date_.clear(); };  // a day filter holds for one answer
     hooks.showExpiredLogin = [this](std::function<void()> reload) { showExpiredLogin(std::move(reload)); };
-    list_ = std::make_unique<PagedList<Row>>(kWindowSize, [weakSelf](const PageWindow& window) {
-        if (auto s = weakSelf.lock()) s->request(window);
-    }, std::move(hooks));
+    list_ = std::make_unique<PagedList<Row>>(
+        kWindowSize, base::WeakCallback::bind(sharedAs<oFormTableViewCell>(), &oFormTableViewCell::request),
+        std::move(hooks));
 
     if (auto table = tableView()) table->setBackgroundColor(ui::Color::rgb255(249, 249, 249));
 }
@@ -204,10 +204,8 @@ void oFormTableViewCell::didSelectRow(ui::TableView& tableView, const ui::IndexP
     if (indexPath.section < 0 || static_cast<size_t>(indexPath.section) >= rows.size()) return;
     auto detail = DetailOrderViewController::create();
     detail->setOId(rows[static_cast<size_t>(indexPath.section)].order.O_oid);
-    std::weak_ptr<oFormTableViewCell> weakSelf = sharedAs<oFormTableViewCell>();
-    detail->returnBool([weakSelf](bool) {
-        if (auto s = weakSelf.lock()) s->begin();
-    });
+    detail->returnBool(base::WeakCallback::bind(sharedAs<oFormTableViewCell>(),
+                                                [](oFormTableViewCell& page, bool) { page.begin(); }));
     pushNextWithType("rippleEffect", "fromLeft", detail);
 }
 

@@ -49,15 +49,12 @@ void oFromTableViewController::viewWillAppear(bool animated) {
 }
 
 void oFromTableViewController::setUpNav() {
-    std::weak_ptr<oFromTableViewController> weakSelf = sharedAs<oFromTableViewController>();
+    auto self = sharedAs<oFromTableViewController>();
     StandardNavigationBar::Options options;
     options.rightImage = "grid";
-    options.rightAction = [weakSelf] {
-        if (auto s = weakSelf.lock()) s->RightBarButton();
-    };
-    StandardNavigationBar::install(*this, kTitle, [weakSelf] {
-        if (auto s = weakSelf.lock()) s->leftBarButtonPop();
-    }, options);
+    options.rightAction = base::WeakCallback::bind(self, &oFromTableViewController::RightBarButton);
+    StandardNavigationBar::install(*this, kTitle,
+                                   base::WeakCallback::bind(self, &oFromTableViewController::leftBarButtonPop), options);
 }
 
 void oFromTableViewController::setupPager() {

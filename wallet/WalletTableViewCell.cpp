@@ -7,6 +7,7 @@
 #include "app/Theme.h"
 #include "net/DicModel.h"
 #include "platform/base/Log.h"
+#include "platform/base/WeakCallback.h"
 #include "platform/ui/AlertView.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
@@ -128,10 +129,8 @@ void WalletTableViewCell::showExpiredLogin() {
 
 void WalletTableViewCell::alertView(ui::AlertView&, int buttonIndex) {
     if (buttonIndex != 1) return;
-    std::weak_ptr<WalletTableViewCell> weakSelf = sharedAs<WalletTableViewCell>();
-    Router::shared().modalRelogin([weakSelf] {
-        if (auto s = weakSelf.lock()) s->begin();
-    });
+    Router::shared().modalRelogin(
+        base::WeakCallback::bind(sharedAs<WalletTableViewCell>(), &WalletTableViewCell::begin));
 }
 
 // --- the list

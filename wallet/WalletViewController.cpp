@@ -14,6 +14,7 @@
 #include "net/StandardFailure.h"
 #include "net/Tool.h"
 #include "platform/base/Log.h"
+#include "platform/base/WeakCallback.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/ImageView.h"
@@ -66,15 +67,12 @@ void WalletViewController::viewDidLoad() {
     ui::Application::shared().setStatusBarStyle(ui::StatusBarStyle::lightContent);
     setupPager();
     getBottomView();
-    std::weak_ptr<WalletViewController> weakSelf = sharedAs<WalletViewController>();
-    reloadObserver_ = base::NotificationCenter::defaultCenter().addObserver(
-        kReloadNotification, nullptr, [weakSelf](const base::Notification&) {
-            if (auto s = weakSelf.lock()) s->tiXianjieMian();
-        });
-    balanceObserver_ = base::NotificationCenter::defaultCenter().addObserver(
-        kBalanceChangedNotification, nullptr, [weakSelf](const base::Notification&) {
-            if (auto s = weakSelf.lock()) s->yuEMoneyRequest();
-        });
+    auto self = sharedAs<WalletViewController>();
+    auto& centre = base::NotificationCenter::defaultCenter();
+    reloadObserver_ = centre.addObserver(kReloadNotification, nullptr,
+                                         base::WeakCallback::bind(self, [](auto& s, auto&) { s.tiXianjieMian(); }));
+    balanceObserver_ = centre.addObserver(kBalanceChangedNotification, nullptr,
+                                          base::WeakCallback::bind(self, [](auto& s, auto&) { s.yuEMoneyRequest(); }));
 }
 
 void WalletViewController::setupPager() {
@@ -120,7 +118,7 @@ void WalletViewController::getBottomView() {
                              [this](ui::AttributedString& text) { moneyLab_->setAttributedText(text); });
     bottomView_->addSubview(moneyLab_);
 
-    std::weak_ptr<WalletViewController> weakSelf = sharedAs<WalletViewController>();
+    auto self = sharedAs<WalletViewController>();
     auto makeButton = [&](double x, const std::string& title, void (WalletViewController::*action)()) {
         const double pillHeight = h / 10 - 30;
         auto button = ui::Button::create(ui::Rect(x, 15, w / 4 - 10, pillHeight), ui::ButtonType::custom);
@@ -131,9 +129,8 @@ void WalletViewController::getBottomView() {
         button->setTitleColor(Theme::accentColor());
         button->layer().setCornerRadius(5);
         button->layer().setMasksToBounds(true);
-        button->addTarget(weakSelf, [weakSelf, action](ui::Control&) {
-            if (auto s = weakSelf.lock()) ((*s).*action)();
-        }, ui::ControlEvent::touchUpInside);
+        auto tapped = [action](WalletViewController& s, ui::Control&) { (s.*action)(); };
+        button->addTarget(self, base::WeakCallback::bind(self, tapped), ui::ControlEvent::touchUpInside);
         bottomView_->addSubview(button);
     };
     makeButton(w / 2, "提现", &WalletViewController::tiXianBtn);
@@ -149,10 +146,9 @@ void WalletViewController::viewWillAppear(bool animated) {
 }
 
 void WalletViewController::setUpNav() {
-    std::weak_ptr<WalletViewController> weakSelf = sharedAs<WalletViewController>();
-    StandardNavigationBar::install(*this, "店铺钱包", [weakSelf] {
-        if (auto s = weakSelf.lock()) s->leftBarButtonPop();
-    });
+    StandardNavigationBar::install(
+        *this, "店铺钱包",
+        base::WeakCallback::bind(sharedAs<WalletViewController>(), &WalletViewController::leftBarButtonPop));
 }
 
 // --- the pager
