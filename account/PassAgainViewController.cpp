@@ -282,12 +282,7 @@ void PassAgainViewController::setBtnClick() {
 void PassAgainViewController::resetAnswered(const base::Json& answer) {
     auto self = sharedAs<PassAgainViewController>();  // the steps below may pop this screen
     auto screen = view();
-    auto reply = CustomError::check(answer, screen);
-    if (reply.loginExpired) {
-        ReloginAlert::showLoginAgain(screen);
-        return;
-    }
-    if (reply.error) return;
+    if (!ReloginAlert::goodAnswer(answer, screen, screen)) return;
     if (isTiXian_) {
         std::weak_ptr<PassAgainViewController> weakSelf = self;
         ui::StyledAlert::show(screen, ui::StyledAlertStyle::success, "提现密码修改成功", "", "取消", kAlertButton,

@@ -1,4 +1,6 @@
 #pragma once
+#include "platform/base/Json.h"
+
 #include <functional>
 #include <memory>
 
@@ -16,4 +18,9 @@ public:
                      std::function<void()> closed = nullptr);
     // For any other screen: "登录" takes the log-in-again action; the screen is found as it was.
     static void showLoginAgain(const std::shared_ptr<ui::View>& view);
+    // The reply check of an answer for such a screen: true for a good answer. An error message
+    // shows in `messageView` (null: the front window), an expired login gets the alert above
+    // in `alertView`.
+    static bool goodAnswer(const base::Json& answer, const std::shared_ptr<ui::View>& messageView,
+                           const std::shared_ptr<ui::View>& alertView);
 };

@@ -156,12 +156,7 @@ void DetailOrderViewController::detailAnswered(const base::Json& answer) {
 }
 
 void DetailOrderViewController::acceptAnswered(const base::Json& answer) {
-    auto reply = CustomError::check(answer, view());
-    if (reply.loginExpired) {
-        ReloginAlert::showLoginAgain(view());
-        return;
-    }
-    if (reply.error) return;
+    if (!ReloginAlert::goodAnswer(answer, view(), view())) return;
     isPop_ = true;
     showSuccess("接单成功");
     // Left while the accept was out: the opener's list shows the new state now, not at a back

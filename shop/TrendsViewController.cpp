@@ -6,7 +6,6 @@
 #include "app/ReloginAlert.h"
 #include "app/StandardNavigationBar.h"
 #include "net/Address.h"
-#include "net/CustomError.h"
 #include "net/Overlay.h"
 #include "net/Session.h"
 #include "net/StandardFailure.h"
@@ -259,12 +258,7 @@ void TrendsViewController::deleteNotice() {
 // --- answers
 
 void TrendsViewController::cameraUploadAnswered(const base::Json& answer) {
-    auto reply = CustomError::check(answer, nullptr);
-    if (reply.loginExpired) {
-        ReloginAlert::showLoginAgain(viewIfLoaded());
-        return;
-    }
-    if (reply.error) return;
+    if (!ReloginAlert::goodAnswer(answer, nullptr, viewIfLoaded())) return;
     reloadFromFirstPage();
 }
 
@@ -284,12 +278,7 @@ void TrendsViewController::batchFailed() {
 }
 
 void TrendsViewController::deleteAnswered(const base::Json& answer) {
-    auto reply = CustomError::check(answer, viewIfLoaded());
-    if (reply.loginExpired) {
-        ReloginAlert::showLoginAgain(viewIfLoaded());
-        return;
-    }
-    if (reply.error) return;
+    if (!ReloginAlert::goodAnswer(answer, viewIfLoaded(), viewIfLoaded())) return;
     showSuccess("删除成功", viewIfLoaded());
     deleBtn_ = true;
     const auto& rows = list_.rows();

@@ -6,7 +6,6 @@
 #include "app/ReloginAlert.h"
 #include "app/Router.h"
 #include "net/Address.h"
-#include "net/CustomError.h"
 #include "net/Overlay.h"
 #include "net/SecureHelper.h"
 #include "net/Session.h"
@@ -354,12 +353,7 @@ void ziLiaoViewController::finaInputPwd(PayPwdView&, const std::string& surePwd)
 
 void ziLiaoViewController::profileAnswered(const base::Json& answer) {
     auto screen = view();
-    auto reply = CustomError::check(answer, screen);
-    if (reply.loginExpired) {
-        ReloginAlert::showLoginAgain(screen);
-        return;
-    }
-    if (reply.error) return;
+    if (!ReloginAlert::goodAnswer(answer, screen, screen)) return;
     showSuccess("修改资料成功", screen);
     storeProfile();
     isEndit_ = true;

@@ -9,7 +9,6 @@
 #include "app/MemoryWarning.h"
 #include "app/PayPwdView.h"
 #include "app/StandardNavigationBar.h"
-#include "net/CustomError.h"
 #include "net/ErrorModel.h"
 #include "net/SecureHelper.h"
 #include "net/StandardFailure.h"
@@ -270,12 +269,7 @@ void TiXianTypeViewController::sendWithdrawal(const std::string& path, const bas
 void TiXianTypeViewController::passwordChecked(const base::Json& answer) {
     base::Log::write("RESPON---" + answer.dump(4));
     auto screen = view();
-    auto reply = CustomError::check(answer, nullptr);
-    if (reply.loginExpired) {
-        ReloginAlert::showLoginAgain(screen);
-        return;
-    }
-    if (reply.error) return;
+    if (!ReloginAlert::goodAnswer(answer, nullptr, screen)) return;
     auto model = ReplyMsg::model<PassWordModel>(answer);
     std::string message = model ? model->p_message.value_or("") : std::string();
     if (message == kNoPayPassword) return offerPasswordReset(message, "去设置");
