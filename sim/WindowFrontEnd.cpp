@@ -109,6 +109,9 @@ void WindowFrontEnd::runCommand(const std::string& line) {
     if (parsed.isValid() && parsed.isEmpty()) return;
     auto result = automation_.execute(line);
     if (!result.ok) allOk_ = false;
+    // A command may render the window itself (snapshot), using up the damage the next frame
+    // would copy: that frame goes out whole.
+    drawnOnce_ = false;
     std::cout << result.line() << std::endl;
     if (automation_.quitRequested()) base::RunLoop::main().quit();
 }

@@ -49,6 +49,8 @@ public:
     SDL_Window* sdlWindow() const { return window_; }
     // Where the screen's frame is drawn, in the drawable's pixels.
     ui::Rect presentRect() const;
+    // One automation line, as read from the terminal; its answer goes to stdout.
+    void runCommand(const std::string& line);
 
     static constexpr double frameInterval = 0.016;
 
@@ -58,7 +60,6 @@ private:
     void turnWheelAt(ui::Point point, int notches);
     void redrawIfNeeded();
     void draw();
-    void runCommand(const std::string& line);
     void startFrames();
     ui::Point toPoints(int x, int y) const;
 

@@ -5,7 +5,8 @@ namespace base {
 
 // Weak pointers to an object that no shared_ptr owns (a member, a value on the stack): they
 // expire when the anchor, a member of that object, is destroyed with it. Not copyable: a copy
-// of the object gets its own anchor.
+// of the object gets its own anchor. A locked pointer does not keep the object alive (nothing
+// owns it): a call through it must not destroy the object's owner.
 template <class T>
 class WeakAnchor {
 public:

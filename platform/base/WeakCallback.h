@@ -11,8 +11,9 @@ namespace base {
 //   button->setAction(base::WeakCallback::bind(sharedAs<Screen>(), &Screen::reload));
 //   alert(base::WeakCallback::bind(weakSelf, [](Screen& s) { s.list_.begin(); }));
 //
-// The owner is held by a local strong reference for the length of the call, so the call may
-// drop the last other reference to it.
+// An owner made by `std::shared_ptr` is held by a local strong reference for the length of the
+// call, so the call may drop the last other reference to it; one reached through a
+// `WeakAnchor` is not kept alive that way.
 class WeakCallback {
 public:
     template <class T, class F>

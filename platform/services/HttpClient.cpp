@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <mutex>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -19,8 +20,9 @@ namespace services {
 
 namespace {
 
-// Set by the client's constructor, before any transfer exists; null when libcurl could not be
-// opened (every request then fails with the reason).
+// Set once, by the first client's constructor, before any transfer exists (later clients, an
+// image loader's own among them, must not write it while a network thread reads it); null
+// when libcurl could not be opened (every request then fails with the reason).
 const CurlLibrary* curl = nullptr;
 std::string curlError;
 
@@ -286,7 +288,10 @@ HttpClient& HttpClient::shared() {
     return client;
 }
 
-HttpClient::HttpClient() : delivery_(std::make_shared<Delivery>()) { curl = CurlLibrary::load(curlError); }
+HttpClient::HttpClient() : delivery_(std::make_shared<Delivery>()) {
+    static std::once_flag opened;
+    std::call_once(opened, [] { curl = CurlLibrary::load(curlError); });
+}
 
 HttpClient::~HttpClient() {
     {

@@ -8,6 +8,7 @@
 #include "platform/ui/TextField.h"
 #include "platform/ui/Window.h"
 #include "tests/support/AppFixture.h"
+#include "tests/support/PhoneSizes.h"
 #include "tests/support/ReferencePicture.h"
 
 #include <memory>
@@ -118,9 +119,8 @@ TEST_F(KeyboardFormsTest, RegistrationOnTheSmallScreenScrollsEachFieldIntoSight)
 
 // As the reference pictures tests/snapshots/keyboard-*.png show them.
 TEST_F(KeyboardFormsTest, SnapshotsWithTheKeyboardUp) {
-    const ui::Size sizes[] = {{320, 480}, {375, 667}, {414, 736}};
-    for (auto size : sizes) {
-        SCOPED_TRACE(ReferencePicture::sized("", size));
+    for (const ui::Size& size : kPhoneSizes) {
+        SCOPED_TRACE(phoneSizeName(size));
         useScreen(size);
         showLogin();
         ASSERT_TRUE(Succeeded(fill("手机号", "13812345678")));

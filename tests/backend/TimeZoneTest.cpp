@@ -3,6 +3,9 @@
 #include "backend/TimeZone.h"
 
 #include <ctime>
+#include <string>
+#include <optional>
+#include <cstdlib>
 
 namespace {
 
@@ -55,6 +58,19 @@ TEST_F(ConfiguredTimeZoneTest, EveryTimeFollowsTheConfiguredZone) {
 
 // Without a setting: the machine's local time, as the simulated phone shows it.
 TEST_F(TimeZoneTest, WalletRecordsShowTheMachinesLocalTimeByDefault) {
+    // A zone other than UTC, so a back end writing UTC or China time would differ.
+    struct LocalZone {
+        std::optional<std::string> saved;
+        LocalZone() {
+            if (const char* tz = std::getenv("TZ")) saved = tz;
+            ::setenv("TZ", "ART+3", 1);
+            ::tzset();
+        }
+        ~LocalZone() {
+            if (saved) ::setenv("TZ", saved->c_str(), 1); else ::unsetenv("TZ");
+            ::tzset();
+        }
+    } zone;
     token = demoToken();
     ASSERT_EQ(withdrawNow()["retvalue"], 0);
     std::time_t t = static_cast<std::time_t>(now.load());

@@ -18,6 +18,8 @@ struct Counter {
 
 TEST(WeakCallbackTest, RunsOnlyWhileTheOwnerLives) {
     auto owner = std::make_shared<Counter>();
+    int ranAfterwards = 0;  // outside the owner: a call on a freed owner would still show here
+    std::function<void()> outside = base::WeakCallback::bind(owner, [&ranAfterwards](Counter&) { ++ranAfterwards; });
     std::function<void()> bump = base::WeakCallback::bind(owner, &Counter::bump);
     std::function<void(int)> add = base::WeakCallback::bind(owner, &Counter::add);
     std::function<void()> lambda = base::WeakCallback::bind(owner, [](Counter& c) { c.calls += 10; });
@@ -32,7 +34,9 @@ TEST(WeakCallbackTest, RunsOnlyWhileTheOwnerLives) {
     bump();  // nothing to run on, and no crash
     add(6);
     lambda();
+    outside();
     EXPECT_TRUE(gone.expired());
+    EXPECT_EQ(ranAfterwards, 0);
 }
 
 TEST(WeakAnchorTest, ItsWeakPointersExpireWithTheObject) {

@@ -141,6 +141,25 @@ TEST_F(WindowFrontEndTest, TheWindowFitsTheDisplayPresentsTheScreenScaledAndMaps
     EXPECT_EQ(screen->taps, 2);
 }
 
+// A snapshot renders the window too; the frame after it must still bring the change on screen.
+TEST_F(WindowFrontEndTest, AChangeShowsInTheWindowAfterASnapshotCommand) {
+    auto screen = std::make_shared<Screen>();
+    showRoot(screen);
+    SimOptions options;
+    options.scale = 2;  // the snapshot's scale too
+    WindowFrontEnd front(automation(), options);
+    ASSERT_TRUE(front.open()) << front.error();
+    renderer = SDL_GetRenderer(front.sdlWindow());
+    front.frame();
+    const double k = front.windowSize().height / 667;
+    ASSERT_EQ(pixelAt(int(20 * k), int(200 * k)), 0xFFFFFFu);
+
+    screen->view()->setBackgroundColor(ui::Color::rgba(0, 0, 1));
+    front.runCommand("snapshot " + (data().path() / "shot.png").string());
+    front.frame();
+    EXPECT_EQ(pixelAt(int(20 * k), int(200 * k)), 0x0000FFu);
+}
+
 TEST_F(WindowFrontEndTest, TheMouseWheelTurnsTheDateWheelUnderThePointer) {
     auto screen = ui::ViewController::create();
     auto picker = ui::DatePicker::create(ui::Rect(0, 100, 320, 216));

@@ -1,4 +1,5 @@
 #include "tests/support/ReferencePicture.h"
+#include "tests/support/PhoneSizes.h"
 
 #include "platform/ui/Image.h"
 #include "platform/ui/Renderer.h"
@@ -99,7 +100,7 @@ Comparison compare(const ui::Image& actual, const ui::Image& reference) {
 }  // namespace
 
 std::string ReferencePicture::sized(const std::string& name, ui::Size size) {
-    return name + "-" + std::to_string(static_cast<int>(size.width)) + "x" + std::to_string(static_cast<int>(size.height));
+    return name + "-" + phoneSizeName(size);
 }
 
 ::testing::AssertionResult ReferencePicture::matches(ui::View& root, const std::string& name) {

@@ -1,5 +1,6 @@
 #include "platform/ui/Label.h"
 #include "platform/ui/Painter.h"
+#include "platform/ui/Layer.h"
 #include "platform/ui/Renderer.h"
 #include "platform/ui/Surface.h"
 #include "tests/support/CountingView.h"
@@ -52,8 +53,14 @@ public:  // the cases' changes reach the views
         bystander = std::make_shared<CountingView>(Rect(10, 100, 60, 40), Color::rgba(0, 0, 1));
         root->addSubview(bystander);
     }
-    // The whole tree drawn afresh, for comparison.
+    // The whole tree drawn afresh, for comparison: every kept picture dropped first, so a stale
+    // one cannot make both sides agree.
+    static void dropPictures(View& view) {
+        view.layer().dropContentPicture();
+        for (auto& sub : view.subviews()) dropPictures(*sub);
+    }
     std::shared_ptr<Surface> drawnWhole() {
+        dropPictures(*root);
         auto surface = std::make_shared<Surface>(root->bounds().size, 2);
         Painter painter(*surface);
         Renderer::renderInto(*root, painter);

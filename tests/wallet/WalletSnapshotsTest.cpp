@@ -35,7 +35,6 @@ TEST_P(WalletSnapshots, EveryWalletScreen) {
     idle();
 
     ASSERT_TRUE(Succeeded(tap("提现")));
-    shoot("channels");
     ASSERT_TRUE(Succeeded(tap("银联")));
     settle();
     ASSERT_TRUE(Succeeded(done()));
