@@ -19,6 +19,7 @@
 #include "platform/ui/Application.h"
 #include "platform/ui/Automation.h"
 #include "platform/ui/Screen.h"
+#include "platform/ui/TextEngine.h"
 #include "sim/apps/ChatApp.h"
 #include "sim/apps/PaymentApps.h"
 #include "sim/apps/PhoneApps.h"
@@ -48,6 +49,9 @@ std::string SimPhone::hostOf(const std::string& url) {
 bool SimPhone::start() {
     namespace fs = std::filesystem;
     base::DispatchQueue::markMainThread();
+    // The phone's fonts come up with the phone: Pango reads the font configuration on a thread
+    // of its own, which then overlaps the app's launch instead of holding up its first text.
+    ui::TextEngine::shared();
     if (options_.virtualClock()) {
         // The clock jumps over the app's waits; an answer on its way is awaited in real time,
         // up to longer than any request may take.
