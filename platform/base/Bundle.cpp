@@ -15,14 +15,14 @@ bool hasInfo(const std::filesystem::path& dir) {
     std::error_code ec;
     return !dir.empty() && std::filesystem::is_regular_file(dir / "Info.json", ec);
 }
+}  // namespace
 
-std::filesystem::path executableDir() {
+std::filesystem::path Bundle::executableDir() {
     char buf[4096];
     ssize_t n = ::readlink("/proc/self/exe", buf, sizeof buf - 1);
     if (n <= 0) return {};
     return std::filesystem::path(std::string(buf, static_cast<size_t>(n))).parent_path();
 }
-}  // namespace
 
 Bundle& Bundle::main() {
     static Bundle* bundle = new Bundle();

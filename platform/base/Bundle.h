@@ -19,6 +19,8 @@ public:
     void load();
     // The folder load() would choose.
     static std::filesystem::path defaultResourceDir();
+    // The running program's folder (empty when it cannot be told).
+    static std::filesystem::path executableDir();
     void loadFrom(const std::filesystem::path& resourceDir);
 
     // The info dictionary with the overrides applied.

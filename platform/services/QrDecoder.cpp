@@ -1,10 +1,7 @@
 #include "platform/services/QrDecoder.h"
 
+#include "platform/services/QrLibrary.h"
 #include "platform/ui/Image.h"
-
-// text() answers UTF-8 rather than the older wide string.
-#define ZX_USE_UTF8
-#include <ZXing/ReadBarcode.h>
 
 #include <algorithm>
 #include <cstdint>
@@ -29,45 +26,44 @@ std::vector<uint8_t> luminance(const ui::Image& image) {
     return lum;
 }
 
+struct Found {
+    int top, bottom, left, right;
+    std::string text;
+    int row = 0;
+};
+
+void collect(void* context, const char* text, unsigned long length, const int corners[8]) {
+    const int xs[] = {corners[0], corners[2], corners[4], corners[6]};
+    const int ys[] = {corners[1], corners[3], corners[5], corners[7]};
+    static_cast<std::vector<Found>*>(context)->push_back(
+        {*std::min_element(ys, ys + 4), *std::max_element(ys, ys + 4), *std::min_element(xs, xs + 4),
+         *std::max_element(xs, xs + 4), std::string(text, length)});
+}
+
 }  // namespace
 
 std::vector<std::string> QrDecoder::decode(const ui::Image& image) {
     const int width = image.pixelWidth(), height = image.pixelHeight();
     if (width <= 0 || height <= 0) return {};
+    const QrLibrary* reader = QrLibrary::load();
+    if (!reader) return {};
     auto lum = luminance(image);
-    ZXing::DecodeHints hints;
-    hints.setFormats(ZXing::BarcodeFormat::QRCode);
-    hints.setTryHarder(true);
-    hints.setTryRotate(true);
 
-    struct Found {
-        int top, bottom, left;
-        std::string text;
-        int row = 0;
-    };
     std::vector<Found> found;
     // Finder patterns of codes close together can hide each other: each pass papers over the
     // codes it read, and the next pass looks again, until a pass finds nothing new.
     for (int pass = 0; pass < kMaxPasses; ++pass) {
-        ZXing::ImageView view(lum.data(), width, height, ZXing::ImageFormat::Lum);
-        auto results = ZXing::ReadBarcodes(view, hints);
-        bool any = false;
-        for (const auto& result : results) {
-            if (!result.isValid()) continue;
-            const auto& p = result.position();
-            int top = std::min({p.topLeft().y, p.topRight().y, p.bottomLeft().y, p.bottomRight().y});
-            int bottom = std::max({p.topLeft().y, p.topRight().y, p.bottomLeft().y, p.bottomRight().y});
-            int left = std::min({p.topLeft().x, p.topRight().x, p.bottomLeft().x, p.bottomRight().x});
-            int right = std::max({p.topLeft().x, p.topRight().x, p.bottomLeft().x, p.bottomRight().x});
-            found.push_back({top, bottom, left, result.text()});
-            any = true;
-            int margin = std::max(2, (right - left) / 20);
-            for (int y = std::max(0, top - margin); y <= std::min(height - 1, bottom + margin); ++y)
-                std::fill(lum.begin() + static_cast<ptrdiff_t>(y) * width + std::max(0, left - margin),
-                          lum.begin() + static_cast<ptrdiff_t>(y) * width + std::min(width - 1, right + margin) + 1,
-                          uint8_t{255});
+        size_t before = found.size();
+        if (reader->read(lum.data(), width, height, collect, &found) != 0) break;
+        for (size_t i = before; i < found.size(); ++i) {
+            const Found& f = found[i];
+            int margin = std::max(2, (f.right - f.left) / 20);
+            int x0 = std::clamp(f.left - margin, 0, width - 1), x1 = std::clamp(f.right + margin, 0, width - 1);
+            for (int y = std::max(0, f.top - margin); y <= std::min(height - 1, f.bottom + margin); ++y)
+                std::fill(lum.begin() + static_cast<ptrdiff_t>(y) * width + x0,
+                          lum.begin() + static_cast<ptrdiff_t>(y) * width + x1 + 1, uint8_t{255});
         }
-        if (!any) break;
+        if (found.size() == before) break;
     }
     // Codes side by side rarely share a pixel row exactly: a code starting above the bottom of
     // its row's first code belongs to that row.

@@ -9,7 +9,8 @@ class Image;
 
 namespace services {
 
-// Reads every QR code in a picture (ZXing). Texts come in reading order: top to bottom, then
+// Reads every QR code in a picture (ZXing, through QrLibrary; nothing when the module is
+// missing). Texts come in reading order: top to bottom, then
 // left to right by each code's top-left corner. A code that does not decode (damaged beyond
 // its error correction) is left out. Safe on any thread; it can take tens of milliseconds on
 // a large picture, so the main thread does not call it.
