@@ -1,10 +1,11 @@
 #include "platform/ui/Image.h"
 
 #include "platform/base/Bundle.h"
+#include "platform/base/Log.h"
+#include "platform/ui/RsvgLibrary.h"
 #include "platform/ui/Screen.h"
 
 #include <cairo.h>
-#include <librsvg/rsvg.h>
 #include <png.h>
 #include <turbojpeg.h>
 
@@ -224,18 +225,26 @@ std::shared_ptr<Image> decodeJPEG(const std::vector<uint8_t>& data, double scale
     return image;
 }
 
+// Without librsvg on the machine an SVG does not decode, as a file it cannot read.
 std::shared_ptr<Image> decodeSVG(const std::vector<uint8_t>& data, double scale) {
+    std::string openError;
+    const RsvgLibrary* rsvg = RsvgLibrary::load(openError);
+    if (!rsvg) {
+        static std::once_flag told;
+        std::call_once(told, [&openError] { base::Log::write("SVG pictures do not decode: " + openError); });
+        return nullptr;
+    }
     GError* error = nullptr;
-    RsvgHandle* handle = rsvg_handle_new_from_data(data.data(), data.size(), &error);
+    RsvgHandle* handle = rsvg->handle_new_from_data(data.data(), data.size(), &error);
     if (!handle) {
         if (error) g_error_free(error);
         return nullptr;
     }
     gdouble w = 0, h = 0;
-    if (!rsvg_handle_get_intrinsic_size_in_pixels(handle, &w, &h)) {
+    if (!rsvg->handle_get_intrinsic_size_in_pixels(handle, &w, &h)) {
         gboolean hasViewBox = FALSE;
         RsvgRectangle viewBox{};
-        rsvg_handle_get_intrinsic_dimensions(handle, nullptr, nullptr, nullptr, nullptr, &hasViewBox, &viewBox);
+        rsvg->handle_get_intrinsic_dimensions(handle, nullptr, nullptr, nullptr, nullptr, &hasViewBox, &viewBox);
         if (hasViewBox) w = viewBox.width, h = viewBox.height;
     }
     std::shared_ptr<Image> image;
@@ -244,7 +253,7 @@ std::shared_ptr<Image> decodeSVG(const std::vector<uint8_t>& data, double scale)
         cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, pw, ph);
         cairo_t* cr = cairo_create(surface);
         RsvgRectangle viewport{0, 0, w * scale, h * scale};
-        if (rsvg_handle_render_document(handle, cr, &viewport, &error)) image = imageFromSurface(surface, scale);
+        if (rsvg->handle_render_document(handle, cr, &viewport, &error)) image = imageFromSurface(surface, scale);
         if (error) g_error_free(error);
         cairo_destroy(cr);
         cairo_surface_destroy(surface);

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -125,7 +126,7 @@ TEST_F(ImageTest, JpegRoundTripFollowsTheQuality) {
     EXPECT_TRUE(Image(0, 0, 1).jpegData(0.5).empty());
 }
 
-TEST_F(ImageTest, NamedSvgRendersAtScaleTwoWithItsOwnSize) {
+TEST_F(ImageTest, NamedArtworkIsAtScaleTwoWithItsOwnSize) {
     auto dot = Image::named("Produce");
     ASSERT_TRUE(dot);
     EXPECT_EQ(dot->name(), "Produce");
@@ -173,14 +174,25 @@ TEST_F(ImageTest, NamedIsCachedAndFollowsTheBundleFolder) {
             reinterpret_cast<const char*>(Image::solid({6, 4}, 0xFF0000FF)->pngData().data()),
             static_cast<std::streamsize>(Image::solid({6, 4}, 0xFF0000FF)->pngData().size()));
         std::ofstream(dir / "images" / "broken.png") << "not a picture";
+        std::ofstream(dir / "images" / "broken.svg") << "<svg xmlns=\"http://www.w3.org/2000/svg\"";
     }
+    // A bundle may still hold SVG: drawn at scale 2, as the bundled bitmaps were made.
+    std::filesystem::copy_file(std::filesystem::path(MORVELA_RESOURCES_DIR) / "image-sources" / "Produce.svg",
+                               dir / "images" / "drawn.svg");
     base::Bundle::main().loadFrom(dir);
     auto other = Image::named("avatar");
     ASSERT_TRUE(other);
     EXPECT_EQ(other->scale(), 2);
     EXPECT_EQ(other->size(), (ui::Size{3, 2}));
     EXPECT_FALSE(Image::named("broken"));
+    auto drawn = Image::named("drawn");
+    ASSERT_TRUE(drawn);
+    EXPECT_EQ(drawn->scale(), 2);
+    EXPECT_EQ(drawn->size(), (ui::Size{14, 14}));
     base::Bundle::main().loadFrom(MORVELA_RESOURCES_DIR);
+    auto bundled = Image::named("Produce");
+    ASSERT_TRUE(bundled);
+    EXPECT_TRUE(std::equal(drawn->pixels(), drawn->pixels() + 28 * 28, bundled->pixels()));
     std::filesystem::remove_all(dir);
 }
 
@@ -194,7 +206,7 @@ TEST_F(ImageTest, FromFileReadsPngJpegAndSvg) {
     EXPECT_EQ(image->pixelWidth(), 10);
     std::filesystem::remove(path);
     EXPECT_FALSE(Image::fromFile(path));
-    EXPECT_TRUE(Image::fromFile(std::string(MORVELA_RESOURCES_DIR) + "/images/figure.svg"));
+    EXPECT_TRUE(Image::fromFile(std::string(MORVELA_RESOURCES_DIR) + "/image-sources/figure.svg"));
 }
 
 TEST_F(ImageTest, SolidPremultipliesAndOriginalRenderingCopies) {
