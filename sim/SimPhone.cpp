@@ -2,7 +2,6 @@
 
 #include "shell/AppDelegate.h"
 #include "app/StandardNavigationBar.h"
-#include "backend/Backend.h"
 #include "platform/base/Bundle.h"
 #include "platform/base/Clock.h"
 #include "platform/base/DispatchQueue.h"
@@ -20,6 +19,7 @@
 #include "platform/ui/Automation.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/TextEngine.h"
+#include "sim/EmbeddedBackend.h"
 #include "sim/apps/ChatApp.h"
 #include "sim/apps/PaymentApps.h"
 #include "sim/apps/PhoneApps.h"
@@ -81,8 +81,8 @@ bool SimPhone::start() {
     ui::Screen::main().setScale(options_.scale);
 
     if (options_.backendURL.empty()) {
-        backend_ = std::make_unique<Backend>();
-        if (!backend_->start((data / "demo-backend.sqlite").string(), 0)) {
+        backend_ = std::make_unique<EmbeddedBackend>();
+        if (!backend_->start((data / "demo-backend.sqlite").string())) {
             error_ = "the demo back end did not start: " + backend_->error();
             backend_.reset();
             return false;
@@ -181,7 +181,6 @@ void SimPhone::shutdown() {
     cameraWanted_.reset();
     phoneAutomation_.reset();
     automation_.reset();
-    if (backend_) backend_->stop();
     backend_.reset();
     base::Log::closeFile();
 }

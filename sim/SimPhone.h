@@ -5,7 +5,7 @@
 #include <memory>
 #include <string>
 
-class Backend;
+class EmbeddedBackend;
 namespace base {
 class ObserverToken;
 }
@@ -17,7 +17,7 @@ class PhoneAutomation;
 }
 
 // The simulated phone around the app: its data folder and settings stores, its screen, the
-// back end it reaches (the in-process demo one unless given an address), its sensors and
+// back end it reaches (the embedded demo one unless given an address), its sensors and
 // other apps, and the automation that drives it. start() prepares everything; launchApp()
 // starts the merchant app through its delegate, as the phone's home screen would.
 class SimPhone {
@@ -55,7 +55,7 @@ private:
 
     SimOptions options_;
     Printer print_;
-    std::unique_ptr<Backend> backend_;
+    std::unique_ptr<EmbeddedBackend> backend_;
     std::string backendURL_;
     std::unique_ptr<ui::Automation> automation_;
     std::unique_ptr<services::PhoneAutomation> phoneAutomation_;
