@@ -157,9 +157,10 @@ ViewFinder::Match ViewFinder::find(const std::string& text, const Filter& filter
     const Entry* chosen = nullptr;
     if (!exact.empty()) {
         // A tab showing the text first (a list's row may repeat a tab's name, as an order's
-        // state does), then the frontmost one a finger means; a plain label only when nothing
-        // else shows the text.
-        auto tab = std::find_if(exact.begin(), exact.end(), [](const Entry* e) { return isTabItem(*e->view); });
+        // state does) unless what lies in front of it takes the finger, then the frontmost one
+        // a finger means; a plain label only when nothing else shows the text.
+        auto tab = std::find_if(exact.begin(), exact.end(),
+                                [this](const Entry* e) { return isTabItem(*e->view) && !reach(*e).covered; });
         auto control = std::find_if(exact.begin(), exact.end(), [](const Entry* e) { return isActionable(*e->view); });
         chosen = tab != exact.end() ? *tab : control != exact.end() ? *control : exact.front();
     } else if (partial.size() == 1) {
@@ -232,6 +233,7 @@ ViewFinder::Reach ViewFinder::reach(const Entry& entry) const {
     const bool keyboardOver = root_->isWindow() && Keyboard::shared().isVisible();
     const auto keyboardBar = keyboardOver ? Keyboard::shared().toolbarView() : nullptr;
     std::string cover;
+    bool coveredByView = false;
     auto lands = [&](Point p) {
         // The keyboard lies over the window: nothing under it takes a touch.
         if (keyboardOver && Keyboard::shared().covers(p, *root_)) {
@@ -244,7 +246,10 @@ ViewFinder::Reach ViewFinder::reach(const Entry& entry) const {
         if (hit == entry.view || hit->isDescendantOf(entry.view.get()) || entry.view->isDescendantOf(hit.get())) return true;
         // The keyboard's toolbar is the keyboard too: a person puts it away to reach what it hides.
         bool onBar = keyboardBar && (hit == keyboardBar || hit->isDescendantOf(keyboardBar.get()));
-        if (cover.empty()) cover = onBar ? "the keyboard" : describe(*hit);
+        if (cover.empty()) {
+            cover = onBar ? "the keyboard" : describe(*hit);
+            coveredByView = !onBar;
+        }
         return false;
     };
     if (r.isEmpty()) {
@@ -266,6 +271,7 @@ ViewFinder::Reach ViewFinder::reach(const Entry& entry) const {
         }
     }
     out.blocker = cover.empty() ? "takes no touches" : "is covered by " + cover;
+    out.covered = coveredByView;
     return out;
 }
 

@@ -20,8 +20,9 @@ class View;
 //
 // Kinds pick among views showing the same text: "button", "label", "field", "cell", "item"
 // (a bar button item) and "tab" (a sliding tab bar's title). A tab is what a person means by
-// its exact text before anything else (a list row repeating it); then a control, a cell, a
-// field or a bar item before a plain label that shows it too (a screen's title naming its button).
+// its exact text before anything else (a list row repeating it) unless a view in front covers
+// it (a sheet presented over the bar); then a control, a cell, a field or a bar item before a
+// plain label that shows it too (a screen's title naming its button).
 class ViewFinder {
 public:
     struct Entry {
@@ -36,6 +37,7 @@ public:
     struct Reach {
         std::optional<Point> point;  // where a finger reaches the view
         std::string blocker;         // otherwise why not: "is covered by View", "takes no touches"
+        bool covered = false;        // a view in front (not the keyboard) takes the finger instead
     };
     struct Match {
         std::shared_ptr<View> view;

@@ -393,6 +393,29 @@ TEST_F(AutomationTest, TabsAreFoundBeforeARowRepeatingTheirTitleAndATabKindPicks
     EXPECT_EQ(tap("tab:Count").line().rfind("error: no tab: \"Count\" is not on the screen", 0), 0u);
 }
 
+TEST_F(AutomationTest, ASheetsButtonOverATabWithItsTitleIsTapped) {
+    // A see-through sheet presented over a sliding tab bar, its button titled as a tab.
+    auto bar = SlidingTabBar::create(Rect(0, 0, 375, 46));
+    bar->setTitles({"全部", "待接单"});
+    std::vector<int> picked;
+    bar->setItemSelectedCallback([&](int i) { picked.push_back(i); });
+    home->view()->addSubview(bar);
+    auto sheet = std::make_shared<ViewController>();
+    sheet->setModalPresentationStyle(ModalPresentationStyle::overCurrentContext);
+    sheet->view()->setBackgroundColor(Color::black().withAlpha(0.4));
+    auto button = Button::create(Rect(20, 500, 335, 44));
+    button->setTitle("待接单");
+    int sheetTaps = 0;
+    button->addAction([&](Control&) { ++sheetTaps; }, ControlEvent::touchUpInside);
+    sheet->view()->addSubview(button);
+    navigation->presentViewController(sheet, false);
+    ASSERT_TRUE(Succeeded(idle()));
+
+    EXPECT_EQ(tap("待接单").line(), "ok tapped Button \"待接单\"");
+    EXPECT_EQ(sheetTaps, 1);
+    EXPECT_TRUE(picked.empty());
+}
+
 TEST_F(AutomationTest, BackTapsTheBackItemOfAScreensOwnBar) {
     // A screen that hides the navigation bar and draws its own, with the back image.
     struct OwnBar : ViewController {
