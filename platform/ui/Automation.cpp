@@ -151,6 +151,23 @@ private:
 
 // Looks at once and then after each poll step of clock time until `look` answers true (true) or
 // `limit` has passed (false); `waited` is the clock time it took.
+// A finger down at `from`, `steps` moves to `to` over `seconds` of clock time (easing in and out,
+// or at an even pace), then up. Answers what it touched; nothing moves when nothing lay there.
+std::shared_ptr<View> stroke(const std::shared_ptr<Window>& win, Point from, Point to, double seconds, int steps,
+                             bool eased) {
+    TouchDispatcher touches(win);
+    auto hit = touches.began(win->convertPointFrom(from, nullptr));
+    if (!hit) return nullptr;
+    for (int i = 1; i <= steps; ++i) {
+        Automation::advance(seconds / steps);
+        double t = static_cast<double>(i) / steps;
+        if (eased) t = t * t * (3 - 2 * t);
+        touches.moved(win->convertPointFrom({from.x + (to.x - from.x) * t, from.y + (to.y - from.y) * t}, nullptr));
+    }
+    touches.ended(win->convertPointFrom(to, nullptr));
+    return hit;
+}
+
 bool pollUntil(double limit, const std::function<bool()>& look, double& waited) {
     auto& clock = base::Clock::shared();
     const double start = clock.now();
@@ -316,23 +333,12 @@ CommandResult Automation::drag(Point from, Point to, double s) {
     if (!win->bounds().contains(from) || !win->bounds().contains(to)) return CommandResult::failure("point outside the screen");
     if (!(s >= 0) || !std::isfinite(s)) return CommandResult::failure("drag needs a number of seconds");
     waitUntilUncovered(*win, from);
-    TouchDispatcher touches(win);
-    auto hit = touches.began(win->convertPointFrom(from, nullptr));
+    constexpr int kSteps = 12;
+    auto hit = stroke(win, from, to, s, kSteps, true);
+    settle();
     char where[96];
     std::snprintf(where, sizeof where, "from %g %g to %g %g", from.x, from.y, to.x, to.y);
-    if (!hit) {
-        settle();
-        return CommandResult::failure(std::string("nothing to touch ") + where);
-    }
-    constexpr int kSteps = 12;
-    for (int i = 1; i <= kSteps; ++i) {
-        advance(s / kSteps);
-        double t = static_cast<double>(i) / kSteps;
-        double eased = t * t * (3 - 2 * t);
-        touches.moved(win->convertPointFrom({from.x + (to.x - from.x) * eased, from.y + (to.y - from.y) * eased}, nullptr));
-    }
-    touches.ended(win->convertPointFrom(to, nullptr));
-    settle();
+    if (!hit) return CommandResult::failure(std::string("nothing to touch ") + where);
     return CommandResult::success("dragged " + ViewFinder::describe(*hit) + " " + where);
 }
 
@@ -526,14 +532,7 @@ CommandResult Automation::swipe(SwipeDirection direction) {
         // A flick: a quick straight stroke through the wheel's middle, which keeps it turning.
         Point from{choice.visibleRect.midX(), choice.visibleRect.midY()};
         Point to{from.x, from.y + (direction == SwipeDirection::up ? -kFlickDistance : kFlickDistance)};
-        TouchDispatcher touches(win);
-        touches.began(win->convertPointFrom(from, nullptr));
-        for (int i = 1; i <= kFlickSteps; ++i) {
-            advance(kFlickSeconds / kFlickSteps);
-            double t = static_cast<double>(i) / kFlickSteps;
-            touches.moved(win->convertPointFrom({from.x, from.y + (to.y - from.y) * t}, nullptr));
-        }
-        touches.ended(win->convertPointFrom(to, nullptr));
+        stroke(win, from, to, kFlickSeconds, kFlickSteps, false);
         settle();
         return CommandResult::success(std::string("swiped ") + directionName(direction) + " on " + wheel->className() +
                                       ", " + wheel->dateText());
