@@ -104,8 +104,7 @@ struct Compositor::Walk {
                 if (subAlpha > 0 && std::fabs(t.a * t.d - t.b * t.c) >= 1e-9) {
                     AffineTransform subToRoot = sp.toSuperview().concat(toRoot);
                     // As the painter leaves out off-screen views, with room to spare.
-                    bool skip = (sub->subviews().empty() || sub->clipsToBounds()) &&
-                                !subToRoot.apply(sp.bounds).insetBy(-2, -2).intersects(clip);
+                    bool skip = Presentation::showsOnlyInBounds(*sub) && sp.misses(subToRoot, clip, 2);
                     if (!skip) area = unite(area, visit(*sub, sp, subToRoot, clip, subAlpha, lineage));
                 }
             }

@@ -59,4 +59,10 @@ AffineTransform Presentation::toSuperview() const {
         .concat(AffineTransform::translation(center.x, center.y));
 }
 
+bool Presentation::showsOnlyInBounds(const View& view) { return view.subviews().empty() || view.clipsToBounds(); }
+
+bool Presentation::misses(const AffineTransform& toArea, const Rect& area, double margin) const {
+    return !toArea.apply(bounds).insetBy(-margin, -margin).intersects(area);
+}
+
 }  // namespace ui

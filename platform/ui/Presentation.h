@@ -25,6 +25,11 @@ struct Presentation {
     AffineTransform fullTransform() const;
     // Maps the bounds coordinates into the superview's.
     AffineTransform toSuperview() const;
+    // Off-screen culling, the same for the painter and the compositor: a view that shows nothing
+    // beyond its bounds (no subviews, or clipped to them) is left out when its bounds, mapped by
+    // `toArea` (turned, scaled and moved as they show), miss `area` by more than `margin`.
+    static bool showsOnlyInBounds(const View& view);
+    bool misses(const AffineTransform& toArea, const Rect& area, double margin) const;
 };
 
 }  // namespace ui

@@ -138,13 +138,9 @@ void drawContent(View& view, Painter& painter, const Presentation& p, double now
         if (paintedAreas && transitionsEntered == 0) {
             auto area = paintedAreas->find(sub.get());
             if (area == paintedAreas->end() || !area->second.intersects(damagedArea)) continue;
-        } else if (sub->subviews().empty() || sub->clipsToBounds()) {
-            // Off-screen views are skipped when nothing of theirs can reach the visible area.
+        } else if (Presentation::showsOnlyInBounds(*sub)) {
             Presentation sp = Presentation::of(*sub, now);
-            Rect r(-sp.bounds.width() / 2, -sp.bounds.height() / 2, sp.bounds.width(), sp.bounds.height());
-            AffineTransform t = sp.transform.concat(AffineTransform::scale(sp.sx, sp.sy));
-            Rect box = t.apply(r).offsetBy(sp.center.x, sp.center.y).insetBy(-1, -1);
-            if (!box.intersects(visible)) continue;
+            if (sp.misses(sp.toSuperview(), visible, 1)) continue;
         }
         Renderer::drawView(*sub, painter, now);
     }

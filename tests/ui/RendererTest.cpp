@@ -3,10 +3,12 @@
 #include "platform/base/Clock.h"
 #include "platform/base/ResetRegistry.h"
 #include "platform/base/RunLoop.h"
+#include "platform/ui/Animation.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Keyboard.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/Layer.h"
+#include "platform/ui/Painter.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/Surface.h"
 #include "platform/ui/TextField.h"
@@ -127,6 +129,25 @@ TEST_F(RendererTest, TransformsAlphaBordersClippingAndHiddenViews) {
     EXPECT_TRUE(near(s->colorAt({180, 30}), blue));
     EXPECT_TRUE(near(s->colorAt({180, 45}), Color::whiteColor()));  // clipped at the box
     EXPECT_TRUE(near(s->colorAt({100, 140}), Color::whiteColor()));
+}
+
+TEST_F(RendererTest, ATurnedViewWhoseUnturnedFrameLiesOutsideStillDraws) {
+    // A 10 x 200 column left of the root, held a quarter turn by a rotation animation: a
+    // 200 x 10 bar reaching 70 points in.
+    auto column = View::create(Rect(-35, -25, 10, 200));
+    column->setBackgroundColor(blue);
+    root->addSubview(column);
+    column->layer().addAnimation(Animation("transform.rotation.z", std::numbers::pi / 2, std::numbers::pi / 2, 10));
+    base::Clock::shared().advance(1);
+
+    Surface whole(root->bounds().size, 2);
+    Painter painter(whole);
+    Renderer::renderInto(*root, painter);
+    auto composited = Renderer::render(*root, 2);
+    for (const Surface* s : {&whole, composited.get()}) {
+        EXPECT_TRUE(near(s->colorAt({30, 75}), blue));
+        EXPECT_TRUE(near(s->colorAt({80, 75}), Color::whiteColor()));
+    }
 }
 
 TEST_F(RendererTest, AnimationsAndTransitionsDrawTheirCurrentValues) {
