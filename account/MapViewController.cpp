@@ -9,7 +9,6 @@
 #include "net/CustomError.h"
 #include "net/ErrorModel.h"
 #include "net/Overlay.h"
-#include "net/StandardFailure.h"
 #include "net/Tool.h"
 #include "platform/base/Log.h"
 #include "platform/base/Str.h"
@@ -110,7 +109,7 @@ void MapViewController::btnClick(int tag) {
 
 void MapViewController::confirm() {
     // One confirmation at a time: the map-cloud answer may come long after the Itude one.
-    if (!hasFix_ || confirming_ > 0) return;
+    if (!hasFix_ || confirming_.busy()) return;
     // The floats' own shortest text, so the back end gets exactly the position that was shown.
     std::string longitude = base::Str::shortest(longitude_);
     std::string latitude = base::Str::shortest(latitude_);
@@ -128,9 +127,9 @@ void MapViewController::updateMapCloud(const std::string& latitude, const std::s
     }
     base::Json fields = {{"shopCode", qrcode}, {"latitude", latitude}, {"longitude", longitude}, {"coord_type", "3"}};
     auto self = sharedAs<MapViewController>();
-    ++confirming_;
-    MapCloud::update(fields, [self](const base::Json& answer) {
-        --self->confirming_;
+    auto pass = confirming_.enter();
+    MapCloud::update(fields, [self, pass](const base::Json& answer) {
+        pass->release();
         base::Log::format("修改定位---%@", answer);
         auto model = MapChangeModel::fromJson(answer);
         if (model && model->M_status.value_or("") == "0") {
@@ -138,15 +137,7 @@ void MapViewController::updateMapCloud(const std::string& latitude, const std::s
         } else {
             showError(model ? model->M_message.value_or("") : std::string());
         }
-    }, self->answeredFailure());
-}
-
-Tool::Failure MapViewController::answeredFailure() {
-    auto self = sharedAs<MapViewController>();
-    return [self](const AppError& error) {
-        --self->confirming_;
-        standardFailure()(error);
-    };
+    }, RequestGuard::failure(pass));
 }
 
 void MapViewController::sendItude(const std::string& latitude, const std::string& longitude) {
@@ -157,9 +148,9 @@ void MapViewController::sendItude(const std::string& latitude, const std::string
     }
     base::Json fields = {{"shopid", *shopId}, {"longitude", longitude}, {"latitude", latitude}};
     auto self = sharedAs<MapViewController>();
-    ++confirming_;
-    Tool::POST(Address::backend("api/Itude"), view(), fields, [self](const base::Json& answer) {
-        --self->confirming_;
+    auto pass = confirming_.enter();
+    Tool::POST(Address::backend("api/Itude"), view(), fields, [self, pass](const base::Json& answer) {
+        pass->release();
         auto reply = CustomError::check(answer, self->viewIfLoaded());
         if (reply.loginExpired) {
             ReloginAlert::showLoginAgain(self->view());
@@ -175,7 +166,7 @@ void MapViewController::sendItude(const std::string& latitude, const std::string
         }
         showSuccess(kSucceededText);
         self->dismissViewController(true);
-    }, answeredFailure());
+    }, RequestGuard::failure(pass));
 }
 
 void MapViewController::close() {

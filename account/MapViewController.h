@@ -1,6 +1,6 @@
 #pragma once
 #include "app/PopAndPushViewController.h"
-#include "net/Tool.h"
+#include "net/RequestGuard.h"
 #include "platform/services/LocationServiceDelegate.h"
 #include "platform/services/MapViewDelegate.h"
 
@@ -49,8 +49,6 @@ public:
     void btnClick(int tag);
 
 private:
-    // The standard failure handler, after counting the confirmation's request as answered.
-    Tool::Failure answeredFailure();
     void map();
     void button();
     void confirm();
@@ -65,5 +63,5 @@ private:
     float latitude_ = 0;
     float longitude_ = 0;
     bool hasFix_ = false;
-    int confirming_ = 0;  // requests of the last 确认位置 still out
+    RequestGuard confirming_;  // requests of the last 确认位置 still out
 };

@@ -212,7 +212,7 @@ void TiXianTypeViewController::warn(const std::string& text) {
 
 void TiXianTypeViewController::tiXIanBtnClick() {
     // One pad per press: a slow check's answer must not slide up a second one.
-    if (checking_ || (myPayPwdView_ && myPayPwdView_->superview())) return;
+    if (checking_.busy() || (myPayPwdView_ && myPayPwdView_->superview())) return;
     view()->endEditing(true);
     if (auto failed = firstFailedCheck()) return warn(*failed);
     setWithdrawalsPassW();
@@ -220,16 +220,13 @@ void TiXianTypeViewController::tiXIanBtnClick() {
 
 void TiXianTypeViewController::setWithdrawalsPassW() {
     auto self = sharedAs<TiXianTypeViewController>();
-    checking_ = true;
+    auto pass = checking_.enter();
     Tool::POST(Address::backend("api/KXShopCheckPayPass"), nullptr, {{"token", Session::token.value()}},
-               [self](const base::Json& answer) {
-                   self->checking_ = false;
+               [self, pass](const base::Json& answer) {
+                   pass->release();
                    self->passwordChecked(answer);
                },
-               [self](const AppError& error) {
-                   self->checking_ = false;
-                   standardFailure()(error);
-               });
+               RequestGuard::failure(pass));
 }
 
 void TiXianTypeViewController::zhifuBaoRequest(const std::string& password) {

@@ -1,5 +1,6 @@
 #pragma once
 #include "app/PayPwdViewDelegate.h"
+#include "net/RequestGuard.h"
 #include "platform/base/Json.h"
 #include "platform/ui/GestureRecognizer.h"
 #include "platform/ui/TableViewDataSource.h"
@@ -107,5 +108,5 @@ private:
     std::shared_ptr<ui::TextField> userFiled_, numberFiled_, bankFiled_, monkeyFiled_;
     std::string signStr_;
     std::shared_ptr<PayPwdView> myPayPwdView_;
-    bool checking_ = false;  // the pay-password check is out
+    RequestGuard checking_;  // the pay-password check is out
 };

@@ -9,7 +9,6 @@
 #include "app/Theme.h"
 #include "net/ErrorModel.h"
 #include "net/Overlay.h"
-#include "net/StandardFailure.h"
 #include "net/Tool.h"
 #include "platform/base/Bundle.h"
 #include "platform/base/Log.h"
@@ -90,7 +89,7 @@ void chongZhiViewController::buildForm() {
 
 void chongZhiViewController::chongZhiBtn() {
     // One order per press: while one is asked for or paid, a press would start a second.
-    if (busy_) return;
+    if (busy_.busy()) return;
     auto screen = view();
     screen->endEditing(true);
     auto field = moneyTexF();
@@ -104,21 +103,18 @@ void chongZhiViewController::chongZhiBtn() {
     auto form = SignedForm::forNumber(Session::userName.value()).field("amount", amount).field("token", token);
     signStr_ = form.sign();
     auto self = sharedAs<chongZhiViewController>();
-    busy_ = true;
+    auto pass = busy_.enter();
     // No view: the order is asked for without a loading overlay.
     Tool::POST(Address::backend("api/KXShopOrderinfo"), nullptr, form.form(),
-               [self](const base::Json& answer) { self->orderAnswered(answer); },
-               [self](const AppError& error) {
-                   self->busy_ = false;
-                   standardFailure()(error);
-               });
+               [self, pass](const base::Json& answer) { self->orderAnswered(answer, pass); },
+               RequestGuard::failure(pass));
 }
 
 // --- answers
 
-void chongZhiViewController::orderAnswered(const base::Json& answer) {
+void chongZhiViewController::orderAnswered(const base::Json& answer, const RequestGuard::PassPtr& pass) {
     if (answer.is_object() && answer.contains("retvalue") && answer["retvalue"] == -1) {
-        busy_ = false;
+        pass->release();
         auto error = ErrorModel::fromJson(answer);
         showError(error ? error->L_msg.value_or("") : std::string());
         return;
@@ -129,8 +125,9 @@ void chongZhiViewController::orderAnswered(const base::Json& answer) {
     services::PaymentClient::shared().pay(
         order->Order_no.value_or(""), order->wholeAmount(), base::Json(), Address::backend(kChargePath),
         base::Bundle::main().stringForKey("WeChatAppId"), sharedAs<chongZhiViewController>(),
-        [weakSelf](const std::string& result, const std::optional<services::PaymentResponse>& response,
-                   const std::optional<services::PaymentError>& error) {
+        [weakSelf, pass](const std::string& result, const std::optional<services::PaymentResponse>& response,
+                         const std::optional<services::PaymentError>& error) {
+            pass->release();
             // Paid money shows in the wallet even when this screen has been left.
             if (result == "success")
                 base::NotificationCenter::defaultCenter().post(WalletViewController::kBalanceChangedNotification);
@@ -141,7 +138,6 @@ void chongZhiViewController::orderAnswered(const base::Json& answer) {
 void chongZhiViewController::payCompleted(const std::string& result,
                                           const std::optional<services::PaymentResponse>& response,
                                           const std::optional<services::PaymentError>& error) {
-    busy_ = false;
     base::Log::format("result=%@", result);
     if (result == "success") {
         std::weak_ptr<chongZhiViewController> weakSelf = sharedAs<chongZhiViewController>();

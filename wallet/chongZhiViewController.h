@@ -1,4 +1,5 @@
 #pragma once
+#include "net/RequestGuard.h"
 #include "platform/base/Json.h"
 #include "platform/services/PaymentClient.h"
 #include "platform/ui/ViewController.h"
@@ -35,11 +36,11 @@ public:
 
 private:
     void buildForm();
-    void orderAnswered(const base::Json& answer);
+    void orderAnswered(const base::Json& answer, const RequestGuard::PassPtr& pass);
     void payCompleted(const std::string& result, const std::optional<services::PaymentResponse>& response,
                       const std::optional<services::PaymentError>& error);
 
     std::weak_ptr<ui::TextField> moneyTexF_;
     std::string signStr_;
-    bool busy_ = false;  // an order is asked for or being paid
+    RequestGuard busy_;  // an order is asked for or being paid
 };
