@@ -51,6 +51,11 @@ void SidewaysPager::showPage(int index) {
     if (list_) list_->scrollToRow({0, index}, ui::TableViewScrollPosition::top, false);
 }
 
+void SidewaysPager::select(int index, bool animated) {
+    showPage(index);
+    bar_->setSelectedIndex(index, animated);
+}
+
 int SidewaysPager::numberOfRowsInSection(ui::TableView&, int) { return count_; }
 
 std::optional<double> SidewaysPager::heightForRow(ui::TableView&, const ui::IndexPath&) {

@@ -41,6 +41,9 @@ public:
     // The pager below the bar, `length` long from `top`, as wide as the host.
     void placePages(double top, double length);
     void showPage(int index);
+    // Tab `index` chosen by the screen: its page shows at once and the bar selects it (no tap
+    // callbacks run).
+    void select(int index, bool animated = true);
 
     const std::shared_ptr<ui::SlidingTabBar>& bar() const { return bar_; }
     const std::shared_ptr<ui::TableView>& list() const { return list_; }

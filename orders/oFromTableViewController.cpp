@@ -66,7 +66,7 @@ void oFromTableViewController::setupPager() {
     pages.configure = base::WeakCallback::bind(sharedAs<oFromTableViewController>(),
                                                &oFromTableViewController::configurePage);
     pager_ = SidewaysPager::create(v, tabTitles(), std::move(pages), &barFrame);
-    pager_->bar()->setSelectedIndex(0, false);
+    pager_->select(0, false);
     const double barBottom = pager_->bar()->frame().maxY();
     // Sized once: the pager keeps its frame if the view is resized later.
     pager_->placePages(barBottom, v->frame().maxY() - barBottom);

@@ -199,9 +199,7 @@ void WalletViewController::chongZhiBtn() {
 void WalletViewController::leftBarButtonPop() { popNextWithType(kPopTransition, kPopSubtype, kPopDuration); }
 
 void WalletViewController::tiXianjieMian() {
-    if (!pager_) return;
-    pager_->showPage(kWithdrawalTab);
-    pager_->bar()->setSelectedIndex(kWithdrawalTab);
+    if (pager_) pager_->select(kWithdrawalTab);
 }
 
 void WalletViewController::didReceiveMemoryWarning() {
