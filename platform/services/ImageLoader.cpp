@@ -10,7 +10,6 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/ImageView.h"
-#include "platform/ui/Screen.h"
 
 #include <algorithm>
 #include <atomic>
@@ -129,16 +128,6 @@ std::filesystem::path ImageLoader::directoryLocked() const {
     return data.empty() ? data : data / "Caches" / "images";
 }
 
-namespace {
-
-ui::ImagePlace placeOf(const ui::View& view) {
-    ui::Size size = view.bounds().size;
-    double scale = ui::Screen::main().scale();
-    return ui::ImagePlace{{size.width * scale, size.height * scale}, true};
-}
-
-}  // namespace
-
 void ImageLoader::setImage(const std::shared_ptr<ui::ImageView>& view, const std::string& url,
                            const std::shared_ptr<ui::Image>& placeholder, Completion completion,
                            std::optional<ui::ImagePlace> place) {
@@ -147,7 +136,7 @@ void ImageLoader::setImage(const std::shared_ptr<ui::ImageView>& view, const std
     std::weak_ptr<ui::ImageView> weak = view;
     load(view.get(), view, url, [weak](const std::shared_ptr<ui::Image>& image) {
         if (auto v = weak.lock()) v->setImage(image);
-    }, std::move(completion), place.value_or(placeOf(*view)));
+    }, std::move(completion), place.value_or(ui::ImagePlace::of(*view)));
 }
 
 void ImageLoader::setImage(const std::shared_ptr<ui::Button>& button, const std::string& url,
@@ -157,7 +146,7 @@ void ImageLoader::setImage(const std::shared_ptr<ui::Button>& button, const std:
     std::weak_ptr<ui::Button> weak = button;
     load(button.get(), button, url, [weak](const std::shared_ptr<ui::Image>& image) {
         if (auto b = weak.lock()) b->setImage(image, ui::ControlState::normal);
-    }, std::move(completion), placeOf(*button));
+    }, std::move(completion), ui::ImagePlace::of(*button));
 }
 
 void ImageLoader::loadImage(const std::string& url, Completion completion, const ui::ImagePlace& place) {

@@ -77,13 +77,12 @@ void ImagePickerController::viewWillAppear(bool animated) {
     ui::ViewController::viewWillAppear(animated);
     rebuild();  // the folder or the source may have changed since the last time
     // The camera's view is dark under light text; the albums have the light bar.
-    if (sourceType_ != SourceType::camera && !savedStatusBar_) savedStatusBar_ = PhotoGrid::darkenStatusBar();
+    if (sourceType_ != SourceType::camera) statusBar_.darken();
 }
 
 void ImagePickerController::viewWillDisappear(bool animated) {
     ui::ViewController::viewWillDisappear(animated);
-    if (savedStatusBar_) PhotoGrid::restoreStatusBar(*savedStatusBar_);
-    savedStatusBar_.reset();
+    statusBar_.restore();
 }
 
 void ImagePickerController::rebuild() {

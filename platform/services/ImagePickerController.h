@@ -1,6 +1,7 @@
 #pragma once
 #include "platform/services/ImagePickerControllerDelegate.h"
 #include "platform/services/ImagePickerInfo.h"
+#include "platform/services/DarkStatusBar.h"
 #include "platform/services/PhotoGrid.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/ImageView.h"
@@ -10,7 +11,6 @@
 
 #include <filesystem>
 #include <memory>
-#include <optional>
 #include <vector>
 
 namespace services {
@@ -60,7 +60,7 @@ private:
     std::string title() const;
 
     SourceType sourceType_ = SourceType::photoLibrary;
-    std::optional<ui::StatusBarStyle> savedStatusBar_;
+    DarkStatusBar statusBar_;
     bool allowsEditing_ = false;
     std::weak_ptr<ImagePickerControllerDelegate> delegate_;
 

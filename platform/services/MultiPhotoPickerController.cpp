@@ -43,13 +43,12 @@ void MultiPhotoPickerController::setDoneDisabledTitleColor(ui::Color color) {
 
 void MultiPhotoPickerController::viewWillAppear(bool animated) {
     ui::ViewController::viewWillAppear(animated);
-    if (!savedStatusBar_) savedStatusBar_ = PhotoGrid::darkenStatusBar();
+    statusBar_.darken();
 }
 
 void MultiPhotoPickerController::viewWillDisappear(bool animated) {
     ui::ViewController::viewWillDisappear(animated);
-    if (savedStatusBar_) PhotoGrid::restoreStatusBar(*savedStatusBar_);
-    savedStatusBar_.reset();
+    statusBar_.restore();
 }
 
 void MultiPhotoPickerController::viewDidLoad() {

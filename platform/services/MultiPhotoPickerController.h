@@ -1,4 +1,5 @@
 #pragma once
+#include "platform/services/DarkStatusBar.h"
 #include "platform/services/PhotoGrid.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Color.h"
@@ -9,7 +10,6 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
-#include <optional>
 #include <string>
 #include <vector>
 
@@ -75,7 +75,7 @@ private:
     std::vector<std::string> ticked_;
     std::vector<Cell> cells_;
     bool finishing_ = false;
-    std::optional<ui::StatusBarStyle> savedStatusBar_;
+    DarkStatusBar statusBar_;
     std::shared_ptr<ui::Label> titleLabel_;
     std::shared_ptr<ui::Button> cancelButton_;
     std::shared_ptr<ui::Button> doneButton_;

@@ -7,7 +7,6 @@
 #include "platform/ui/Image.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
-#include "platform/ui/Screen.h"
 #include "platform/ui/ScrollView.h"
 
 namespace services {
@@ -81,9 +80,7 @@ void PhotoGrid::loadThumbnails(const Grid& grid) {
         thumbs.push_back(cell.thumb);
     }
     // Decoded for the thumbnail's own pixels: a library photo at full size would take megabytes.
-    ui::Size side = grid.cells.front().thumb->bounds().size;
-    double scale = ui::Screen::main().scale();
-    ui::ImagePlace place{{side.width * scale, side.height * scale}, true};
+    const ui::ImagePlace place = ui::ImagePlace::of(*grid.cells.front().thumb);
     base::DispatchQueue::global().async([files, thumbs, place] {
         std::vector<std::shared_ptr<ui::Image>> images;
         for (const auto& file : files) images.push_back(ui::Image::fromFile(file.string(), place));
@@ -93,14 +90,5 @@ void PhotoGrid::loadThumbnails(const Grid& grid) {
         });
     });
 }
-
-ui::StatusBarStyle PhotoGrid::darkenStatusBar() {
-    auto& app = ui::Application::shared();
-    auto saved = app.statusBarStyle();
-    app.setStatusBarStyle(ui::StatusBarStyle::defaultStyle);
-    return saved;
-}
-
-void PhotoGrid::restoreStatusBar(ui::StatusBarStyle saved) { ui::Application::shared().setStatusBarStyle(saved); }
 
 }  // namespace services

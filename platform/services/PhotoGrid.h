@@ -1,5 +1,4 @@
 #pragma once
-#include "platform/ui/Application.h"
 #include "platform/ui/Color.h"
 #include "platform/ui/Geometry.h"
 
@@ -49,11 +48,6 @@ public:
     // Decodes the cells' pictures off the main thread, no larger than the thumbnails show them;
     // each thumbnail fills in when they are ready.
     static void loadThumbnails(const Grid& grid);
-
-    // The bar is light: while a picker shows, the status bar's text is dark (whatever the app
-    // chose), and the app's style comes back when it goes. Answers the style to give back.
-    static ui::StatusBarStyle darkenStatusBar();
-    static void restoreStatusBar(ui::StatusBarStyle saved);
 };
 
 }  // namespace services
