@@ -49,12 +49,6 @@ std::shared_ptr<ui::Image> onePixelAPoint(const ui::Image& screen) {
     return out;
 }
 
-int largestDifference(uint32_t a, uint32_t b) {
-    int most = 0;
-    for (int shift = 0; shift < 32; shift += 8) most = std::max(most, std::abs(channel(a, shift) - channel(b, shift)));
-    return most;
-}
-
 bool writeFile(const fs::path& path, const std::vector<uint8_t>& bytes) {
     std::error_code ec;
     fs::create_directories(path.parent_path(), ec);
@@ -82,7 +76,7 @@ Comparison compare(const ui::Image& actual, const ui::Image& reference) {
     for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x) {
             uint32_t a = actual.pixels()[y * w + x], r = reference.pixels()[y * w + x];
-            int d = largestDifference(a, r);
+            int d = ReferencePicture::channelDifference(a, r);
             uint32_t shown;
             if (d > ReferencePicture::kChannelTolerance) {
                 ++c.differing;
@@ -98,6 +92,12 @@ Comparison compare(const ui::Image& actual, const ui::Image& reference) {
 }
 
 }  // namespace
+
+int ReferencePicture::channelDifference(uint32_t a, uint32_t b) {
+    int most = 0;
+    for (int shift = 0; shift < 32; shift += 8) most = std::max(most, std::abs(channel(a, shift) - channel(b, shift)));
+    return most;
+}
 
 std::string ReferencePicture::sized(const std::string& name, ui::Size size) {
     return name + "-" + phoneSizeName(size);

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
 
 namespace ui {
@@ -33,6 +34,9 @@ public:
     // The whole screen as the automation's snapshot draws it.
     static ::testing::AssertionResult matches(ui::View& root, const std::string& name);
     static ::testing::AssertionResult matches(const ui::Image& screen, const std::string& name);
+
+    // The largest difference of one channel between two ARGB pixels.
+    static int channelDifference(uint32_t a, uint32_t b);
 
     // "<name>-<width>x<height>", the convention for one screen at one phone size.
     static std::string sized(const std::string& name, ui::Size size);

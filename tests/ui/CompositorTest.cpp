@@ -4,6 +4,7 @@
 #include "platform/ui/Renderer.h"
 #include "platform/ui/Surface.h"
 #include "tests/support/CountingView.h"
+#include "tests/support/ReferencePicture.h"
 #include "tests/support/RenderFixture.h"
 
 #include <functional>
@@ -36,7 +37,7 @@ int differingPixels(const Surface& a, const Surface& b) {
     int n = 0;
     for (int y = 0; y < a.pixelHeight(); ++y)
         for (int x = 0; x < a.pixelWidth(); ++x)
-            if (RenderFixture::channelDifference(a.pixelAt(x, y), b.pixelAt(x, y)) > 2) ++n;
+            if (ReferencePicture::channelDifference(a.pixelAt(x, y), b.pixelAt(x, y)) > 2) ++n;
     return n;
 }
 
