@@ -11,7 +11,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <malloc.h>
 
 namespace ui {
 
@@ -118,17 +117,7 @@ uint64_t Compositor::mix(uint64_t seed, uint64_t value) {
     return seed ^ (value + 0x9e3779b97f4a7c15ULL + (seed << 6) + (seed >> 2));
 }
 
-Compositor::Compositor() {
-    // The allocator hands blocks over 128 KiB back to the system as they are freed, and trims
-    // the heap's top at 128 KiB: each new screen's pictures then fault in fresh pages, which was
-    // most of a first frame's time. Up to 32 MiB freed stays for the next screen instead.
-    static const bool tuned = [] {
-        mallopt(M_MMAP_THRESHOLD, 32 << 20);
-        mallopt(M_TRIM_THRESHOLD, 32 << 20);
-        return true;
-    }();
-    (void)tuned;
-}
+Compositor::Compositor() = default;
 Compositor::~Compositor() = default;
 
 void Compositor::collect(View& root, Walk& walk) {
