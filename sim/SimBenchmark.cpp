@@ -63,6 +63,14 @@ struct TemporaryFolder {
     }
 };
 
+// The folder of the simulator and the bare program: this executable's, or, run from elsewhere
+// (bench/render_bench), the simulator's beside its own build.
+std::filesystem::path simulatorDir() {
+    auto dir = base::Bundle::executableDir();
+    if (dir.empty() || std::filesystem::exists(dir / "morvela-sim")) return dir;
+    return dir.parent_path() / "sim";
+}
+
 // The frontmost window as the screen shows it now.
 std::shared_ptr<ui::Surface> renderScreen(double scale) {
     auto window = ui::Application::shared().frontmostWindow();
@@ -74,13 +82,10 @@ std::shared_ptr<ui::Surface> renderScreen(double scale) {
 SimBenchmark::Launches SimBenchmark::processLaunches(const std::string& backendURL, const std::filesystem::path& data,
                                                      ui::Size screen, double scale, int runs) {
     Launches launches;
-    std::error_code ec;
-    auto self = std::filesystem::read_symlink("/proc/self/exe", ec);
-    if (ec) return launches;
-    auto dir = self.parent_path();
-    // Run from elsewhere (bench/render_bench), the simulator is found beside its own build.
-    if (!std::filesystem::exists(dir / "morvela-sim")) dir = dir.parent_path() / "sim";
+    auto dir = simulatorDir();
+    if (dir.empty()) return launches;
     TemporaryFolder appData;
+    std::error_code ec;
     std::filesystem::copy_file(data / "UserDefaults.json", appData.path / "UserDefaults.json", ec);
     std::string size = fmt::format("{}x{}", screen.width, screen.height);
     launches.app = {(dir / "morvela-sim").string(), "--headless", "--first-frame", "--backend", backendURL,
@@ -242,9 +247,9 @@ void SimBenchmark::sceneFigures(std::ostream& out, ui::Automation& automation, d
 }
 
 void SimBenchmark::walkFigures(std::ostream& out) {
-    std::error_code ec;
-    auto self = std::filesystem::read_symlink("/proc/self/exe", ec);
-    if (ec) return;
+    auto dir = simulatorDir();
+    if (dir.empty()) return;
+    auto self = dir / "morvela-sim";
     std::vector<double> virtualRuns;
     for (int i = 0; i < walkRepetitions; ++i) {
         auto seconds = WalkBenchmark::runOnce(self);

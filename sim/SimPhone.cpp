@@ -179,7 +179,7 @@ void SimPhone::shutdown() {
     if (!started_) return;
     started_ = false;
     // No answer may reach a screen that is going away.
-    services::HttpClient::shared().cancelAll();
+    if (auto* client = services::HttpClient::sharedIfMade()) client->cancelAll();
     base::UserDefaults::standard().synchronize();
     ui::Application::shared().reset();
     base::RunLoop::main().runPending();

@@ -25,6 +25,8 @@ namespace {
 // when libcurl could not be opened (every request then fails with the reason).
 const CurlLibrary* curl = nullptr;
 std::string curlError;
+// Set when shared() first makes its client.
+std::atomic<HttpClient*> sharedClient{nullptr};
 
 double settingSeconds(const char* key, double fallback) {
     base::Json info = base::Bundle::main().infoDictionary();
@@ -285,8 +287,11 @@ HttpOptions HttpOptions::jsonAnswer() {
 
 HttpClient& HttpClient::shared() {
     static HttpClient client;
+    [[maybe_unused]] static const bool noted = (sharedClient = &client, true);
     return client;
 }
+
+HttpClient* HttpClient::sharedIfMade() { return sharedClient; }
 
 HttpClient::HttpClient() : delivery_(std::make_shared<Delivery>()) {
     static std::once_flag opened;
@@ -294,6 +299,8 @@ HttpClient::HttpClient() : delivery_(std::make_shared<Delivery>()) {
 }
 
 HttpClient::~HttpClient() {
+    HttpClient* self = this;
+    sharedClient.compare_exchange_strong(self, nullptr);
     {
         std::lock_guard lock(mutex_);
         stopping_ = true;
@@ -527,7 +534,7 @@ namespace {
 
 [[maybe_unused]] const bool registeredReset =
     base::ResetRegistry::add("services::HttpClient", base::ResetRegistry::Layer::services, [] {
-        services::HttpClient::shared().cancelAll();
+        if (auto* client = services::HttpClient::sharedIfMade()) client->cancelAll();
     });
 
 }  // namespace

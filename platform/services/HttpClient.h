@@ -62,6 +62,9 @@ public:
     using Completion = std::function<void(const HttpResponse&)>;
 
     static HttpClient& shared();
+    // The shared client once something has asked for it, else nothing: making it opens libcurl,
+    // which a process that sends nothing need not do even to cancel.
+    static HttpClient* sharedIfMade();
 
     HttpClient();
     ~HttpClient();

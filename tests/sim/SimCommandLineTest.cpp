@@ -84,4 +84,12 @@ TEST_F(SimCommandLineTest, WindowModeRunsWithoutADisplayServer) {
     EXPECT_EQ(lines[lines.size() - 2].rfind("ok idle after", 0), 0u) << run.out;
 }
 
+// A run that sends nothing never opens the HTTP library, not even to cancel as it ends.
+TEST_F(SimCommandLineTest, AFirstFrameRunOpensNoHttpLibrary) {
+    auto run = SimProcess::run({"--first-frame", "--data-dir", data.path().string()}, "", 60, {"LD_DEBUG=files"});
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(run.out, "frame\n");
+    EXPECT_EQ(run.err.find("file=libcurl"), std::string::npos);
+}
+
 }  // namespace
