@@ -1,4 +1,4 @@
-// Picture bytes from the network (PNG, JPEG, SVG) through the image decoders and their limits.
+// Picture bytes from the network (PNG, JPEG; anything else is refused) through the image decoders and their limits.
 #include "platform/ui/Image.h"
 
 #include <vector>

@@ -1,5 +1,5 @@
 // The QR decoder on arbitrary pictures. The first byte picks the form of the rest: a picture
-// file (PNG, JPEG, SVG, through the image decoders) when even, else raw grey pixels behind a
+// file (PNG or JPEG, through the image decoders) when even, else raw grey pixels behind a
 // width byte, so the decoder sees any pattern of light and dark at all.
 #include "fuzz/FuzzInput.h"
 #include "platform/services/QrDecoder.h"
