@@ -55,6 +55,7 @@ MorvelaBackend* morvela_backend_create(const MorvelaBackendHost* host) {
         auto info = base::JsonText::parseObject(host->bundleInfo ? host->bundleInfo : "{}");
         if (!info) return nullptr;
         auto& bundle = base::Bundle::main();
+        bundle.clearOverrides();
         for (auto it = info->begin(); it != info->end(); ++it) bundle.setOverride(it.key(), it.value());
         BackendConfig config = BackendConfig::fromBundle();
         config.now = host->wallTime;
