@@ -1,4 +1,5 @@
 #pragma once
+#include <memory>
 #include <string>
 
 namespace base {
@@ -18,6 +19,26 @@ public:
     template <typename Function>
     void resolve(const char* name, Function& out) {
         out = reinterpret_cast<Function>(symbol(name));
+    }
+
+    // The function table `Table` of the library `Table::fileName`, opened once for the process
+    // (any thread): `fill(library, table)` resolves its members. nullptr with `error` when the
+    // file cannot be opened or lacks one of them.
+    template <typename Table, typename Fill>
+    static const Table* openOnce(std::string& error, Fill fill) {
+        struct Opened {
+            std::unique_ptr<Table> table;
+            std::string error;
+        };
+        static const Opened opened = [&] {
+            SharedLibrary library(Table::fileName);
+            auto table = std::make_unique<Table>();
+            fill(library, *table);
+            if (!library.ok()) return Opened{nullptr, library.error()};
+            return Opened{std::move(table), {}};
+        }();
+        if (!opened.table) error = opened.error;
+        return opened.table.get();
     }
 
 private:
