@@ -25,7 +25,6 @@
 #include "sim/apps/PhoneApps.h"
 
 #include <filesystem>
-#include <malloc.h>
 #include <system_error>
 
 using ui::CommandResult;
@@ -53,11 +52,6 @@ bool SimPhone::start() {
     // The phone's fonts come up with the phone: Pango reads the font configuration on a thread
     // of its own, which then overlaps the app's launch instead of holding up its first text.
     ui::TextEngine::shared();
-    // The allocator hands blocks over 128 KiB back to the system as they are freed, and trims
-    // the heap's top at 128 KiB: each new screen's pictures then fault in fresh pages, which was
-    // most of a first frame's time. Up to 32 MiB freed stays for the next screen instead.
-    mallopt(M_MMAP_THRESHOLD, 32 << 20);
-    mallopt(M_TRIM_THRESHOLD, 32 << 20);
     if (options_.virtualClock()) {
         // The clock jumps over the app's waits; an answer on its way is awaited in real time,
         // up to longer than any request may take.

@@ -7,6 +7,7 @@
 #include "platform/ui/Window.h"
 
 #include <algorithm>
+#include <malloc.h>
 #include <cctype>
 
 namespace ui {
@@ -32,6 +33,15 @@ void guarded(const char* what, F&& f) {
     }
 }
 }  // namespace
+
+Application::Application() {
+    // Once for the process that runs the app. The allocator hands blocks over 128 KiB back to
+    // the system as they are freed, and trims the heap's top at 128 KiB: each new screen's
+    // pictures then fault in fresh pages, which was most of a first frame's time. Up to 32 MiB
+    // freed stays for the next screen instead.
+    mallopt(M_MMAP_THRESHOLD, 32 << 20);
+    mallopt(M_TRIM_THRESHOLD, 32 << 20);
+}
 
 Application& Application::shared() {
     static Application* app = new Application();

@@ -76,7 +76,7 @@ public:
     void setKeyWindow(const std::shared_ptr<Window>& window) { keyWindow_ = window; }
 
 private:
-    Application() = default;
+    Application();
 
     std::shared_ptr<ApplicationDelegate> delegate_;
     ApplicationState state_ = ApplicationState::inactive;

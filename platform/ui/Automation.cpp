@@ -149,8 +149,6 @@ private:
     double saved_;
 };
 
-// Looks at once and then after each poll step of clock time until `look` answers true (true) or
-// `limit` has passed (false); `waited` is the clock time it took.
 // A finger down at `from`, `steps` moves to `to` over `seconds` of clock time (easing in and out,
 // or at an even pace), then up. Answers what it touched; nothing moves when nothing lay there.
 std::shared_ptr<View> stroke(const std::shared_ptr<Window>& win, Point from, Point to, double seconds, int steps,
@@ -168,6 +166,8 @@ std::shared_ptr<View> stroke(const std::shared_ptr<Window>& win, Point from, Poi
     return hit;
 }
 
+// Looks at once and then after each poll step of clock time until `look` answers true (true) or
+// `limit` has passed (false); `waited` is the clock time it took.
 bool pollUntil(double limit, const std::function<bool()>& look, double& waited) {
     auto& clock = base::Clock::shared();
     const double start = clock.now();
@@ -532,7 +532,8 @@ CommandResult Automation::swipe(SwipeDirection direction) {
         // A flick: a quick straight stroke through the wheel's middle, which keeps it turning.
         Point from{choice.visibleRect.midX(), choice.visibleRect.midY()};
         Point to{from.x, from.y + (direction == SwipeDirection::up ? -kFlickDistance : kFlickDistance)};
-        stroke(win, from, to, kFlickSeconds, kFlickSteps, false);
+        if (!stroke(win, from, to, kFlickSeconds, kFlickSteps, false))
+            return CommandResult::failure(std::string("nothing to swipe on the ") + wheel->className());
         settle();
         return CommandResult::success(std::string("swiped ") + directionName(direction) + " on " + wheel->className() +
                                       ", " + wheel->dateText());

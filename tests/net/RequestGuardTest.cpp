@@ -9,18 +9,23 @@ class RequestGuardTest : public AppFixture {
 protected:
     void SetUp() override { showRoot(ui::ViewController::create()); }
 
-    // What a guarded button does on a press.
+    // What a guarded button does on a press. Copies of the blocks are kept, so only the
+    // explicit release frees the pass, not the blocks being dropped after they ran.
     void press() {
         if (guard.busy()) return;
         auto pass = guard.enter();
-        Tool::POST(server().url("api/x"), nullptr, {}, [this, pass](const base::Json&) {
+        Tool::Success success = [this, pass](const base::Json&) {
             pass->release();
             ++answers;
-        }, RequestGuard::failure(pass));
+        };
+        Tool::Failure failure = RequestGuard::failure(pass);
+        kept.push_back({success, failure});
+        Tool::POST(server().url("api/x"), nullptr, {}, success, failure);
     }
 
     RequestGuard guard;
     int answers = 0;
+    std::vector<std::pair<Tool::Success, Tool::Failure>> kept;
 };
 
 TEST_F(RequestGuardTest, APressWhileTheRequestIsOutSendsNothing) {
