@@ -21,10 +21,16 @@ std::vector<std::string> SimProcess::lines() const {
 
 SimProcess SimProcess::run(const std::vector<std::string>& args, const std::string& input, double timeLimitSeconds,
                            const std::vector<std::string>& environment) {
+    return runProgram(executable(), args, input, timeLimitSeconds, environment);
+}
+
+SimProcess SimProcess::runProgram(const std::filesystem::path& program, const std::vector<std::string>& args,
+                                  const std::string& input, double timeLimitSeconds,
+                                  const std::vector<std::string>& environment) {
     SimProcess result;
     int inPipe[2], outPipe[2], errPipe[2];
     if (pipe(inPipe) != 0 || pipe(outPipe) != 0 || pipe(errPipe) != 0) return result;
-    const std::string exe = executable().string();
+    const std::string exe = program.string();
     pid_t pid = fork();
     if (pid == 0) {
         dup2(inPipe[0], 0);

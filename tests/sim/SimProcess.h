@@ -18,6 +18,10 @@ struct SimProcess {
     static std::filesystem::path executable();
     static SimProcess run(const std::vector<std::string>& args, const std::string& input = {},
                           double timeLimitSeconds = 120, const std::vector<std::string>& environment = {});
+    // Another of the sim's executables, run the same way.
+    static SimProcess runProgram(const std::filesystem::path& program, const std::vector<std::string>& args,
+                                 const std::string& input = {}, double timeLimitSeconds = 120,
+                                 const std::vector<std::string>& environment = {});
     // stdout's lines.
     std::vector<std::string> lines() const;
 };

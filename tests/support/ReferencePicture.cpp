@@ -2,6 +2,7 @@
 #include "tests/support/PhoneSizes.h"
 
 #include "platform/ui/Image.h"
+#include "platform/ui/ImageComparison.h"
 #include "platform/ui/Renderer.h"
 #include "platform/ui/Surface.h"
 
@@ -11,6 +12,7 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <optional>
 #include <sstream>
 
 namespace {
@@ -62,42 +64,27 @@ void logProduced(const std::string& name) {
     std::ofstream(std::getenv("MORVELA_SNAPSHOT_LOG"), std::ios::app) << name + "\n" << std::flush;
 }
 
-struct Comparison {
-    long differing = 0;
-    int worst = 0;
-    int worstX = 0, worstY = 0;
-    std::shared_ptr<ui::Image> picture;  // the reference faded, differences in red
-};
-
-Comparison compare(const ui::Image& actual, const ui::Image& reference) {
-    Comparison c;
+// The reference faded, the pixels beyond the tolerance in red.
+std::shared_ptr<ui::Image> differencePicture(const ui::Image& actual, const ui::Image& reference) {
     int w = actual.pixelWidth(), h = actual.pixelHeight();
-    c.picture = std::make_shared<ui::Image>(w, h, 1);
+    auto picture = std::make_shared<ui::Image>(w, h, 1);
     for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x) {
-            uint32_t a = actual.pixels()[y * w + x], r = reference.pixels()[y * w + x];
-            int d = ReferencePicture::channelDifference(a, r);
+            uint32_t r = reference.pixels()[y * w + x];
+            int d = ui::ImageComparison::channelDifference(actual.pixels()[y * w + x], r);
             uint32_t shown;
-            if (d > ReferencePicture::kChannelTolerance) {
-                ++c.differing;
+            if (d > ui::ImageComparison::kChannelTolerance) {
                 shown = 0xFF000000u | static_cast<uint32_t>(std::min(255, 128 + d)) << 16;
             } else {
                 int grey = 192 + (channel(r, 16) + channel(r, 8) + channel(r, 0)) / 12;
                 shown = 0xFF000000u | static_cast<uint32_t>(grey) * 0x010101u;
             }
-            c.picture->pixels()[y * w + x] = shown;
-            if (d > c.worst) c.worst = d, c.worstX = x, c.worstY = y;
+            picture->pixels()[y * w + x] = shown;
         }
-    return c;
+    return picture;
 }
 
 }  // namespace
-
-int ReferencePicture::channelDifference(uint32_t a, uint32_t b) {
-    int most = 0;
-    for (int shift = 0; shift < 32; shift += 8) most = std::max(most, std::abs(channel(a, shift) - channel(b, shift)));
-    return most;
-}
 
 std::string ReferencePicture::sized(const std::string& name, ui::Size size) {
     return name + "-" + phoneSizeName(size);
@@ -115,12 +102,9 @@ std::string ReferencePicture::sized(const std::string& name, ui::Size size) {
     auto actual = onePixelAPoint(screen);
     fs::path referencePath = kReferences / (name + ".png");
     auto reference = fs::exists(referencePath) ? ui::Image::fromFile(referencePath.string()) : nullptr;
-    bool sameSize = reference && reference->pixelWidth() == actual->pixelWidth() &&
-                    reference->pixelHeight() == actual->pixelHeight();
-    Comparison c;
-    if (sameSize) c = compare(*actual, *reference);
-    long allowed = static_cast<long>(actual->pixelWidth()) * actual->pixelHeight() / kPixelsPerDifference;
-    if (sameSize && c.differing <= allowed) return ::testing::AssertionSuccess();
+    std::optional<ui::ImageComparison> c;
+    if (reference) c.emplace(*actual, *reference);
+    if (c && c->matches()) return ::testing::AssertionSuccess();
 
     if (envSet("MORVELA_UPDATE_SNAPSHOTS")) {
         if (writeFile(referencePath, actual->pngData())) return ::testing::AssertionSuccess() << "updated " << referencePath;
@@ -132,14 +116,14 @@ std::string ReferencePicture::sized(const std::string& name, ui::Size size) {
     writeFile(actualPath, actual->pngData());
     if (!reference) {
         why << "no reference picture " << referencePath << " (the screen as drawn: " << actualPath << ")";
-    } else if (!sameSize) {
+    } else if (!c->sameSize()) {
         why << referencePath << " is " << reference->pixelWidth() << " x " << reference->pixelHeight()
             << " pixels, the screen " << actual->pixelWidth() << " x " << actual->pixelHeight() << " (as drawn: "
             << actualPath << ")";
     } else {
-        writeFile(diffPath, c.picture->pngData());
-        why << c.differing << " pixels differ from " << referencePath << " (" << allowed << " allowed; the largest, "
-            << c.worst << " of 255, at " << c.worstX << "," << c.worstY << "); as drawn: " << actualPath
+        writeFile(diffPath, differencePicture(*actual, *reference)->pngData());
+        why << c->differing() << " pixels differ from " << referencePath << " (" << c->allowed() << " allowed; the largest, "
+            << c->worst() << " of 255, at " << c->worstX() << "," << c->worstY() << "); as drawn: " << actualPath
             << ", difference: " << diffPath;
     }
     return ::testing::AssertionFailure() << name << ": " << why.str() << ";\n" << kRegenerate;

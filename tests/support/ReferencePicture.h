@@ -3,7 +3,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdint>
 #include <string>
 
 namespace ui {
@@ -14,9 +13,8 @@ class View;
 // A picture of the screen held against its committed reference, tests/snapshots/<name>.png.
 //
 // Pictures are kept at one pixel a point: the screen is drawn at scale 2 and each 2 x 2 block
-// averaged, which keeps the files small and evens out anti-aliasing. A pixel differs when one
-// of its channels is off by more than kChannelTolerance; a picture matches while no more than
-// one pixel in kPixelsPerDifference differs.
+// averaged, which keeps the files small and evens out anti-aliasing. They match as
+// ui::ImageComparison says (the tolerance the bundle's bitmaps are checked with too).
 //
 // A mismatch (or a missing reference) fails with the count and writes, under
 // <build>/snapshot-failures/, <name>.png (what the screen shows, at one pixel a point) and
@@ -28,15 +26,9 @@ class View;
 // gets each picture's name (the script removes references no test produced).
 class ReferencePicture {
 public:
-    static constexpr int kChannelTolerance = 40;
-    static constexpr long kPixelsPerDifference = 10000;
-
     // The whole screen as the automation's snapshot draws it.
     static ::testing::AssertionResult matches(ui::View& root, const std::string& name);
     static ::testing::AssertionResult matches(const ui::Image& screen, const std::string& name);
-
-    // The largest difference of one channel between two ARGB pixels.
-    static int channelDifference(uint32_t a, uint32_t b);
 
     // "<name>-<width>x<height>", the convention for one screen at one phone size.
     static std::string sized(const std::string& name, ui::Size size);

@@ -1,10 +1,10 @@
+#include "platform/ui/ImageComparison.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/Painter.h"
 #include "platform/ui/Layer.h"
 #include "platform/ui/Renderer.h"
 #include "platform/ui/Surface.h"
 #include "tests/support/CountingView.h"
-#include "tests/support/ReferencePicture.h"
 #include "tests/support/RenderFixture.h"
 
 #include <functional>
@@ -37,7 +37,7 @@ int differingPixels(const Surface& a, const Surface& b) {
     int n = 0;
     for (int y = 0; y < a.pixelHeight(); ++y)
         for (int x = 0; x < a.pixelWidth(); ++x)
-            if (ReferencePicture::channelDifference(a.pixelAt(x, y), b.pixelAt(x, y)) > 2) ++n;
+            if (ui::ImageComparison::channelDifference(a.pixelAt(x, y), b.pixelAt(x, y)) > 2) ++n;
     return n;
 }
 

@@ -6,7 +6,6 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -190,9 +189,6 @@ TEST_F(ImageTest, NamedIsCachedAndFollowsTheBundleFolder) {
     EXPECT_EQ(drawn->scale(), 2);
     EXPECT_EQ(drawn->size(), (ui::Size{14, 14}));
     base::Bundle::main().loadFrom(MORVELA_RESOURCES_DIR);
-    auto bundled = Image::named("Produce");
-    ASSERT_TRUE(bundled);
-    EXPECT_TRUE(std::equal(drawn->pixels(), drawn->pixels() + 28 * 28, bundled->pixels()));
     std::filesystem::remove_all(dir);
 }
 

@@ -1,12 +1,12 @@
 #include "platform/base/Clock.h"
 #include "platform/ui/ContentPicture.h"
+#include "platform/ui/ImageComparison.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/Layer.h"
 #include "platform/ui/Painter.h"
 #include "platform/ui/Renderer.h"
 #include "platform/ui/Surface.h"
 #include "tests/support/CountingView.h"
-#include "tests/support/ReferencePicture.h"
 #include "tests/support/RenderFixture.h"
 
 #include <functional>
@@ -126,7 +126,7 @@ TEST_F(LayerContentTest, ACubeTurnShowsTheIncomingFaceAsItRests) {
         for (int x = 204; x < 396; ++x) {
             uint32_t want = expected.pixelAt(x, y), got = middle->pixelAt(x, y);
             if ((want & 0xFF) < 0xC0) ++ink;
-            if (ReferencePicture::channelDifference(want, got) > 64) ++off;
+            if (ui::ImageComparison::channelDifference(want, got) > 64) ++off;
         }
     }
     ASSERT_GT(ink, 500);
