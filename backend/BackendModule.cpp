@@ -54,9 +54,7 @@ MorvelaBackend* morvela_backend_create(const MorvelaBackendHost* host) {
         joinHostLog();
         auto info = base::JsonText::parseObject(host->bundleInfo ? host->bundleInfo : "{}");
         if (!info) return nullptr;
-        auto& bundle = base::Bundle::main();
-        bundle.clearOverrides();
-        for (auto it = info->begin(); it != info->end(); ++it) bundle.setOverride(it.key(), it.value());
+        base::Bundle::main().setInfoDictionary(std::move(*info));
         BackendConfig config = BackendConfig::fromBundle();
         config.now = host->wallTime;
         return new MorvelaBackend(std::move(config));

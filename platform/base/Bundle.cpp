@@ -100,6 +100,14 @@ void Bundle::clearOverrides() {
     overrides_ = Json::object();
 }
 
+void Bundle::setInfoDictionary(Json info) {
+    std::lock_guard lock(mutex_);
+    if (!loaded_) dir_ = defaultResourceDir();
+    loaded_ = true;
+    info_ = std::move(info);
+    overrides_ = Json::object();
+}
+
 std::filesystem::path Bundle::resourcePath() const {
     std::lock_guard lock(mutex_);
     ensureLoaded();

@@ -28,6 +28,9 @@ public:
     std::string stringForKey(const std::string& key) const;  // "" when missing
     void setOverride(const std::string& key, const Json& value);
     void clearOverrides();
+    // The info dictionary becomes `info` exactly, overrides dropped, Info.json not read (a
+    // module's copy takes its host's settings this way); the resource folder stays.
+    void setInfoDictionary(Json info);
 
     std::filesystem::path resourcePath() const;
     // A resource file by name and extension ("icon_10_left", "svg"); empty path when missing.

@@ -60,6 +60,27 @@ TEST(EmbeddedBackendTest, ServesOnTheHostsClockBundleAndLog) {
     EXPECT_DOUBLE_EQ(st.real(0), PinnedWallClock::kNoon);
 }
 
+// Each start takes the host's settings as they are then: a key the host removed stays removed
+// (the module's own Info.json does not bring it back), a changed one is seen.
+TEST(EmbeddedBackendTest, EachStartSeesTheHostsSettingsExactly) {
+    TestDataFolder data;
+    const std::string dbPath = (data.path() / "demo-backend.sqlite").string();
+    const std::string storeId = base::Bundle::main().stringForKey("AppStoreIdentifier");
+    ASSERT_NE(storeId, "");
+    auto lookup = [&] {
+        EmbeddedBackend backend;
+        if (!backend.start(dbPath)) return "not started: " + backend.error();
+        auto res = httplib::Client(backend.baseURL()).Get("/cn/lookup?id=" + storeId);
+        return res ? res->body : std::string("no answer");
+    };
+    base::Bundle::main().setOverride("CFBundleShortVersionString", nullptr);
+    std::string answer = lookup();
+    EXPECT_NE(answer.find(R"("version":"")"), std::string::npos) << answer;
+    base::Bundle::main().setOverride("CFBundleShortVersionString", "2.0.1");
+    answer = lookup();
+    EXPECT_NE(answer.find(R"("version":"2.0.1")"), std::string::npos) << answer;
+}
+
 TEST(EmbeddedBackendTest, AModuleThatCannotBeUsedIsAnErrorNotACrash) {
     TestDataFolder data;
     const auto notALibrary = data.path() / "libmorvela-backend.so";
