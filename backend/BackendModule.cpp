@@ -45,6 +45,15 @@ std::string describe(std::exception_ptr thrown) {
     }
 }
 
+// Through the host's log, where its error finds the reason.
+MorvelaBackend* refuse(const char* why) noexcept {
+    try {
+        base::Log::write(std::string("[morvela-backend] no back end made: ") + why);
+    } catch (...) {
+    }
+    return nullptr;
+}
+
 }  // namespace
 
 MorvelaBackend* morvela_backend_create(const MorvelaBackendHost* host) {
@@ -53,13 +62,13 @@ MorvelaBackend* morvela_backend_create(const MorvelaBackendHost* host) {
         hostLog = host->log;
         joinHostLog();
         auto info = base::JsonText::parseObject(host->bundleInfo ? host->bundleInfo : "{}");
-        if (!info) return nullptr;
+        if (!info) return refuse("the settings are no JSON object");
         base::Bundle::main().setInfoDictionary(std::move(*info));
         BackendConfig config = BackendConfig::fromBundle();
         config.now = host->wallTime;
         return new MorvelaBackend(std::move(config));
     } catch (...) {
-        return nullptr;
+        return refuse(describe(std::current_exception()).c_str());
     }
 }
 

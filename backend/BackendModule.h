@@ -23,7 +23,8 @@ struct MorvelaBackendHost {
 
 typedef struct MorvelaBackend MorvelaBackend;
 
-// A back end not yet started; null when `host` lacks a callback or the settings are no object.
+// A back end not yet started; null when `host` lacks a callback, or (the reason logged) the
+// settings are no object or the back end cannot be made.
 MORVELA_BACKEND_EXPORT MorvelaBackend* morvela_backend_create(const MorvelaBackendHost* host);
 // Opens (or creates and seeds) the database and listens on 127.0.0.1:port (0: a free one).
 // 0 with morvela_backend_error() when the database or the port cannot be opened.

@@ -6,24 +6,28 @@
 #include "platform/base/Log.h"
 #include "platform/base/SharedLibrary.h"
 
-#include <algorithm>
 
 namespace {
 
 double hostWallTime() { return base::Clock::shared().wallTime(); }
 
-void hostLog(const char* line, size_t length) { base::Log::write(std::string(line, length)); }
+// What the module logs while making a back end on this thread: a refusal names its reason.
+thread_local std::string* createLog = nullptr;
+
+void hostLog(const char* line, size_t length) {
+    std::string text(line, length);
+    if (createLog) *createLog = text;
+    base::Log::write(std::move(text));
+}
 
 }  // namespace
 
 std::vector<std::filesystem::path> EmbeddedBackend::defaultModulePaths() {
-    std::vector<std::filesystem::path> paths;
-    if (auto dir = base::Bundle::executableDir(); !dir.empty()) paths.push_back(dir / fileName);
 #ifdef MORVELA_BACKEND_MODULE
-    const std::filesystem::path built = MORVELA_BACKEND_MODULE;
-    if (std::find(paths.begin(), paths.end(), built) == paths.end()) paths.push_back(built);
+    return base::SharedLibrary::modulePlaces(fileName, MORVELA_BACKEND_MODULE);
+#else
+    return base::SharedLibrary::modulePlaces(fileName, nullptr);
 #endif
-    return paths;
 }
 
 EmbeddedBackend::EmbeddedBackend(std::vector<std::filesystem::path> modulePaths) : modulePaths_(std::move(modulePaths)) {}
@@ -32,26 +36,21 @@ EmbeddedBackend::~EmbeddedBackend() { stop(); }
 
 bool EmbeddedBackend::open() {
     if (module_.create) return true;
-    std::string tried;
-    for (const auto& path : modulePaths_) {
-        base::SharedLibrary library(path.c_str());
-        if (!library.ok()) {
-            tried += (tried.empty() ? "" : "; ") + library.error();
-            continue;
-        }
-        Module found;
-#define MORVELA_BACKEND_RESOLVE(name) library.resolve("morvela_backend_" #name, found.name);
-        MORVELA_BACKEND_FUNCTIONS(MORVELA_BACKEND_RESOLVE)
+    std::string why;
+    auto found = base::SharedLibrary::openFirst<Module>(
+        modulePaths_,
+        [](base::SharedLibrary& library, Module& table) {
+#define MORVELA_BACKEND_RESOLVE(name) library.resolve("morvela_backend_" #name, table.name);
+            MORVELA_BACKEND_FUNCTIONS(MORVELA_BACKEND_RESOLVE)
 #undef MORVELA_BACKEND_RESOLVE
-        if (!library.ok()) {
-            error_ = "the back-end module is not usable: " + library.error();
-            return false;
-        }
-        module_ = found;
-        return true;
+        },
+        why);
+    if (!found) {
+        error_ = std::string("cannot open the back-end module ") + fileName + (why.empty() ? "" : ": " + why);
+        return false;
     }
-    error_ = std::string("cannot open the back-end module ") + fileName + (tried.empty() ? "" : ": " + tried);
-    return false;
+    module_ = *found;
+    return true;
 }
 
 bool EmbeddedBackend::start(const std::string& dbPath) {
@@ -61,9 +60,12 @@ bool EmbeddedBackend::start(const std::string& dbPath) {
     const std::string bundleInfo = 
         base::Bundle::main().infoDictionary().dump(-1, ' ', false, base::Json::error_handler_t::replace);
     const MorvelaBackendHost host{&hostWallTime, &hostLog, bundleInfo.c_str()};
+    std::string refusal;
+    createLog = &refusal;
     backend_ = module_.create(&host);
+    createLog = nullptr;
     if (!backend_) {
-        error_ = "the back-end module made no back end";
+        error_ = refusal.empty() ? "the back-end module made no back end" : refusal;
         return false;
     }
     if (!module_.start(backend_, dbPath.c_str(), 0)) {

@@ -1,6 +1,8 @@
 #pragma once
+#include <filesystem>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace base {
 
@@ -21,9 +23,29 @@ public:
         out = reinterpret_cast<Function>(symbol(name));
     }
 
-    // The function table `Table` of the library `Table::fileName`, opened once for the process
-    // (any thread): `fill(library, table)` resolves its members. nullptr with `error` when the
-    // file cannot be opened or lacks one of them.
+    // Where one of our own modules is looked for, in order: beside the executable, then
+    // `built` (where the build wrote it, for programs in folders of their own; may be null).
+    static std::vector<std::filesystem::path> modulePlaces(const char* fileName, const char* built);
+
+    // The function table `Table` from the first of `places` that opens and has every function
+    // `fill(library, table)` resolves: one that opens but lacks a function (a stale module)
+    // does not hide the next. nullptr with `error` naming each place's failure.
+    template <typename Table, typename Fill>
+    static std::unique_ptr<Table> openFirst(const std::vector<std::filesystem::path>& places, Fill fill,
+                                            std::string& error) {
+        error.clear();
+        for (const auto& place : places) {
+            SharedLibrary library(place.c_str());
+            auto table = std::make_unique<Table>();
+            fill(library, *table);
+            if (library.ok()) return table;
+            error += (error.empty() ? "" : "; ") + library.error();
+        }
+        return nullptr;
+    }
+
+    // The function table `Table` of the library `Table::fileName` (found as the loader finds
+    // it), opened once for the process (any thread). nullptr with `error` when it cannot be.
     template <typename Table, typename Fill>
     static const Table* openOnce(std::string& error, Fill fill) {
         struct Opened {
@@ -31,11 +53,9 @@ public:
             std::string error;
         };
         static const Opened opened = [&] {
-            SharedLibrary library(Table::fileName);
-            auto table = std::make_unique<Table>();
-            fill(library, *table);
-            if (!library.ok()) return Opened{nullptr, library.error()};
-            return Opened{std::move(table), {}};
+            Opened result;
+            result.table = openFirst<Table>({Table::fileName}, fill, result.error);
+            return result;
         }();
         if (!opened.table) error = opened.error;
         return opened.table.get();

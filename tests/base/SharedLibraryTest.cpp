@@ -1,5 +1,7 @@
 #include "platform/base/SharedLibrary.h"
 
+#include "platform/base/Bundle.h"
+
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -28,6 +30,16 @@ TEST(SharedLibraryTest, AMissingFileIsAnErrorAndResolvesNothing) {
     decltype(&std::strlen) length = &std::strlen;
     none.resolve("strlen", length);
     EXPECT_EQ(length, nullptr);
+}
+
+// Beside the executable first, then where the build wrote it, each place once.
+TEST(SharedLibraryTest, ModulePlacesPutTheExecutablesFolderFirst) {
+    const auto beside = base::Bundle::executableDir() / "libmorvela-x.so";
+    using Places = std::vector<std::filesystem::path>;
+    EXPECT_EQ(base::SharedLibrary::modulePlaces("libmorvela-x.so", nullptr), Places{beside});
+    EXPECT_EQ(base::SharedLibrary::modulePlaces("libmorvela-x.so", "/b/libmorvela-x.so"),
+              (Places{beside, "/b/libmorvela-x.so"}));
+    EXPECT_EQ(base::SharedLibrary::modulePlaces("libmorvela-x.so", beside.c_str()), Places{beside});
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include "backend/SqlStatement.h"
 #include "platform/base/Bundle.h"
 #include "platform/base/Log.h"
+#include "platform/base/SharedLibrary.h"
 #include "tests/sim/SimProcess.h"
 #include "tests/support/PinnedWallClock.h"
 #include "tests/support/TestDataFolder.h"
@@ -15,6 +16,12 @@
 #include <fstream>
 
 namespace {
+
+struct Module {
+    decltype(&::morvela_backend_create) create = nullptr;
+};
+
+void fillModule(base::SharedLibrary& library, Module& table) { library.resolve("morvela_backend_create", table.create); }
 
 std::string commandOutput(const std::string& command) {
     std::string out;
@@ -93,7 +100,7 @@ TEST(EmbeddedBackendTest, AModuleThatCannotBeUsedIsAnErrorNotACrash) {
         {"missing", {data.path() / "gone" / "libmorvela-backend.so"},
          "cannot open the back-end module libmorvela-backend.so: " + (data.path() / "gone").string()},
         {"not a library", {notALibrary}, "cannot open the back-end module libmorvela-backend.so: " + notALibrary.string()},
-        {"another library", {"libm.so.6"}, "the back-end module is not usable: libm.so.6 lacks morvela_backend_create"},
+        {"another library", {"libm.so.6"}, "cannot open the back-end module libmorvela-backend.so: libm.so.6 lacks morvela_backend_create"},
         {"none", {}, "cannot open the back-end module libmorvela-backend.so"},
     };
     for (const auto& c : cases) {
@@ -104,6 +111,30 @@ TEST(EmbeddedBackendTest, AModuleThatCannotBeUsedIsAnErrorNotACrash) {
         EXPECT_EQ(backend.error().rfind(c.error, 0), 0u) << backend.error();
     }
     EXPECT_FALSE(std::filesystem::exists(data.path() / "demo-backend.sqlite"));
+}
+
+// A stale file where the module is looked for first (one lacking an entry point) does not hide
+// the module further on.
+TEST(EmbeddedBackendTest, AFileLackingAnEntryPointGivesWayToTheNextPlace) {
+    TestDataFolder data;
+    auto places = EmbeddedBackend::defaultModulePaths();
+    places.insert(places.begin(), "libm.so.6");
+    EmbeddedBackend backend(places);
+    EXPECT_TRUE(backend.start((data.path() / "demo-backend.sqlite").string())) << backend.error();
+}
+
+// A back end the module cannot make says why through the host's log.
+TEST(EmbeddedBackendTest, TheModuleLogsWhyItMadeNoBackEnd) {
+    std::string error;
+    auto module = base::SharedLibrary::openFirst<Module>(EmbeddedBackend::defaultModulePaths(), fillModule, error);
+    ASSERT_TRUE(module) << error;
+    static std::vector<std::string> lines;
+    lines.clear();
+    auto collect = [](const char* line, size_t length) { lines.emplace_back(line, length); };
+    const MorvelaBackendHost host{[] { return 0.0; }, collect, "[1]"};
+    EXPECT_EQ(module->create(&host), nullptr);
+    ASSERT_FALSE(lines.empty());
+    EXPECT_EQ(lines.back(), "[morvela-backend] no back end made: the settings are no JSON object");
 }
 
 // The simulator maps none of the server's libraries until it starts a back end of its own.
