@@ -3,9 +3,12 @@
 // width byte, so the decoder sees any pattern of light and dark at all.
 #include "fuzz/FuzzInput.h"
 #include "platform/services/QrDecoder.h"
+#include "platform/services/QrLibrary.h"
 #include "platform/ui/Image.h"
 
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 #include <vector>
 
 namespace {
@@ -25,6 +28,15 @@ std::shared_ptr<ui::Image> greyPicture(const uint8_t* data, size_t size) {
 }
 
 }  // namespace
+
+// Without the reader every input decodes to nothing and the run would pass having tested nothing.
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    if (!services::QrLibrary::load()) {
+        std::fprintf(stderr, "qr_decode: the QR reader module %s cannot be opened\n", services::QrLibrary::fileName);
+        std::abort();
+    }
+    return 0;
+}
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size == 0) return 0;
