@@ -6,7 +6,6 @@
 #include "platform/base/Log.h"
 #include "platform/base/SharedLibrary.h"
 
-
 namespace {
 
 double hostWallTime() { return base::Clock::shared().wallTime(); }
