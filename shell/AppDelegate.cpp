@@ -38,6 +38,11 @@ std::string bundleString(const char* key) { return base::Bundle::main().stringFo
 
 std::string appVersion() { return bundleString("CFBundleShortVersionString"); }
 
+double storeLookupLimit() {
+    auto limit = base::Bundle::main().infoDictionary().value("StoreLookupTimeout", base::Json());
+    return limit.is_number() && limit.get<double>() > 0 ? limit.get<double>() : AppDelegate::kStoreLookupTimeout;
+}
+
 void clearBadges() {
     ui::Application::shared().setApplicationIconBadgeNumber(0);
     services::PushClient::shared().setBadge(0);
@@ -130,13 +135,18 @@ void AppDelegate::chackVase() {
     // the answer is handled when it arrives, within the limit. The request (and the HTTP stack
     // it is the first to wake) goes out on the loop's next turn, after the window has shown.
     services::HttpOptions options;
-    options.timeout = kStoreLookupTimeout;
+    options.timeout = storeLookupLimit();
     options.maxBodyBytes = services::HttpOptions::jsonAnswerBytes;
     base::DispatchQueue::main().async([weakSelf, url, localVersion, options] {
         if (!weakSelf.lock()) return;
         services::HttpClient::shared().get(
             url,
             [weakSelf, localVersion](const services::HttpResponse& response) {
+                // Our own limit ran out, not the network: a slow store is no reason to say offline.
+                if (response.error.kind == services::HttpErrorKind::TimedOut) {
+                    base::Log::format("store lookup: no answer within the time limit (%@)", response.error.text);
+                    return;
+                }
                 bool noData = !response.ok() && response.error.kind != services::HttpErrorKind::BadStatus;
                 // A refusal (5xx) carries no version, whatever its body says.
                 std::string body = response.ok() ? response.body : std::string();

@@ -33,7 +33,8 @@ public:
     static constexpr const char* kOrderTitle = "预订购管理";
     // The store version that never asks for an update.
     static constexpr const char* kIgnoredStoreVersion = "1.1.5";
-    // Time limit of the store lookup, which has none of its own on the phone.
+    // Time limit of the store lookup, which has none of its own on the phone: the bundle's
+    // "StoreLookupTimeout", else this.
     static constexpr double kStoreLookupTimeout = 10;
 
     AppDelegate() = default;

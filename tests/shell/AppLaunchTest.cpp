@@ -3,6 +3,7 @@
 #include "shell/GuidePageViewController.h"
 #include "app/WebViewController.h"
 #include "platform/base/Bundle.h"
+#include "platform/base/Clock.h"
 #include "platform/base/UserDefaults.h"
 #include "platform/services/HttpClient.h"
 #include "platform/services/ImageLoader.h"
@@ -15,6 +16,7 @@
 #include "platform/ui/Application.h"
 #include "platform/ui/KeyboardManager.h"
 #include "platform/ui/NavigationController.h"
+#include "platform/ui/ProgressOverlay.h"
 #include "platform/ui/ScrollView.h"
 #include "platform/ui/Window.h"
 #include "tests/support/AppFixture.h"
@@ -244,6 +246,37 @@ TEST_F(AppLaunchTest, OfflineLaunchShowsTheErrorOverTheScreenAsUsual) {
     EXPECT_TRUE(delegate->window()->isVisible());
     EXPECT_TRUE(std::dynamic_pointer_cast<GuidePageViewController>(root(*delegate)));
     EXPECT_EQ(updateAlert(), nullptr);
+}
+
+// The lookup's time limit is the app's own: a store slower than it says nothing about the
+// network, while a connection that cannot be made does.
+TEST_F(AppLaunchTest, OnlyAFailingNetworkSaysOffline) {
+    struct Case {
+        const char* name;
+        const char* storeAddress;  // null: the stub server, answering after the limit
+        bool offline;
+    } cases[] = {
+        {"slower than the limit", nullptr, false},
+        {"nothing listening", "http://127.0.0.1:1", true},
+    };
+    for (auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        log().clear();
+        base::Bundle::main().setOverride("StoreLookupTimeout", 0.3);
+        server().on("GET", "/cn/lookup", StubServer::Reply::json(storeAnswer("9.9.9")).after(2));
+        if (c.storeAddress) base::Bundle::main().setOverride("StoreLookupBaseURL", c.storeAddress);
+        auto delegate = std::make_shared<AppDelegate>();
+        base::UserDefaults::standard().setString("oldversion", kVersion);
+        double launched = base::Clock::shared().now();
+        ASSERT_TRUE(launch(delegate));
+        ASSERT_TRUE(Succeeded(idle()));
+        auto shown = ui::ProgressOverlay::messagesShownSince(launched);
+        EXPECT_EQ(shown, c.offline ? std::vector<std::string>{"没网还想调戏我"} : std::vector<std::string>{});
+        EXPECT_EQ(log().contains("store lookup: no answer within the time limit"), !c.offline);
+        EXPECT_EQ(updateAlert(), nullptr);
+        EXPECT_TRUE(showsLogin(*delegate));
+        ui::Application::shared().reset();
+    }
 }
 
 TEST_F(AppLaunchTest, ServerErrorStatusIsAnAnswerWithoutAVersion) {
