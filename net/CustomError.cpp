@@ -23,6 +23,11 @@ bool listed(const std::array<std::string_view, N>& list, const std::string& mess
 
 }  // namespace
 
+bool CustomError::isFailure(const base::Json& answer) {
+    auto status = LoginCustomModel::fromJson(answer);
+    return status && status->L_retvalue == -1;
+}
+
 bool CustomError::isNoDataMessage(const std::string& message) { return listed(kNoData, message); }
 
 bool CustomError::isLoginExpiredMessage(const std::string& message) { return listed(kLoginExpired, message); }
@@ -32,8 +37,7 @@ void CustomError::NSDictionary(const base::Json& answer, const std::shared_ptr<u
     auto report = [&](bool error, bool expired) {
         if (completionBlock) completionBlock(error, expired);
     };
-    auto status = LoginCustomModel::fromJson(answer);
-    if (!status || status->L_retvalue != -1) {
+    if (!isFailure(answer)) {
         report(false, false);
         return;
     }

@@ -26,6 +26,10 @@ public:
     // The same check for callers that branch on the two flags right after it.
     static Outcome check(const base::Json& answer, const std::shared_ptr<ui::View>& view);
 
+    // Whether the answer reports a failed call: "retvalue" read as the check reads it (-1 as
+    // a number or as text). For the screens that handle a failed call themselves.
+    static bool isFailure(const base::Json& answer);
+
     static bool isNoDataMessage(const std::string& message);
     static bool isLoginExpiredMessage(const std::string& message);
 };

@@ -9,6 +9,7 @@
 #include "app/MemoryWarning.h"
 #include "app/PayPwdView.h"
 #include "app/StandardNavigationBar.h"
+#include "net/CustomError.h"
 #include "net/ErrorModel.h"
 #include "net/SecureHelper.h"
 #include "net/StandardFailure.h"
@@ -274,7 +275,7 @@ void TiXianTypeViewController::passwordChecked(const base::Json& answer) {
 }
 
 void TiXianTypeViewController::withdrawalAnswered(const base::Json& answer) {
-    if (answer.contains("retvalue") && answer["retvalue"] == -1) {
+    if (CustomError::isFailure(answer)) {
         auto error = ErrorModel::fromJson(answer);
         return offerPasswordReset(error ? error->L_msg.value_or("") : std::string(), "设置");
     }

@@ -7,6 +7,7 @@
 #include "app/MemoryWarning.h"
 #include "app/StandardNavigationBar.h"
 #include "app/Theme.h"
+#include "net/CustomError.h"
 #include "net/ErrorModel.h"
 #include "net/Overlay.h"
 #include "net/Tool.h"
@@ -113,7 +114,7 @@ void chongZhiViewController::chongZhiBtn() {
 // --- answers
 
 void chongZhiViewController::orderAnswered(const base::Json& answer, const RequestGuard::PassPtr& pass) {
-    if (answer.is_object() && answer.contains("retvalue") && answer["retvalue"] == -1) {
+    if (CustomError::isFailure(answer)) {
         pass->release();
         auto error = ErrorModel::fromJson(answer);
         showError(error ? error->L_msg.value_or("") : std::string());

@@ -235,6 +235,38 @@ TEST_F(RechargeTest, ARefusedOrderShowsOnlyItsMessage) {
     EXPECT_FALSE(server().lastRequest("/Charges/Charges"));
 }
 
+// "retvalue" is read as the reply check reads it: a text "-1" refuses like the number.
+TEST_F(RechargeTest, TheOrderAnswersRetvalueDecidesWhetherThePaymentStarts) {
+    struct Case {
+        const char* what;
+        base::Json retvalue;  // null: the answer has none
+        bool refused;
+    } cases[] = {
+        {"-1", -1, true}, {"text -1", "-1", true}, {"0", 0, false}, {"text 0", "0", false}, {"none", nullptr, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        base::Json answer{{"msg", c.refused ? base::Json("余额不足") : base::Json{{"order_no", "CZ1"}, {"amount", 100}}}};
+        if (!c.retvalue.is_null()) answer["retvalue"] = c.retvalue;
+        server().on("POST", "/api/KXShopOrderinfo", StubServer::Reply::json(answer));
+        open();
+        press("100");
+        if (c.refused) {
+            ASSERT_TRUE(Succeeded(expect("余额不足")));
+            EXPECT_EQ(messagesOn(*window()), std::vector<std::string>{"余额不足"});
+            idle();
+            EXPECT_FALSE(isVisible("选择支付方式"));
+            EXPECT_FALSE(services::PaymentClient::shared().isWaiting());
+            wait(1);  // the message goes
+        } else {
+            EXPECT_TRUE(messagesOn(*window()).empty());
+            ASSERT_TRUE(Succeeded(expect("选择支付方式")));
+            ASSERT_TRUE(Succeeded(tap("取消")));
+        }
+        EXPECT_FALSE(log().contains("result=invalid"));
+    }
+}
+
 TEST_F(RechargeTest, AChargeTheBackEndRefusesFails) {
     server().on("POST", "/Charges/Charges",
                 StubServer::Reply::json({{"error", {{"message", "no such order"}}}}, 400));

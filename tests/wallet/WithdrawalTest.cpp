@@ -262,6 +262,47 @@ TEST_F(WithdrawalTest, ARefusedWithdrawalOffersToSetThePayPassword) {
     EXPECT_EQ(reset->titleLabText(), "设置提现密码");
 }
 
+// "retvalue" is read as the reply check reads it: a text "-1" refuses like the number.
+TEST_F(WithdrawalTest, TheAnswersRetvalueDecidesWhetherTheMoneyMoved) {
+    struct Case {
+        const char* what;
+        base::Json retvalue;  // null: the answer has none
+        bool refused;
+    } cases[] = {
+        {"-1", -1, true}, {"text -1", "-1", true}, {"0", 0, false}, {"text 0", "0", false}, {"none", nullptr, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        base::Json answer{{"msg", "余额不足"}};
+        if (!c.retvalue.is_null()) answer["retvalue"] = c.retvalue;
+        server().on("POST", kBankPath, StubServer::Reply::json(answer));
+        openForm("银联");
+        enter({"王五", "6222020200112233", "50", "工商银行"});
+        ASSERT_TRUE(Succeeded(tap("提现")));
+        idle();
+        server().clearRequests();
+        enterPassword("654321");
+        auto shown = alerts();
+        ASSERT_EQ(shown.size(), 1u);
+        if (c.refused) {
+            EXPECT_EQ(shown[0]->style(), ui::StyledAlertStyle::error);
+            EXPECT_EQ(shown[0]->title(), "错误提示");
+            EXPECT_EQ(shown[0]->detail(), "余额不足");
+            EXPECT_TRUE(isVisible("设置"));
+            // Nothing moved: the wallet has no reason to ask again.
+            EXPECT_FALSE(server().lastRequest("/api/ShopBalance"));
+            ASSERT_TRUE(Succeeded(tap("取消")));
+            EXPECT_EQ(topScreen(), form);
+        } else {
+            EXPECT_EQ(shown[0]->style(), ui::StyledAlertStyle::success);
+            EXPECT_EQ(shown[0]->title(), "温馨提示");
+            EXPECT_EQ(shown[0]->detail(), "提现成功");
+            EXPECT_TRUE(server().lastRequest("/api/ShopBalance"));
+            ASSERT_TRUE(Succeeded(tap("确定")));
+        }
+    }
+}
+
 TEST_F(WithdrawalTest, ADoneWithdrawalReturnsToTheWalletsWithdrawalRecords) {
     openForm("银联");
     enter({"王五", "6222020200112233", "50", "工商银行"});
