@@ -26,6 +26,11 @@ std::string textAt(const std::vector<std::string>& table, int index) {
     return index >= 0 && index < static_cast<int>(table.size()) ? table[static_cast<size_t>(index)] : std::string();
 }
 
+// Checked before the 1 is taken off: the back end's number may be INT_MIN.
+std::string textNumbered(const std::vector<std::string>& table, int number) {
+    return number >= 1 ? textAt(table, number - 1) : std::string();
+}
+
 }  // namespace
 
 std::shared_ptr<WalletTableViewCell> WalletTableViewCell::create() { return make<WalletTableViewCell>(); }
@@ -53,12 +58,12 @@ PagedList<std::shared_ptr<WalletModel>>::Hooks WalletTableViewCell::listHooks() 
 
 std::string WalletTableViewCell::kindText(int kind) {
     static const std::vector<std::string> kinds{"平台服务费", "维系酬金", "提现", "充值"};
-    return textAt(kinds, kind - 1);
+    return textNumbered(kinds, kind);
 }
 
 std::string WalletTableViewCell::withdrawalStateText(int swstate) {
     static const std::vector<std::string> states{"等待管理员审核", "审核通过等待打款", "审核失败", "完成"};
-    return textAt(states, swstate - 1);
+    return textNumbered(states, swstate);
 }
 
 std::string WalletTableViewCell::rechargeStateText(int srstate) {
