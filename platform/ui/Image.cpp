@@ -2,6 +2,7 @@
 
 #include "platform/base/Bundle.h"
 #include "platform/base/Log.h"
+#include "platform/ui/JpegDecoder.h"
 #include "platform/ui/RsvgLibrary.h"
 #include "platform/ui/Screen.h"
 
@@ -32,10 +33,8 @@ bool saneSize(long long w, long long h) { return w > 0 && h > 0 && w <= maxSide 
 
 #if __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
 constexpr TJPF nativeOpaque = TJPF_BGRX;
-constexpr TJPF nativeAlpha = TJPF_BGRA;
 #else
 constexpr TJPF nativeOpaque = TJPF_XRGB;
-constexpr TJPF nativeAlpha = TJPF_ARGB;
 #endif
 
 bool hasPrefix(const std::vector<uint8_t>& d, std::initializer_list<uint8_t> p) {
@@ -194,35 +193,17 @@ std::shared_ptr<Image> decodePNG(const std::vector<uint8_t>& data, double scale,
 }
 
 std::shared_ptr<Image> decodeJPEG(const std::vector<uint8_t>& data, double scale, std::span<const ImagePlace> places) {
-    tjhandle tj = tjInitDecompress();
-    if (!tj) return nullptr;
-    std::shared_ptr<Image> image;
-    int w = 0, h = 0, subsamp = 0, colorspace = 0;
-    auto* bytes = const_cast<unsigned char*>(data.data());
-    auto size = static_cast<unsigned long>(data.size());
-    if (tjDecompressHeader3(tj, bytes, size, &w, &h, &subsamp, &colorspace) == 0 && saneSize(w, h)) {
-        Pixels need = neededFor(w, h, places);
-        // The smallest of the decoder's scales that still has what the place needs.
-        int count = 0;
-        tjscalingfactor* factors = tjGetScalingFactors(&count);
-        int sw = w, sh = h;
-        for (int i = 0; factors && i < count; ++i) {
-            int fw = TJSCALED(w, factors[i]), fh = TJSCALED(h, factors[i]);
-            if (fw >= need.width && fh >= need.height && 1LL * fw * fh < 1LL * sw * sh) sw = fw, sh = fh;
-        }
-        if (1LL * sw * sh <= Image::decodeBudget) {
-            auto turn = turnFor(1LL * sw * sh);
-            image = std::make_shared<Image>(sw, sh, scale * sw / w);
-            // A truncated or corrupt stream is refused rather than shown half grey.
-            if (tjDecompress2(tj, bytes, size, reinterpret_cast<unsigned char*>(image->pixels()), sw, sw * 4, sh,
-                              nativeAlpha, TJFLAG_STOPONWARNING) != 0)
-                image.reset();
-            else
-                image = shrunk(std::move(image), need);
-        }
-    }
-    tjDestroy(tj);
-    return image;
+    JpegDecoder jpeg(data);
+    if (!jpeg.readable() || !saneSize(jpeg.header().width(), jpeg.header().height())) return nullptr;
+    // The places are matched against the picture as it is seen, turned upright.
+    Pixels upright = neededFor(jpeg.header().uprightWidth(), jpeg.header().uprightHeight(), places);
+    JpegDecoder::Pixels need = jpeg.stored({upright.width, upright.height});
+    JpegDecoder::Pixels scaled = jpeg.scaledFor(need);
+    if (scaled.width * scaled.height > Image::decodeBudget) return nullptr;
+    auto turn = turnFor(scaled.width * scaled.height);
+    auto image = jpeg.decode(scaled, scale);
+    if (!image) return nullptr;
+    return jpeg.upright(shrunk(std::move(image), {need.width, need.height}));
 }
 
 // Without librsvg on the machine an SVG does not decode, as a file it cannot read.

@@ -1,0 +1,201 @@
+#include "platform/ui/Image.h"
+
+#include "platform/ui/Screen.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+using ui::Image;
+
+namespace {
+
+uint8_t red(uint32_t p) { return (p >> 16) & 0xFF; }
+uint8_t green(uint32_t p) { return (p >> 8) & 0xFF; }
+uint8_t blue(uint32_t p) { return p & 0xFF; }
+
+// 48 x 32 upright: six 16-pixel squares of different colours, three across and two down, so
+// that every turn and mirror of it differs.
+constexpr int uprightWidth = 48, uprightHeight = 32, square = 16;
+constexpr uint32_t squares[2][3] = {{0xFFFF0000, 0xFF00FF00, 0xFF0000FF}, {0xFFFFFFFF, 0xFF000000, 0xFFFFFF00}};
+
+uint32_t uprightPixel(int x, int y) { return squares[y / square][x / square]; }
+
+// Where a stored pixel is seen once the picture is shown upright, for each Exif orientation:
+// the stored top row is seen at the top (1, 2), bottom (3, 4), left (5, 8) or right (6, 7).
+struct Seen {
+    int x, y;
+};
+Seen seenAt(int orientation, int x, int y, int w, int h) {
+    switch (orientation) {
+    case 2: return {w - 1 - x, y};
+    case 3: return {w - 1 - x, h - 1 - y};
+    case 4: return {x, h - 1 - y};
+    case 5: return {y, x};
+    case 6: return {h - 1 - y, x};
+    case 7: return {h - 1 - y, w - 1 - x};
+    case 8: return {y, w - 1 - x};
+    default: return {x, y};
+    }
+}
+
+// The upright picture stored as a camera would for `orientation`, as a JPEG without any tag.
+std::vector<uint8_t> storedJpeg(int orientation) {
+    bool sideways = orientation >= 5;
+    int w = sideways ? uprightHeight : uprightWidth, h = sideways ? uprightWidth : uprightHeight;
+    Image stored(w, h, 1);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            Seen seen = seenAt(orientation, x, y, w, h);
+            stored.pixels()[y * w + x] = uprightPixel(seen.x, seen.y);
+        }
+    return stored.jpegData(0.95);
+}
+
+void put16(std::vector<uint8_t>& out, unsigned v, bool little) {
+    if (little) out.insert(out.end(), {uint8_t(v), uint8_t(v >> 8)});
+    else out.insert(out.end(), {uint8_t(v >> 8), uint8_t(v)});
+}
+void put32(std::vector<uint8_t>& out, uint32_t v, bool little) {
+    put16(out, little ? v & 0xFFFF : v >> 16, little);
+    put16(out, little ? v >> 16 : v & 0xFFFF, little);
+}
+
+struct Entry {
+    unsigned tag, type;
+    uint32_t count, value;
+};
+
+// An Exif TIFF block: the byte order's mark, IFD0 at `ifdOffset` claiming `entryCount`
+// entries, then the entries given.
+std::vector<uint8_t> tiff(bool little, std::vector<Entry> entries, uint32_t ifdOffset = 8, int entryCount = -1) {
+    std::vector<uint8_t> out = little ? std::vector<uint8_t>{'I', 'I'} : std::vector<uint8_t>{'M', 'M'};
+    put16(out, 42, little);
+    put32(out, ifdOffset, little);
+    put16(out, entryCount < 0 ? static_cast<unsigned>(entries.size()) : static_cast<unsigned>(entryCount), little);
+    for (const Entry& e : entries) {
+        put16(out, e.tag, little);
+        put16(out, e.type, little);
+        put32(out, e.count, little);
+        if (e.type == 3) {  // a SHORT sits at the start of the value field
+            put16(out, e.value, little);
+            put16(out, 0, little);
+        } else {
+            put32(out, e.value, little);
+        }
+    }
+    put32(out, 0, little);  // no next IFD
+    return out;
+}
+
+std::vector<uint8_t> orientationTiff(int orientation, bool little) {
+    return tiff(little, {{0x010F, 2, 1, 0}, {0x0112, 3, 1, static_cast<uint32_t>(orientation)}});
+}
+
+// The JPEG with an APP1 segment of `payload` (after "Exif\0\0" when `exif`) right after its SOI.
+std::vector<uint8_t> withApp1(std::vector<uint8_t> jpeg, const std::vector<uint8_t>& payload, bool exif = true,
+                              int claimedLength = -1) {
+    std::vector<uint8_t> segment{0xFF, 0xE1};
+    std::vector<uint8_t> body;
+    if (exif) body = {'E', 'x', 'i', 'f', 0, 0};
+    body.insert(body.end(), payload.begin(), payload.end());
+    unsigned length = claimedLength < 0 ? static_cast<unsigned>(body.size() + 2) : static_cast<unsigned>(claimedLength);
+    put16(segment, length, false);
+    segment.insert(segment.end(), body.begin(), body.end());
+    jpeg.insert(jpeg.begin() + 2, segment.begin(), segment.end());
+    return jpeg;
+}
+
+// Whether each square of the decoded picture has its upright colour (the centre of each).
+void expectUpright(const Image& image) {
+    ASSERT_EQ(image.pixelWidth() * uprightHeight, image.pixelHeight() * uprightWidth) << "not the upright shape";
+    const int w = image.pixelWidth(), scaleDown = uprightWidth / w;
+    for (int row = 0; row < 2; ++row)
+        for (int column = 0; column < 3; ++column) {
+            int x = (column * square + square / 2) / scaleDown, y = (row * square + square / 2) / scaleDown;
+            uint32_t got = image.pixels()[y * w + x], want = squares[row][column];
+            EXPECT_NEAR(red(got), red(want), 24) << "square " << row << "," << column;
+            EXPECT_NEAR(green(got), green(want), 24) << "square " << row << "," << column;
+            EXPECT_NEAR(blue(got), blue(want), 24) << "square " << row << "," << column;
+        }
+}
+
+}  // namespace
+
+// The same upright picture stored in each of the eight orientations, tagged in either byte
+// order, decodes to the same upright pixels, whole and for a smaller place.
+TEST(JpegDecoderTest, EachExifOrientationDecodesUpright) {
+    ui::Screen::main().reset();
+    for (int orientation = 1; orientation <= 8; ++orientation)
+        for (bool little : {true, false}) {
+            SCOPED_TRACE("orientation " + std::to_string(orientation) + (little ? ", Intel order" : ", Motorola order"));
+            auto bytes = withApp1(storedJpeg(orientation), orientationTiff(orientation, little));
+            auto whole = Image::fromData(bytes);
+            ASSERT_TRUE(whole);
+            EXPECT_EQ(whole->pixelWidth(), uprightWidth);
+            EXPECT_EQ(whole->pixelHeight(), uprightHeight);
+            EXPECT_EQ(whole->size(), (ui::Size{uprightWidth, uprightHeight}));
+            expectUpright(*whole);
+            // A place half the picture's size: matched against the upright picture.
+            ui::ImagePlace half{{uprightWidth / 2, uprightHeight / 2}, true};
+            auto smaller = Image::fromData(bytes, half);
+            ASSERT_TRUE(smaller);
+            EXPECT_EQ(smaller->pixelWidth(), uprightWidth / 2);
+            EXPECT_EQ(smaller->pixelHeight(), uprightHeight / 2);
+            EXPECT_TRUE(smaller->serves(half));
+            expectUpright(*smaller);
+        }
+}
+
+// What is uploaded is the upright picture, with no tag that could turn it a second time.
+TEST(JpegDecoderTest, AnUploadOfATurnedPhotoIsUprightPixelsWithoutATag) {
+    auto photo = Image::fromData(withApp1(storedJpeg(6), orientationTiff(6, false)));
+    ASSERT_TRUE(photo);
+    auto upload = photo->jpegData(0.5);
+    ASSERT_GT(upload.size(), 4u);
+    for (size_t i = 0; i + 1 < upload.size(); ++i) ASSERT_FALSE(upload[i] == 0xFF && upload[i + 1] == 0xE1) << "an APP1 segment";
+    auto back = Image::fromData(upload);
+    ASSERT_TRUE(back);
+    expectUpright(*back);
+}
+
+// A malformed Exif segment is ignored: the picture shows as stored (32 x 48), where a sound one
+// turns it. One whose length runs past the file is a broken file.
+TEST(JpegDecoderTest, AMalformedExifSegmentIsIgnored) {
+    const auto stored = storedJpeg(6);  // 32 x 48 as stored
+    const Entry six{0x0112, 3, 1, 6};
+    auto cut = orientationTiff(6, true);
+    cut.resize(14);
+    struct Case {
+        const char* what;
+        std::vector<uint8_t> bytes;
+        bool decodes;
+        int width = 32, height = 48;
+    } cases[] = {
+        {"a sound segment", withApp1(stored, tiff(true, {six})), true, 48, 32},
+        {"no TIFF block", withApp1(stored, {}), true},
+        {"TIFF block cut inside its IFD", withApp1(stored, cut), true},
+        {"neither byte order", withApp1(stored, [] { auto t = orientationTiff(6, true); t[0] = t[1] = 'X'; return t; }()), true},
+        {"IFD offset past the end", withApp1(stored, tiff(true, {six}, 0xFFFFFFF0u)), true},
+        {"IFD offset at the last byte", withApp1(stored, tiff(false, {six}, 25)), true},
+        {"entry count far beyond the segment", withApp1(stored, tiff(false, {{0x010F, 2, 1, 0}}, 8, 0xFFFF)), true},
+        {"orientation 0", withApp1(stored, tiff(true, {{0x0112, 3, 1, 0}})), true},
+        {"orientation 9", withApp1(stored, tiff(false, {{0x0112, 3, 1, 9}})), true},
+        {"orientation as a LONG", withApp1(stored, tiff(true, {{0x0112, 4, 1, 6}})), true},
+        {"orientation with a huge count", withApp1(stored, tiff(true, {{0x0112, 3, 0xFFFFFFFFu, 6}})), true},
+        {"not an Exif segment", withApp1(stored, orientationTiff(6, true), false), true},
+        {"segment length past the file", withApp1(stored, orientationTiff(6, true), true, 0xFFF0), false},
+        {"segment length under its own length field", withApp1(stored, orientationTiff(6, true), true, 1), false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto image = Image::fromData(c.bytes);
+        ASSERT_EQ(image != nullptr, c.decodes);
+        if (!image) continue;
+        EXPECT_EQ(image->pixelWidth(), c.width);
+        EXPECT_EQ(image->pixelHeight(), c.height);
+    }
+}
