@@ -276,15 +276,18 @@ CommandResult Automation::deliverTap(Point p, const std::shared_ptr<View>& targe
     auto under = std::dynamic_pointer_cast<Control>(win->hitTest(win->convertPointFrom(p, nullptr)));
     const bool touchedDisabled = under && !under->isEnabled();
     TouchDispatcher touches(win);
-    auto hit = touches.tap(win->convertPointFrom(p, nullptr));
+    const Point rootPoint = win->convertPointFrom(p, nullptr);
+    auto hit = touches.began(rootPoint);
     if (!hit) {
         settle();
         return CommandResult::failure("nothing to touch at " + where);
     }
+    // Named as the touch found it: the action may retitle the control ("拍照" becoming "使用照片").
     std::string text = "tapped " + ViewFinder::describe(*hit);
     if (target && target != hit && target->isDescendantOf(hit.get()) && !target->automationText().empty() &&
         hit->automationText().empty())
         text += " " + quoted(target->automationText());
+    touches.ended(rootPoint);
     if (!where.empty()) text += " " + where;
     if (touchedDisabled && hit == under) text += " (disabled)";
     settle();

@@ -174,8 +174,9 @@ TEST_F(PhoneAutomationTest, PhotosAndCameraFeedTheImagePicker) {
     camera->setDelegate(answers);
     screenController->presentViewController(camera, true);
     automation().settle();
-    EXPECT_TRUE(Succeeded(tap("拍照")));
-    EXPECT_TRUE(Succeeded(tap("使用照片")));
+    // The shutter is retitled by its own tap; the answer names what was tapped.
+    EXPECT_EQ(tap("拍照").line(), "ok tapped Button \"拍照\"");
+    EXPECT_EQ(tap("使用照片").line(), "ok tapped Button \"使用照片\"");
     ASSERT_EQ(answers->picked.size(), 2u);
     EXPECT_NE(answers->picked[1].find("shop.png"), std::string::npos) << answers->picked[1];
     EXPECT_FALSE(screenController->presentedViewController());

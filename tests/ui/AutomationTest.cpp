@@ -174,6 +174,15 @@ TEST_F(AutomationTest, ADisabledButtonIsWaitedForThenNamed) {
     EXPECT_EQ(stuck.line().rfind("error: Button \"Next\" takes no touches (waited 5", 0), 0u) << stuck.line();
 }
 
+TEST_F(AutomationTest, ATapAnswersTheTitleTheButtonShowedWhenTouched) {
+    std::weak_ptr<Button> weak = home->count;
+    home->count->addAction([weak](Control&) { if (auto b = weak.lock()) b->setTitle("Counted"); },
+                           ControlEvent::touchUpInside);
+    EXPECT_EQ(tap("Count").line(), "ok tapped Button \"Count\"");
+    EXPECT_EQ(run("tap 200 184").line(), "ok tapped Button \"Counted\" at 200 184");
+    EXPECT_EQ(home->tapCount, 2);
+}
+
 TEST_F(AutomationTest, ActionsWaitForAMessageOverlayToPass) {
     ProgressOverlay::showMessage("保存成功", MessageIcon::success);
     double start = base::Clock::shared().now();
