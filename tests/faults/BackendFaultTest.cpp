@@ -1,5 +1,7 @@
 // The demo back end as its own process: killed while it writes, its database stays whole and
-// keeps every write it acknowledged; under many parallel clients its memory stays flat.
+// keeps every write it acknowledged. Under many parallel clients (in this process, where its
+// heap can be read) its memory stays flat.
+#include "backend/Backend.h"
 #include "backend/BackendConfig.h"
 #include "backend/BackendSchema.h"
 #include "backend/Database.h"
@@ -17,13 +19,26 @@
 #include <csignal>
 #include <fcntl.h>
 #include <cstdio>
-#include <fstream>
 #include <mutex>
 #include <random>
 #include <set>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
+
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+#define MORVELA_SANITIZED_ALLOCATOR 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
+#define MORVELA_SANITIZED_ALLOCATOR 1
+#endif
+#endif
+#ifdef MORVELA_SANITIZED_ALLOCATOR
+// The sanitizer runtimes' allocator statistics (gcc ships no header for them).
+extern "C" size_t __sanitizer_get_current_allocated_bytes();
+#else
+#include <malloc.h>
+#endif
 
 namespace {
 
@@ -64,21 +79,22 @@ public:
         pid_ = 0;
         return WIFSIGNALED(status);
     }
-    // Resident memory in KiB, from /proc.
-    long residentKiB() const {
-        std::ifstream status("/proc/" + std::to_string(pid_) + "/status");
-        std::string key;
-        while (status >> key) {
-            long value;
-            if (key == "VmRSS:" && status >> value) return value;
-        }
-        return -1;
-    }
 
 private:
     pid_t pid_ = -1;
     int port_ = 0;
 };
+
+// Bytes the process's heap holds in live allocations, from whichever allocator is in use: the
+// sanitizers' keep freed blocks in quarantine and caches, which resident memory would count.
+size_t heapInUse() {
+#ifdef MORVELA_SANITIZED_ALLOCATOR
+    return __sanitizer_get_current_allocated_bytes();
+#else
+    struct mallinfo2 info = mallinfo2();
+    return info.uordblks + info.hblkhd;
+#endif
+}
 
 // One client through libcurl, a new connection for each request.
 class CurlClient {
@@ -297,18 +313,18 @@ TEST(BackendFault, KilledDuringNoticeUploadsAndDeletesLeavesNoOrphanAndLosesNoAc
 
 TEST(BackendFault, FiftyParallelClientsKeepItsMemoryFlat) {
     TestDataFolder data;
-    BackendProcess backend(data.path() / "backend.sqlite");
-    ASSERT_GT(backend.port(), 0);
+    Backend backend(BackendConfig::fromBundle());
+    ASSERT_TRUE(backend.start((data.path() / "backend.sqlite").string(), 0)) << backend.error();
+    const int port = backend.port();
     constexpr int kClients = 50, kRequests = 200;
     std::atomic<int> answered{0}, failed{0};
     std::mutex mutex;
     std::vector<std::string> failures;
-    long warmRss = 0;
     auto round = [&](int from, int to) {
         std::vector<std::thread> clients;
         for (int c = 0; c < kClients; ++c) {
             clients.emplace_back([&, c] {
-                CurlClient client(backend.port());
+                CurlClient client(port);
                 for (int r = from; r < to; ++r) {
                     std::string point = httplib::detail::params_to_query_str(
                         pointForm("P" + std::to_string(c) + "-" + std::to_string(r)));
@@ -329,16 +345,17 @@ TEST(BackendFault, FiftyParallelClientsKeepItsMemoryFlat) {
         for (auto& t : clients) t.join();
     };
     round(0, kRequests / 4);  // warm-up: pools, caches and the database pages settle
-    warmRss = backend.residentKiB();
+    const size_t warmHeap = heapInUse();
     round(kRequests / 4, kRequests);
-    long finalRss = backend.residentKiB();
+    const size_t finalHeap = heapInUse();
     EXPECT_EQ(answered.load(), kClients * kRequests);
     EXPECT_EQ(failed.load(), 0) << (failures.empty() ? std::string() : failures.front() + " ... " + failures.back());
-    ASSERT_GT(warmRss, 0);
     // Three times as many requests again must not grow it by more than a few MiB.
-    EXPECT_LT(finalRss - warmRss, 8 * 1024) << "RSS " << warmRss << " KiB after warm-up, " << finalRss << " KiB after all";
-    std::printf("back end RSS: %ld KiB after warm-up, %ld KiB after %d requests\n", warmRss, finalRss,
-                kClients * kRequests);
+    const long growthKiB = (static_cast<long>(finalHeap) - static_cast<long>(warmHeap)) / 1024;
+    EXPECT_LT(growthKiB, 8 * 1024) << "heap " << warmHeap / 1024 << " KiB after warm-up, " << finalHeap / 1024
+                                   << " KiB after all";
+    std::printf("back end heap: %zu KiB after warm-up, %zu KiB after %d requests\n", warmHeap / 1024,
+                finalHeap / 1024, kClients * kRequests);
 }
 
 }  // namespace

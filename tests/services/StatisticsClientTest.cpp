@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <functional>
 #include <stdexcept>
+#include <sys/mman.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -48,6 +49,14 @@ protected:
         return out;
     }
 
+    // A real fault, which the sanitizers pass on to the handler: a store through a null pointer
+    // would be stopped by the undefined-behaviour sanitizer before it faults.
+    static void writeToAnUnmappedPage() {
+        void* page = ::mmap(nullptr, 4096, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        if (page == MAP_FAILED) return;
+        *static_cast<volatile int*>(page) = 1;
+    }
+
     TestDataFolder data;
     StatisticsClient& stats = StatisticsClient::shared();
 };
@@ -66,17 +75,19 @@ TEST_F(StatisticsClientTest, CrashInAChildWritesOneReportAndTheChildStillDies) {
         const char* reason;
     } cases[] = {
         {"abort", [] { std::abort(); }, SIGABRT, "reason: SIGABRT (6)"},
-        {"null write", [] { *static_cast<volatile int*>(nullptr) = 1; }, SIGSEGV, "reason: SIGSEGV (11)"},
+        {"bad write", [] { writeToAnUnmappedPage(); }, SIGSEGV, "reason: SIGSEGV (11)\nfault address: 0x"},
         {"bus", [] { std::raise(SIGBUS); }, SIGBUS, "reason: SIGBUS"},
         {"fpe", [] { std::raise(SIGFPE); }, SIGFPE, "reason: SIGFPE"},
         {"uncaught", [] { throw std::runtime_error("订单解析失败"); }, SIGABRT,
          "reason: uncaught exception: 订单解析失败"},
     };
     for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
         std::filesystem::remove_all(data.path() / "Logs");
         EXPECT_EQ(crashChild(c.crash), c.signal) << c.name;
         auto found = reports();
-        ASSERT_EQ(found.size(), 1u) << c.name;
+        EXPECT_EQ(found.size(), 1u) << c.name;
+        if (found.size() != 1) continue;
         EXPECT_NE(found[0].find(c.reason), std::string::npos) << c.name << "\n" << found[0];
         EXPECT_NE(found[0].find("version: 1.2.0\nchannel: App Store\n"), std::string::npos) << found[0];
         EXPECT_NE(found[0].find("backtrace:\n"), std::string::npos);
