@@ -100,8 +100,10 @@ size_t heapInUse() {
 class CurlClient {
 public:
     explicit CurlClient(int port) : base_("http://127.0.0.1:" + std::to_string(port)), easy_(curl_easy_init()) {
-        curl_easy_setopt(easy_, CURLOPT_CONNECTTIMEOUT, 5L);
-        curl_easy_setopt(easy_, CURLOPT_TIMEOUT, 10L);
+        // Limits for a hung server, not a slow one: under a sanitizer or on a loaded machine fifty
+        // clients' logins (key stretching) take their time.
+        curl_easy_setopt(easy_, CURLOPT_CONNECTTIMEOUT, 20L);
+        curl_easy_setopt(easy_, CURLOPT_TIMEOUT, 60L);
         curl_easy_setopt(easy_, CURLOPT_NOSIGNAL, 1L);
         curl_easy_setopt(easy_, CURLOPT_FORBID_REUSE, 1L);
         curl_easy_setopt(easy_, CURLOPT_WRITEFUNCTION, +[](char*, size_t size, size_t n, void*) { return size * n; });
