@@ -1,4 +1,5 @@
 #include "account/MapViewController.h"
+#include "app/AnswerScreen.h"
 #include "app/ReloginAlert.h"
 #include "net/Address.h"
 #include "net/Session.h"
@@ -151,9 +152,11 @@ void MapViewController::sendItude(const std::string& latitude, const std::string
     auto pass = confirming_.enter();
     Tool::POST(Address::backend("api/Itude"), view(), fields, [self, pass](const base::Json& answer) {
         pass->release();
-        auto reply = CustomError::check(answer, self->viewIfLoaded());
+        // The map-cloud answer may have closed the map already.
+        auto shownIn = AnswerScreen::viewOf(self);
+        auto reply = CustomError::check(answer, shownIn);
         if (reply.loginExpired) {
-            ReloginAlert::showLoginAgain(self->view());
+            ReloginAlert::showLoginAgain(shownIn);
             return;
         }
         if (reply.error) {

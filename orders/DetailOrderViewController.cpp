@@ -1,5 +1,6 @@
 #include "orders/DetailOrderViewController.h"
 
+#include "app/AnswerScreen.h"
 #include "app/MemoryWarning.h"
 #include "app/ReloginAlert.h"
 #include "app/StandardNavigationBar.h"
@@ -156,7 +157,8 @@ void DetailOrderViewController::detailAnswered(const base::Json& answer) {
 }
 
 void DetailOrderViewController::acceptAnswered(const base::Json& answer) {
-    if (!ReloginAlert::goodAnswer(answer, view(), view())) return;
+    auto shownIn = AnswerScreen::viewOf(sharedAs<DetailOrderViewController>());
+    if (!ReloginAlert::goodAnswer(answer, shownIn, shownIn)) return;
     isPop_ = true;
     showSuccess("接单成功");
     // Left while the accept was out: the opener's list shows the new state now, not at a back

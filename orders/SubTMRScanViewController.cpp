@@ -1,6 +1,6 @@
 #include "orders/SubTMRScanViewController.h"
 
-#include "app/AppWindow.h"
+#include "app/AnswerScreen.h"
 #include "app/ReloginAlert.h"
 #include "app/StandardNavigationBar.h"
 #include "net/Address.h"
@@ -82,15 +82,16 @@ void SubTMRScanViewController::showNextVCWithScanResult(const services::ScanResu
 // This screen tells errors apart itself instead of going through the shared reply check.
 void SubTMRScanViewController::verified(const base::Json& answer) {
     base::Log::format("RESPON---%@", base::JsonText::pretty(answer));
+    auto shownIn = AnswerScreen::viewOf(sharedAs<SubTMRScanViewController>());
     auto envelope = LoginCustomModel::fromJson(answer);
     if (envelope && envelope->L_retvalue == -1) {
         auto error = ErrorModel::fromJson(answer);
         std::string message = error && error->L_msg ? *error->L_msg : std::string();
         if (message == kExpiredLoginText) {
-            ReloginAlert::showLoginAgain(view());
+            ReloginAlert::showLoginAgain(shownIn);
             return;
         }
-        ui::StyledAlert::show(view(), ui::StyledAlertStyle::warning, "温馨提示", message, "", "我知道了");
+        ui::StyledAlert::show(shownIn, ui::StyledAlertStyle::warning, "温馨提示", message, "", "我知道了");
         return;
     }
     auto model = ErWeiMaModel::fromJson(answer);
@@ -101,13 +102,9 @@ void SubTMRScanViewController::showDetail(const std::string& orderId) {
     auto detail = DetailOrderViewController::create();
     detail->setIsErWeiMa(true);
     detail->setOId(orderId);
-    auto host = std::static_pointer_cast<ui::ViewController>(navigationController());
     // Left while the check was out: the order has moved all the same, so its detail opens from
     // wherever the merchant now is, as a notification's does.
-    if (!host || !host->isViewLoaded() || !host->view()->window()) {
-        auto window = AppWindow::current();
-        host = window ? window->topViewController() : nullptr;
-    }
+    auto host = AnswerScreen::of(sharedAs<SubTMRScanViewController>());
     if (!host) return showSuccess(kVerifiedText);
     host->presentViewController(ui::NavigationController::create(detail), true);
 }

@@ -1,4 +1,5 @@
 #include "wallet/TiXianTypeViewController.h"
+#include "app/AnswerScreen.h"
 #include "app/ReloginAlert.h"
 #include "app/Router.h"
 #include "net/Address.h"
@@ -267,7 +268,8 @@ void TiXianTypeViewController::sendWithdrawal(const std::string& path, const bas
 void TiXianTypeViewController::passwordChecked(const base::Json& answer) {
     base::Log::write("RESPON---" + answer.dump(4));
     auto screen = view();
-    if (!ReloginAlert::goodAnswer(answer, nullptr, screen)) return;
+    if (!ReloginAlert::goodAnswer(answer, nullptr, AnswerScreen::viewOf(sharedAs<TiXianTypeViewController>())))
+        return;
     auto model = ReplyMsg::model<PassWordModel>(answer);
     std::string message = model ? model->p_message.value_or("") : std::string();
     if (message == kNoPayPassword) return offerPasswordReset(message, "去设置");
@@ -282,17 +284,21 @@ void TiXianTypeViewController::withdrawalAnswered(const base::Json& answer) {
     // The money has moved whether or not the form is still open: the wallet asks again.
     base::NotificationCenter::defaultCenter().post(WalletViewController::kBalanceChangedNotification);
     std::weak_ptr<TiXianTypeViewController> weakSelf = sharedAs<TiXianTypeViewController>();
-    ui::StyledAlert::show(view(), ui::StyledAlertStyle::success, "温馨提示", "提现成功", "", "确定",
+    ui::StyledAlert::show(AnswerScreen::viewOf(weakSelf.lock()), ui::StyledAlertStyle::success, "温馨提示", "提现成功",
+                          "", "确定",
                           [weakSelf](int) {
                               if (auto s = weakSelf.lock()) s->returnToWallet();
                           });
 }
 
 void TiXianTypeViewController::offerPasswordReset(const std::string& text, const std::string& confirmTitle) {
-    std::weak_ptr<TiXianTypeViewController> weakSelf = sharedAs<TiXianTypeViewController>();
-    ui::StyledAlert::show(view(), ui::StyledAlertStyle::error, "错误提示", text, "取消", confirmTitle,
-                          [weakSelf](int index) {
-                              auto s = weakSelf.lock();
+    // The reset opens on the stack of the screen the alert shows on: the form, or where the
+    // merchant went while the request was out.
+    auto host = AnswerScreen::of(sharedAs<TiXianTypeViewController>());
+    std::weak_ptr<ui::ViewController> weakHost = host;
+    ui::StyledAlert::show(host ? host->view() : nullptr, ui::StyledAlertStyle::error, "错误提示", text, "取消",
+                          confirmTitle, [weakHost](int index) {
+                              auto s = weakHost.lock();
                               if (!s || index != ui::StyledAlert::confirmIndex) return;
                               auto reset = Router::shared().passwordReset(true, kPayPasswordTitle);
                               auto navigation = s->navigationController();

@@ -116,6 +116,8 @@ std::shared_ptr<ProgressOverlay> ProgressOverlay::showMessage(const std::string&
     overlay->setLabelText(text);
     overlay->setRemoveFromSuperViewOnHide(true);
     overlay->hide(true, messageDuration);
+    // Over a view outside any window no one sees it: it was not shown.
+    if (!target->window()) return overlay;
     auto& shown = shownMessages();
     shown.emplace_back(base::Clock::shared().now(), text);
     if (shown.size() > kShownMessagesKept) shown.erase(shown.begin());

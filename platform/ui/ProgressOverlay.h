@@ -33,8 +33,8 @@ public:
     // hidden and removed after messageDuration seconds.
     static std::shared_ptr<ProgressOverlay> showMessage(const std::string& text, MessageIcon icon,
                                                         const std::shared_ptr<View>& view = nullptr);
-    // The texts of the messages shown at or after `clockTime` (the last few), for automation:
-    // a message may come and go while a command waits for the screen to be still.
+    // The texts of the messages shown in a window at or after `clockTime` (the last few), for
+    // automation: a message may come and go while a command waits for the screen to be still.
     static std::vector<std::string> messagesShownSince(double clockTime);
 
     ProgressOverlayMode mode() const { return mode_; }

@@ -6,6 +6,7 @@
 #include "platform/services/LocationService.h"
 #include "platform/services/MapView.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/StyledAlert.h"
 #include "platform/ui/TextField.h"
 #include "tests/support/MerchantScreensFixture.h"
 
@@ -256,6 +257,40 @@ TEST_F(MapScreenTest, SilentPositionRefusalsStillReachTheMerchant) {
         EXPECT_TRUE(Succeeded(expect(c.shown)));
         ASSERT_TRUE(Succeeded(idle()));
         EXPECT_EQ(window()->topViewController(), map);
+        window()->setRootViewController(nullptr);
+    }
+}
+
+// The map-cloud answer closes the map while the position's answer is still out: a refusal then
+// shows on the settings the merchant is back on, not in the closed map.
+TEST_F(MapScreenTest, APositionRefusedAfterTheMapClosedShowsOnTheSettings) {
+    struct Case {
+        const char* message;
+        const char* shown;
+        bool loginAgain;
+    } cases[] = {
+        {"店铺不存在", "店铺不存在", false},
+        {"登录失效,请重新登录!", "登录失效了,请重新登录!", true},
+    };
+    for (auto& c : cases) {
+        SCOPED_TRACE(c.message);
+        answerBoth(failed(c.message), {{"status", 0}, {"message", "成功"}});
+        auto map = openFromSettings();
+        ASSERT_TRUE(map);
+        ASSERT_TRUE(Succeeded(location(30.5, 114.25)));
+        ASSERT_TRUE(Succeeded(wait(0.2)));
+        holdAnswers(kItude);
+        ASSERT_TRUE(Succeeded(tap("确认位置")));
+        ASSERT_TRUE(Succeeded(wait(1.5)));  // the map-cloud answer and the pop's transition
+        ASSERT_EQ(topScreen(), settings);
+        releaseAnswers();
+        EXPECT_TRUE(Succeeded(expect(c.shown)));
+        EXPECT_FALSE(isVisible("获取地理位置成功"));
+        if (c.loginAgain) {
+            ASSERT_EQ(ui::StyledAlert::alertsOn(*settings->view()).size(), 1u);
+            ASSERT_TRUE(Succeeded(tap("登录")));
+            EXPECT_TRUE(std::dynamic_pointer_cast<LoginViewController>(window()->topViewController()));
+        }
         window()->setRootViewController(nullptr);
     }
 }

@@ -271,3 +271,18 @@ TEST_F(DetailOrderViewControllerTest, AnAcceptAnsweredAfterBackStillRefreshesThe
     EXPECT_EQ(returned, std::vector<bool>{true});
     EXPECT_EQ(server().requestsTo(kDetail).size(), 1u) << "a closed screen loads nothing";
 }
+
+// A refused accept whose answer comes after back: the merchant reads why on the list.
+TEST_F(DetailOrderViewControllerTest, AnAcceptRefusedAfterBackShowsItsMessageOnTheList) {
+    serveOrder(Order{});
+    pushDetail();
+    server().on("POST", kUpdate, StubServer::Reply::json(failed("该订单已被取消")));
+    ASSERT_TRUE(Succeeded(tapView(detail->tableView()->viewWithTag(DetailOrderViewController::kActionButtonTag))));
+    holdAnswers(kUpdate);
+    ASSERT_TRUE(Succeeded(tapAlertButton("主人,您要接单嘛?", "接单")));
+    ASSERT_TRUE(Succeeded(back()));
+    ASSERT_EQ(topScreen(), list);
+    releaseAnswers();
+    EXPECT_TRUE(Succeeded(expect("该订单已被取消")));
+    EXPECT_TRUE(returned.empty());
+}

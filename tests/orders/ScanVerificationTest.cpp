@@ -8,6 +8,7 @@
 #include "platform/services/SystemSound.h"
 #include "platform/ui/AlertView.h"
 #include "platform/ui/Screen.h"
+#include "platform/ui/StyledAlert.h"
 #include "tests/orders/OrdersFixture.h"
 
 namespace {
@@ -299,4 +300,22 @@ TEST_F(ScanVerificationTest, BackWhileTheCheckIsOutStillOpensTheVerifiedOrder) {
     ASSERT_TRUE(Succeeded(wait(3)));
     ASSERT_TRUE(Succeeded(back()));
     EXPECT_EQ(topScreen(), entry);
+}
+
+// Left while the check was out: a refusal shows on the entry screen the merchant is back on.
+TEST_F(ScanVerificationTest, ARefusalAfterTheScannerWasLeftShowsOnTheEntryScreen) {
+    answer({{"retvalue", -1}, {"msg", "这张卡不是本店的订单"}});
+    openScanner();
+    holdAnswers(kVerify);
+    ASSERT_TRUE(Succeeded(camera(card({"ABC123"}).string())));
+    ASSERT_TRUE(Succeeded(back()));
+    ASSERT_EQ(topScreen(), entry);
+    releaseAnswers();
+    ASSERT_TRUE(Succeeded(idle()));
+    auto shown = ui::StyledAlert::alertsOn(*entry->view());
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0]->title(), "温馨提示");
+    EXPECT_EQ(shown[0]->detail(), "这张卡不是本店的订单");
+    ASSERT_TRUE(Succeeded(tap("我知道了")));
+    EXPECT_TRUE(ui::StyledAlert::alertsOn(*entry->view()).empty());
 }

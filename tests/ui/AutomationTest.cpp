@@ -230,6 +230,16 @@ TEST_F(AutomationTest, ControlsComeBeforeLabelsAndAKindPicksExplicitly) {
     EXPECT_TRUE(Succeeded(tap("Total: 3")));
 }
 
+// A message over a view no window holds (a screen already closed) reaches no one.
+TEST_F(AutomationTest, AMessageOverAViewOutsideAnyWindowWasNeverShown) {
+    auto closed = View::create(Rect(0, 0, 200, 200));
+    ASSERT_TRUE(ProgressOverlay::showMessage("店铺不存在", MessageIcon::error, closed));
+    auto seen = expect("店铺不存在");
+    EXPECT_FALSE(seen.ok) << seen.line();
+    ProgressOverlay::showMessage("店铺不存在", MessageIcon::error, home->view());
+    EXPECT_TRUE(Succeeded(expect("店铺不存在")));
+}
+
 TEST_F(AutomationTest, AMessageThatPassedWhileTheScreenSettledStillCountsForExpect) {
     // A press shows a message and starts a longer animation: settling outlasts the message.
     home->count->addAction(

@@ -359,9 +359,42 @@ TEST_F(WithdrawalTest, AWithdrawalDoneAfterTheFormWasLeftReachesTheBalance) {
     idle();
     EXPECT_EQ(Session::balance.optionalValue(), "40.00");
     EXPECT_EQ(wallet->moneyLab()->text(), "余额: ¥40.00");
+    // The merchant learns it on the grid, where the form was left.
+    auto grid = topScreen();
+    ASSERT_EQ(ui::StyledAlert::alertsOn(*grid->view()).size(), 1u);
+    EXPECT_EQ(ui::StyledAlert::alertsOn(*grid->view())[0]->detail(), "提现成功");
+    ASSERT_TRUE(Succeeded(tap("确定")));
+    EXPECT_EQ(topScreen(), grid);
     ASSERT_TRUE(Succeeded(tap("支付宝")));
     settle();
     form = std::dynamic_pointer_cast<TiXianTypeViewController>(topScreen());
     ASSERT_TRUE(form);
     EXPECT_EQ(form->monkeyFiled()->placeholder(), "最多可提现40.00元");
+}
+
+// A refusal that comes after the form was left shows on the screen the merchant went back to,
+// and "设置" opens the pay-password reset from there.
+TEST_F(WithdrawalTest, ARefusalAfterTheFormWasLeftShowsWhereTheMerchantIs) {
+    server().on("POST", kAlipayPath, StubServer::Reply::json(failed("支付密码错误")));
+    openForm("支付宝");
+    enter({"王五", "13912345678", "60", ""});
+    ASSERT_TRUE(Succeeded(tap("提现")));
+    idle();
+    holdAnswers(kAlipayPath);
+    for (char d : std::string("111111")) ASSERT_TRUE(Succeeded(tap(std::string(1, d))));
+    ASSERT_TRUE(Succeeded(tap("确定")));
+    ASSERT_TRUE(Succeeded(back()));
+    auto grid = topScreen();
+    ASSERT_NE(grid, form);
+    releaseAnswers();
+    ASSERT_TRUE(Succeeded(idle()));
+    EXPECT_TRUE(alerts().empty());
+    auto shown = ui::StyledAlert::alertsOn(*grid->view());
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0]->detail(), "支付密码错误");
+    ASSERT_TRUE(Succeeded(tap("设置")));
+    auto reset = std::dynamic_pointer_cast<PassAgainViewController>(topScreen());
+    ASSERT_TRUE(reset);
+    EXPECT_EQ(reset->titleLabText(), "设置提现密码");
+    EXPECT_EQ(nav->viewControllers().size(), 4u) << "home, wallet, grid, reset";
 }
