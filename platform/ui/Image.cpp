@@ -2,6 +2,7 @@
 
 #include "platform/base/Bundle.h"
 #include "platform/base/Log.h"
+#include "platform/ui/DecodeTurn.h"
 #include "platform/ui/JpegDecoder.h"
 #include "platform/ui/RsvgLibrary.h"
 #include "platform/ui/Screen.h"
@@ -122,14 +123,6 @@ Pixels neededFor(long long w, long long h, std::span<const ImagePlace> places) {
     return most;
 }
 
-// Decodes of more pixels than this take turns: in parallel, large pictures would add up.
-constexpr long long largeDecode = 4LL * 1024 * 1024;
-
-std::unique_lock<std::mutex> turnFor(long long pixels) {
-    static std::mutex large;
-    return pixels > largeDecode ? std::unique_lock<std::mutex>(large) : std::unique_lock<std::mutex>();
-}
-
 // Halved while the half still has what the place needs, then filtered down to just that.
 std::shared_ptr<Image> shrunk(std::shared_ptr<Image> image, Pixels need) {
     while (image->pixelWidth() / 2 >= need.width && image->pixelHeight() / 2 >= need.height) image = halved(*image);
@@ -172,7 +165,7 @@ std::shared_ptr<Image> decodePNG(const std::vector<uint8_t>& data, double scale,
 #else
     png.format = PNG_FORMAT_ARGB;
 #endif
-    auto turn = turnFor(w * h);
+    DecodeTurn turn(w * h * 4);
     auto image = std::make_shared<Image>(static_cast<int>(w), static_cast<int>(h), scale);
     // Decoded straight into the picture's own buffer.
     if (!png_image_finish_read(&png, nullptr, image->pixels(), image->stride(), nullptr)) {
@@ -199,8 +192,9 @@ std::shared_ptr<Image> decodeJPEG(const std::vector<uint8_t>& data, double scale
     Pixels upright = neededFor(jpeg.header().uprightWidth(), jpeg.header().uprightHeight(), places);
     JpegDecoder::Pixels need = jpeg.stored({upright.width, upright.height});
     JpegDecoder::Pixels scaled = jpeg.scaledFor(need);
-    if (scaled.width * scaled.height > Image::decodeBudget) return nullptr;
-    auto turn = turnFor(scaled.width * scaled.height);
+    const long long pixels = scaled.width * scaled.height, held = pixels * 4 + jpeg.header().bufferedCoefficientBytes();
+    if (pixels > Image::decodeBudget || held > Image::decodeMemoryBudget) return nullptr;
+    DecodeTurn turn(held);
     auto image = jpeg.decode(scaled, scale);
     if (!image) return nullptr;
     return jpeg.upright(shrunk(std::move(image), {need.width, need.height}));

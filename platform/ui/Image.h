@@ -17,10 +17,16 @@ public:
     static std::shared_ptr<Image> named(const std::string& name);
     // A picture whose format has no smaller decode (PNG) is refused above this many pixels.
     static constexpr long long decodeBudget = 16LL * 1024 * 1024;
+    // What one decode may hold at once, in bytes: its pixels (4 bytes each) and, for a JPEG the
+    // decoder must buffer whole (progressive, or a component a scan), every coefficient of the
+    // picture, whatever the scale (JpegHeader::bufferedCoefficientBytes). Enough for the
+    // largest phone camera's progressive photos (8000 x 6000 at 4:2:0: 137 MiB of them).
+    static constexpr long long decodeMemoryBudget = 192LL * 1024 * 1024;
 
     // PNG or JPEG bytes decoded no larger than `place` needs (JPEG at a reduced scale, then
-    // halved), keeping the picture's size in points; nullptr when they do not decode or a PNG
-    // passes decodeBudget. One large decode runs at a time, whatever the thread.
+    // halved) and upright, keeping the picture's size in points; nullptr when they do not
+    // decode, a PNG passes decodeBudget or a decode would pass decodeMemoryBudget. Large
+    // decodes take turns (DecodeTurn), whatever the thread.
     static std::shared_ptr<Image> fromData(const std::vector<uint8_t>& data, const ImagePlace& place = {});
     // As large as the largest of several places needs.
     static std::shared_ptr<Image> fromData(const std::vector<uint8_t>& data, const std::vector<ImagePlace>& places);

@@ -14,6 +14,8 @@ bool isFrame(uint8_t marker) {
     return marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 && marker != 0xCC;
 }
 
+bool isProgressive(uint8_t marker) { return marker == 0xC2 || marker == 0xC6 || marker == 0xCA || marker == 0xCE; }
+
 bool standsAlone(uint8_t marker) { return marker == 0x01 || (marker >= 0xD0 && marker <= 0xD7); }
 
 unsigned bigEndian16(std::span<const uint8_t> b, size_t at) { return b[at] << 8 | b[at + 1]; }
@@ -52,6 +54,19 @@ int exifOrientation(std::span<const uint8_t> tiff) {
 
 }  // namespace
 
+long long JpegHeader::bufferedCoefficientBytes() const {
+    if (!multiScan()) return 0;
+    int mostAcross = 1, mostDown = 1;
+    for (const Sampling& s : sampling_) mostAcross = std::max(mostAcross, s.across), mostDown = std::max(mostDown, s.down);
+    auto ceilDiv = [](long long a, long long b) { return (a + b - 1) / b; };
+    auto roundUp = [&ceilDiv](long long a, long long b) { return ceilDiv(a, b) * b; };
+    long long blocks = 0;
+    for (const Sampling& s : sampling_)
+        blocks += roundUp(ceilDiv(1LL * width_ * s.across, 8LL * mostAcross), s.across) *
+                  roundUp(ceilDiv(1LL * height_ * s.down, 8LL * mostDown), s.down);
+    return blocks * 64 * 2;
+}
+
 std::optional<JpegHeader> JpegHeader::read(std::span<const uint8_t> bytes) {
     if (bytes.size() < 4 || bytes[0] != 0xFF || bytes[1] != markerSOI) return std::nullopt;
     JpegHeader header;
@@ -72,10 +87,20 @@ std::optional<JpegHeader> JpegHeader::read(std::span<const uint8_t> bytes) {
         if (isFrame(marker)) {
             if (sawFrame || segment.size() < 6) return std::nullopt;
             sawFrame = true;
+            header.progressive_ = isProgressive(marker);
             header.height_ = static_cast<int>(bigEndian16(segment, 1));
             header.width_ = static_cast<int>(bigEndian16(segment, 3));
+            const size_t components = segment[5];
+            if (components == 0 || segment.size() < 6 + 3 * components) return std::nullopt;
+            for (size_t c = 0; c < components; ++c) {
+                int across = segment[7 + 3 * c] >> 4, down = segment[7 + 3 * c] & 0x0F;
+                // The decoder refuses any other factor.
+                if (across < 1 || across > 4 || down < 1 || down > 4) return std::nullopt;
+                header.sampling_.push_back({across, down});
+            }
         } else if (marker == markerSOS) {
-            if (!sawFrame) return std::nullopt;
+            if (!sawFrame || segment.empty()) return std::nullopt;
+            header.firstScanComponents_ = segment[0];
             return header;
         } else if (marker == markerAPP1 && !sawExif && startsWith(segment, std::string_view("Exif\0\0", 6))) {
             sawExif = true;

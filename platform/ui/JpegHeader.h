@@ -2,13 +2,15 @@
 #include <cstdint>
 #include <optional>
 #include <span>
+#include <vector>
 
 namespace ui {
 
 // What a JPEG's markers say before its first scan, read by us rather than by the decoder,
-// which skips them: the frame's size and the Exif orientation a phone camera stores a turned
-// shot with. Every offset and count in the file is checked against the bytes; a malformed
-// Exif segment is ignored (orientation 1).
+// which skips or hides them: the frame (size, each component's sampling, progressive or not),
+// whether the first scan holds every component, and the Exif orientation a phone camera
+// stores a turned shot with. Every offset and count in the file is checked against the bytes;
+// a malformed Exif segment is ignored (orientation 1).
 class JpegHeader {
 public:
     // Nothing when the markers up to the first scan do not read as a JPEG's (the decoder
@@ -17,6 +19,12 @@ public:
 
     int width() const { return width_; }
     int height() const { return height_; }
+    // Whether the decoder must keep every coefficient of the picture until its last scan: a
+    // progressive frame (SOF2, 6, 10, 14), or a sequential one sent a component a scan.
+    bool multiScan() const { return progressive_ || firstScanComponents_ < static_cast<int>(sampling_.size()); }
+    // What the decoder holds for that: 64 coefficients of 2 bytes a block, each component's
+    // blocks padded to whole MCUs, whatever the scale of the output; 0 for a single scan.
+    long long bufferedCoefficientBytes() const;
     // Exif orientation 1...8: how the stored pixels are turned (6 and 8 a quarter) or mirrored.
     int orientation() const { return orientation_; }
     // Orientations 5 to 8 swap width and height.
@@ -25,7 +33,14 @@ public:
     int uprightHeight() const { return sideways() ? width_ : height_; }
 
 private:
+    struct Sampling {
+        int across, down;
+    };
+
     int width_ = 0, height_ = 0;
+    std::vector<Sampling> sampling_;
+    bool progressive_ = false;
+    int firstScanComponents_ = 0;
     int orientation_ = 1;
 };
 

@@ -1,12 +1,19 @@
 #include "platform/ui/Image.h"
 
+#include "platform/ui/DecodeTurn.h"
 #include "platform/ui/Screen.h"
+#include "tests/support/FlatJpeg.h"
 
 #include <gtest/gtest.h>
+#include <turbojpeg.h>
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <cstdlib>
+#include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 using ui::Image;
@@ -42,8 +49,8 @@ Seen seenAt(int orientation, int x, int y, int w, int h) {
     }
 }
 
-// The upright picture stored as a camera would for `orientation`, as a JPEG without any tag.
-std::vector<uint8_t> storedJpeg(int orientation) {
+// The upright picture stored as a camera would for `orientation`.
+Image storedPicture(int orientation) {
     bool sideways = orientation >= 5;
     int w = sideways ? uprightHeight : uprightWidth, h = sideways ? uprightWidth : uprightHeight;
     Image stored(w, h, 1);
@@ -52,8 +59,11 @@ std::vector<uint8_t> storedJpeg(int orientation) {
             Seen seen = seenAt(orientation, x, y, w, h);
             stored.pixels()[y * w + x] = uprightPixel(seen.x, seen.y);
         }
-    return stored.jpegData(0.95);
+    return stored;
 }
+
+// The same as a JPEG without any tag.
+std::vector<uint8_t> storedJpeg(int orientation) { return storedPicture(orientation).jpegData(0.95); }
 
 void put16(std::vector<uint8_t>& out, unsigned v, bool little) {
     if (little) out.insert(out.end(), {uint8_t(v), uint8_t(v >> 8)});
@@ -197,5 +207,94 @@ TEST(JpegDecoderTest, AMalformedExifSegmentIsIgnored) {
         if (!image) continue;
         EXPECT_EQ(image->pixelWidth(), c.width);
         EXPECT_EQ(image->pixelHeight(), c.height);
+    }
+}
+
+namespace {
+
+const std::vector<FlatJpeg::Sampling> ycc420{{2, 2}, {1, 1}, {1, 1}}, ycc444{{1, 1}, {1, 1}, {1, 1}}, grey{{1, 1}};
+
+}  // namespace
+
+// A progressive picture decodes; one that would hold more than the budget of coefficients
+// (every one of the picture, whatever the scale) is undecodable, as a PNG over its budget is.
+// The same picture sent in one scan holds none of them and decodes.
+TEST(JpegDecoderTest, WhatAProgressiveDecodeHoldsCountsAgainstTheBudget) {
+    auto progressive = [] {
+        Image photo = storedPicture(1);
+        tjhandle tj = tjInitCompress();
+        unsigned char* out = nullptr;
+        unsigned long size = 0;
+        EXPECT_EQ(tjCompress2(tj, reinterpret_cast<const unsigned char*>(photo.pixels()), photo.pixelWidth(),
+                              photo.stride(), photo.pixelHeight(), TJPF_BGRX, &out, &size, TJSAMP_420, 95,
+                              TJFLAG_PROGRESSIVE),
+                  0);
+        std::vector<uint8_t> bytes(out, out + size);
+        tjFree(out);
+        tjDestroy(tj);
+        return bytes;
+    }();
+    auto small = Image::fromData(progressive);
+    ASSERT_TRUE(small);
+    expectUpright(*small);
+
+    const ui::ImagePlace thumbnail{{100, 100}, true};
+    struct Case {
+        const char* what;
+        std::vector<uint8_t> bytes;
+        bool decodes;
+    } cases[] = {
+        // 137 MiB of coefficients, 3 MiB of pixels.
+        {"8000 x 6000 4:2:0 progressive", FlatJpeg::make(8000, 6000, ycc420, FlatJpeg::progressive), true},
+        {"8000 x 6000 4:2:0 a component a scan", FlatJpeg::make(8000, 6000, ycc420, FlatJpeg::scanEach), true},
+        // 192 MiB and 384 MiB.
+        {"8192 x 8192 4:2:0 progressive", FlatJpeg::make(8192, 8192, ycc420, FlatJpeg::progressive), false},
+        {"8192 x 8192 4:4:4 progressive", FlatJpeg::make(8192, 8192, ycc444, FlatJpeg::progressive), false},
+        {"8192 x 8192 4:4:4 a component a scan", FlatJpeg::make(8192, 8192, ycc444, FlatJpeg::scanEach), false},
+        {"8192 x 8192 4:4:4 in one scan", FlatJpeg::make(8192, 8192, ycc444, FlatJpeg::baseline), true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_LT(c.bytes.size(), 1024u * 1024);
+        auto image = Image::fromData(c.bytes, thumbnail);
+        ASSERT_EQ(image != nullptr, c.decodes);
+        if (image) {
+            EXPECT_EQ(image->pixels()[0], 0xFF808080u);  // all coefficients zero: mid grey
+        }
+    }
+}
+
+// A progressive thumbnail has few pixels but holds the picture's coefficients: it takes its
+// turn among the large decodes. The same picture in one scan does not wait.
+TEST(JpegDecoderTest, AProgressiveDecodeTakesItsTurnForItsCoefficients) {
+    const ui::ImagePlace thumbnail{{64, 64}, true};  // 512 x 512 pixels decoded: 1 MiB
+    struct Case {
+        const char* what;
+        FlatJpeg::Kind kind;
+        bool waits;
+    } cases[] = {
+        {"progressive: 32 MiB of coefficients", FlatJpeg::progressive, true},
+        {"one scan", FlatJpeg::baseline, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto bytes = FlatJpeg::make(4096, 4096, grey, c.kind);
+        std::atomic<bool> done{false};
+        std::shared_ptr<Image> image;
+        std::optional<ui::DecodeTurn> held;
+        held.emplace(ui::DecodeTurn::largeBytes + 1);
+        std::thread decode([&] {
+            image = Image::fromData(bytes, thumbnail);
+            done = true;
+        });
+        auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while (!done && ui::DecodeTurn::waiting() == 0 && std::chrono::steady_clock::now() < until)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        bool waited = ui::DecodeTurn::waiting() > 0 && !done;
+        held.reset();
+        decode.join();
+        EXPECT_EQ(waited, c.waits);
+        ASSERT_TRUE(image);
+        EXPECT_EQ(image->pixelWidth(), 64);
     }
 }
