@@ -149,7 +149,8 @@ void SimPhone::registerCommands() {
         if (a.size() == 1 && a[0] == "success") PaymentApps::setOutcome(Outcome::success);
         else if (a.size() == 1 && a[0] == "cancel") PaymentApps::setOutcome(Outcome::cancel);
         else if (a.size() == 1 && a[0] == "fail") PaymentApps::setOutcome(Outcome::fail);
-        else return CommandResult::failure("usage: pay success|cancel|fail");
+        else if (a.size() == 1 && a[0] == "stay") PaymentApps::setOutcome(Outcome::stay);
+        else return CommandResult::failure("usage: pay success|cancel|fail|stay");
         return CommandResult::success(std::string("the payment apps answer ") +
                                       PaymentApps::outcomeName(PaymentApps::outcome()));
     });

@@ -129,8 +129,10 @@ void chongZhiViewController::orderAnswered(const base::Json& answer, const Reque
         [weakSelf, pass](const std::string& result, const std::optional<services::PaymentResponse>& response,
                          const std::optional<services::PaymentError>& error) {
             pass->release();
-            // Paid money shows in the wallet even when this screen has been left.
-            if (result == "success")
+            // Paid money shows in the wallet even when this screen has been left, and so does
+            // a payment whose app was left without a return: it may have been paid there.
+            bool notReturned = error && error->code == services::PaymentClient::notReturned;
+            if (result == "success" || notReturned)
                 base::NotificationCenter::defaultCenter().post(WalletViewController::kBalanceChangedNotification);
             if (auto s = weakSelf.lock()) s->payCompleted(result, response, error);
         });

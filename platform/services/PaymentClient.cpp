@@ -1,6 +1,8 @@
 #include "platform/services/PaymentClient.h"
 
 #include "platform/base/Log.h"
+#include "platform/base/NotificationCenter.h"
+#include "platform/base/RunLoop.h"
 #include "platform/base/Str.h"
 #include "platform/services/HttpClient.h"
 #include "platform/services/URLQuery.h"
@@ -20,6 +22,7 @@ struct PaymentClient::Pending {
     std::string chargeURL;
     std::string scheme;  // lower-case
     Completion completion;
+    std::unique_ptr<base::ObserverToken> foreground;  // while the channel's app has the merchant
 };
 
 PaymentClient& PaymentClient::shared() {
@@ -114,7 +117,23 @@ void PaymentClient::choose(const std::string& channel) {
                                                   {{"message", channelTitle(channel) + "未安装"}}});
         }
         log("opened " + channel + " for charge " + charge.value("id", ""));
+        if (still == pending_) awaitReturn(still);
     });
+}
+
+// A merchant may leave the channel's app by hand: the app comes back to the front with no
+// return, and the payment would wait (and hold its screen's button) for ever.
+void PaymentClient::awaitReturn(const std::shared_ptr<Pending>& payment) {
+    std::weak_ptr<Pending> waiting = payment;
+    payment->foreground = base::NotificationCenter::defaultCenter().addObserver(
+        ui::Application::willEnterForegroundNotification, nullptr, [this, waiting](const base::Notification&) {
+            base::RunLoop::main().postDelayed(kReturnGrace, [this, waiting] {
+                auto still = waiting.lock();
+                if (!still || still != pending_) return;  // returned or replaced meanwhile
+                log("back in front without a return");
+                finish("cancel", PaymentError{notReturned, kErrorDomain, {{"message", "no return from the app"}}});
+            });
+        });
 }
 
 std::string PaymentClient::schemeOf(const std::string& url) {

@@ -29,7 +29,9 @@ struct PaymentError {
 // waits for the app to come back through the app delegate's URL callback (handleOpenURL)
 // with the payment's return scheme. The completion runs once, on the main thread, with:
 //   "success"  the app reports the payment done;
-//   "cancel"   the merchant left the channel choice or the app;
+//   "cancel"   the merchant left the channel choice or the app, or came back to this app by
+//              hand: still no return kReturnGrace seconds after the app is back in front (a
+//              return comes with the foreground), with the error notReturned;
 //   "fail"     the charge request or the payment failed (with an error);
 //   "invalid"  the payment could not start: nothing to pay, no channel, an unusable charge,
 //              the channel's app is not on the phone, or the app's answer makes no sense.
@@ -40,7 +42,8 @@ public:
                                           const std::optional<PaymentError>& error)>;
 
     static constexpr const char* kErrorDomain = "PaymentClient";
-    enum ErrorCode : unsigned long { invalidPayment = 1, chargeFailed = 2, paymentFailed = 3 };
+    enum ErrorCode : unsigned long { invalidPayment = 1, chargeFailed = 2, paymentFailed = 3, notReturned = 4 };
+    static constexpr double kReturnGrace = 1.0;
 
     static PaymentClient& shared();
 
@@ -74,6 +77,7 @@ private:
     struct Pending;
     PaymentClient() = default;
     void choose(const std::string& channel);
+    void awaitReturn(const std::shared_ptr<Pending>& payment);
     void finish(const std::string& result, std::optional<PaymentError> error = std::nullopt,
                 std::optional<PaymentResponse> response = std::nullopt);
     void log(const std::string& line) const;

@@ -1,6 +1,7 @@
 #include "platform/ui/Application.h"
 
 #include "platform/base/Log.h"
+#include "platform/base/NotificationCenter.h"
 #include "platform/base/ResetRegistry.h"
 #include "platform/ui/View.h"
 #include "platform/ui/ViewController.h"
@@ -137,6 +138,7 @@ void Application::enterForeground() {
     auto d = delegate_;
     state_ = ApplicationState::inactive;
     if (d) guarded("willEnterForeground", [&] { d->willEnterForeground(); });
+    base::NotificationCenter::defaultCenter().post(willEnterForegroundNotification);
     state_ = ApplicationState::active;
     if (d) guarded("didBecomeActive", [&] { d->didBecomeActive(); });
 }

@@ -21,6 +21,10 @@ class Application {
 public:
     static Application& shared();
 
+    // Posted on the default notification centre after the delegate's willEnterForeground, for
+    // services that follow the app's return to the front (no object).
+    static constexpr const char* willEnterForegroundNotification = "ApplicationWillEnterForeground";
+
     std::shared_ptr<ApplicationDelegate> delegate() const { return delegate_; }
     void setDelegate(std::shared_ptr<ApplicationDelegate> d) { delegate_ = std::move(d); }
     ApplicationState applicationState() const { return state_; }

@@ -31,7 +31,9 @@ void returnToApp(const std::string& app, const std::string& scheme, const std::s
     if (!error.empty()) items.emplace_back("error", error);
     std::string url = scheme + "://pay/?" + services::URLQuery::build(items);
     say(app + ": back to the app with " + result);
-    ui::Application::shared().openURLFromOutside(url);
+    auto& phone = ui::Application::shared();
+    phone.enterForeground();
+    phone.openURLFromOutside(url);
 }
 
 }  // namespace
@@ -55,6 +57,7 @@ const char* PaymentApps::outcomeName(Outcome outcome) {
         case Outcome::success: return "success";
         case Outcome::cancel: return "cancel";
         case Outcome::fail: return "fail";
+        case Outcome::stay: return "stay";
     }
     return "";
 }
@@ -81,6 +84,8 @@ bool PaymentApps::handle(const std::string& app, const std::string& url) {
     // The app answers once the merchant app has handed control over, as a phone switches apps.
     Outcome answer = outcome();
     base::RunLoop::main().post([app, scheme, orderNo, id, answer] {
+        ui::Application::shared().enterBackground();
+        if (answer == Outcome::stay) return;
         if (answer == Outcome::cancel) return returnToApp(app, scheme, orderNo, "cancel");
         if (answer == Outcome::fail) return returnToApp(app, scheme, orderNo, "fail", "支付失败");
         std::string confirm = base::Bundle::main().stringForKey("BackendBaseURL");

@@ -86,7 +86,8 @@ TEST(SimPhoneTest, HostOfAnAddress) {
 }
 
 // A payment the merchant turns down or that fails never reaches the charge service; the app
-// comes back with that result, on a later turn, through its delegate's URL callback.
+// goes to the background and comes back with that result, on a later turn, through its
+// delegate's URL callback. A merchant who stays in the payment app leaves the app behind.
 TEST_F(SimPhoneAppsTest, PaymentAppsPrintTheOrderAndReturnTheOutcome) {
     struct Returns : ui::ApplicationDelegate {
         std::vector<std::string> urls;
@@ -109,6 +110,8 @@ TEST_F(SimPhoneAppsTest, PaymentAppsPrintTheOrderAndReturnTheOutcome) {
         {PaymentApps::Outcome::fail, "weixin://app/wxabc/pay/?" + charge,
          "wechat pay: pay order CZ1 amount 100.05 yuan, charge ch_1, answer fail",
          "wxabc://pay/?result=fail&order_no=CZ1&error=" + services::HttpClient::percentEncode("支付失败")},
+        {PaymentApps::Outcome::stay, "alipay://alipayclient/?" + charge,
+         "alipay: pay order CZ1 amount 100.05 yuan, charge ch_1, answer stay", ""},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.url);
@@ -120,7 +123,13 @@ TEST_F(SimPhoneAppsTest, PaymentAppsPrintTheOrderAndReturnTheOutcome) {
         EXPECT_EQ(printed[0], c.printed);
         EXPECT_TRUE(delegate->urls.empty());
         base::RunLoop::main().runPending();
+        if (c.returned.empty()) {
+            EXPECT_TRUE(delegate->urls.empty());
+            EXPECT_EQ(app.applicationState(), ui::ApplicationState::background);
+            continue;
+        }
         EXPECT_EQ(delegate->urls, std::vector<std::string>{c.returned});
+        EXPECT_EQ(app.applicationState(), ui::ApplicationState::active);
     }
     PaymentApps::setOutcome(PaymentApps::Outcome::success);
     EXPECT_FALSE(app.openURL("alipay://alipayclient/?charge=broken"));

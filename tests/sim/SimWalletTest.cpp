@@ -121,4 +121,46 @@ TEST(SimWalletTest, RechargeWithWeChatPayThenWithdrawToABankCard) {
     EXPECT_LT(positionOf(withdrawals, "等待管理员审核"), positionOf(withdrawals, "审核通过等待打款"));
 }
 
+// The merchant leaves WeChat Pay unpaid and comes back through the app switcher (no return):
+// 立即充值 works again, and only the second payment, made, reaches the balance.
+TEST(SimWalletTest, APaymentLeftInThePaymentAppFreesTheRechargeButton) {
+    if (!std::filesystem::exists(SimProcess::executable())) GTEST_FAIL() << SimProcess::executable() << " is not built";
+    TestDataFolder data;
+    auto script = data.path() / "stay.txt";
+    std::ofstream(script) << SimProcess::kDemoSignIn << R"(tap 店铺钱包
+idle
+wait 1
+idle
+expect "余额: ¥620.20"
+tap 充值
+fill 请输入充值金额 100
+pay stay
+tap 立即充值
+expect 选择支付方式
+tap 微信支付
+idle
+foreground
+idle
+pay success
+tap 立即充值
+expect 选择支付方式
+tap 微信支付
+idle
+wait 1
+idle
+expect 充值成功
+tap 朕知道了
+idle
+expect "余额: ¥720.20"
+quit
+)";
+    auto run = SimProcess::run({"--headless", "--script", script.string(), "--data-dir", data.path().string()});
+    ASSERT_EQ(run.exitCode, 0) << run.out << run.err;
+    auto lines = run.lines();
+    auto asked = std::count_if(lines.begin(), lines.end(),
+                               [](const std::string& l) { return l.rfind("wechat pay: pay order CZ", 0) == 0; });
+    EXPECT_EQ(asked, 2) << run.out;
+    EXPECT_EQ(std::count(lines.begin(), lines.end(), "wechat pay: back to the app with success"), 1) << run.out;
+}
+
 }  // namespace

@@ -299,6 +299,50 @@ TEST_F(RechargeTest, OneOrderPerPressWhileTheOrderIsSlow) {
     EXPECT_EQ(server().requestsTo("/api/KXShopOrderinfo").size(), 2u);
 }
 
+// Back in front by hand (the app switcher, no return URL), the payment waits a second for its
+// return, which comes with the foreground on a phone, and then ends as cancelled: the button
+// works again and the wallet asks for its balance, in case the money went all the same.
+TEST_F(RechargeTest, BackInFrontWithoutAReturnThePaymentEndsAfterASecond) {
+    open();
+    press("100");
+    // Still choosing the channel: the sheet stays usable.
+    ASSERT_TRUE(Succeeded(background()));
+    ASSERT_TRUE(Succeeded(foreground()));
+    wait(2);
+    payWith("微信支付");
+    ASSERT_EQ(opened.size(), 1u);
+
+    ASSERT_TRUE(Succeeded(background()));
+    ASSERT_TRUE(Succeeded(foreground()));
+    wait(0.5);
+    EXPECT_TRUE(services::PaymentClient::shared().isWaiting());
+    const size_t balanceAsked = server().requestsTo("/api/ShopBalance").size();
+    wait(0.6);
+    idle();
+    EXPECT_FALSE(services::PaymentClient::shared().isWaiting());
+    EXPECT_TRUE(log().contains("result=cancel"));
+    EXPECT_TRUE(ui::StyledAlert::alertsOn(*recharge->view()).empty());
+    EXPECT_EQ(topScreen(), recharge);
+    EXPECT_EQ(server().requestsTo("/api/ShopBalance").size(), balanceAsked + 1);
+    // Too late: the payment has ended.
+    EXPECT_EQ(openURL(returnURL("success")).line(), "ok not handled");
+
+    log().clear();
+    ASSERT_TRUE(Succeeded(tap("立即充值")));
+    payWith("微信支付");
+    EXPECT_EQ(server().requestsTo("/api/KXShopOrderinfo").size(), 2u);
+    ASSERT_EQ(opened.size(), 2u);
+    // This time the return follows the foreground: paid, not cancelled.
+    ASSERT_TRUE(Succeeded(background()));
+    ASSERT_TRUE(Succeeded(foreground()));
+    wait(0.3);
+    EXPECT_EQ(openURL(returnURL("success")).line(), "ok handled");
+    wait(2);
+    EXPECT_TRUE(isVisible("充值成功"));
+    EXPECT_TRUE(log().contains("result=success"));
+    EXPECT_FALSE(log().contains("result=cancel"));
+}
+
 TEST_F(RechargeTest, APaymentDoneAfterTheScreenWasLeftReachesTheWallet) {
     open();
     press("100");
