@@ -11,6 +11,18 @@ namespace {
 
 // The demo shop (balance 620.20) recharges 100 with WeChat Pay, then withdraws 50 to a bank
 // card behind its pay password; `screen` lists the record pages after each.
+// On the channel sheet: 100 paid with WeChat Pay, back on the wallet.
+const std::string paidWithWeChat = R"(pay success
+tap 微信支付
+idle
+wait 1
+idle
+expect 充值成功
+tap 朕知道了
+idle
+expect "余额: ¥720.20"
+)";
+
 const std::string walletScript = std::string(SimProcess::kDemoSignIn) + R"(tap 店铺钱包
 idle
 wait 1
@@ -22,16 +34,7 @@ fill 请输入充值金额 100
 tap 立即充值
 idle
 expect 选择支付方式
-pay success
-tap 微信支付
-idle
-wait 1
-idle
-expect 充值成功
-tap 朕知道了
-idle
-expect "余额: ¥720.20"
-tap 充值记录
+)" + paidWithWeChat + R"(tap 充值记录
 wait 1
 idle
 screen
@@ -141,19 +144,9 @@ tap 微信支付
 idle
 foreground
 idle
-pay success
 tap 立即充值
 expect 选择支付方式
-tap 微信支付
-idle
-wait 1
-idle
-expect 充值成功
-tap 朕知道了
-idle
-expect "余额: ¥720.20"
-quit
-)";
+)" << paidWithWeChat << "quit\n";
     auto run = SimProcess::run({"--headless", "--script", script.string(), "--data-dir", data.path().string()});
     ASSERT_EQ(run.exitCode, 0) << run.out << run.err;
     auto lines = run.lines();

@@ -237,18 +237,10 @@ TEST_F(RechargeTest, ARefusedOrderShowsOnlyItsMessage) {
 
 // "retvalue" is read as the reply check reads it: a text "-1" refuses like the number.
 TEST_F(RechargeTest, TheOrderAnswersRetvalueDecidesWhetherThePaymentStarts) {
-    struct Case {
-        const char* what;
-        base::Json retvalue;  // null: the answer has none
-        bool refused;
-    } cases[] = {
-        {"-1", -1, true}, {"text -1", "-1", true}, {"0", 0, false}, {"text 0", "0", false}, {"none", nullptr, false},
-    };
-    for (const auto& c : cases) {
+    for (const auto& c : retvalueCases()) {
         SCOPED_TRACE(c.what);
-        base::Json answer{{"msg", c.refused ? base::Json("余额不足") : base::Json{{"order_no", "CZ1"}, {"amount", 100}}}};
-        if (!c.retvalue.is_null()) answer["retvalue"] = c.retvalue;
-        server().on("POST", "/api/KXShopOrderinfo", StubServer::Reply::json(answer));
+        base::Json msg = c.refused ? base::Json("余额不足") : base::Json{{"order_no", "CZ1"}, {"amount", 100}};
+        server().on("POST", "/api/KXShopOrderinfo", StubServer::Reply::json(answerWith(c, msg)));
         open();
         press("100");
         if (c.refused) {

@@ -26,6 +26,21 @@ protected:
     }
     ~WalletFixture() override { services::PaymentClient::shared().reset(); }
 
+    // "retvalue" as a back end may write it (null: not at all) and whether it refuses the call.
+    struct RetvalueCase {
+        const char* what;
+        base::Json retvalue;
+        bool refused;
+    };
+    static std::vector<RetvalueCase> retvalueCases() {
+        return {{"-1", -1, true}, {"text -1", "-1", true}, {"0", 0, false}, {"text 0", "0", false}, {"none", nullptr, false}};
+    }
+    static base::Json answerWith(const RetvalueCase& c, const base::Json& msg) {
+        base::Json answer{{"msg", msg}};
+        if (!c.retvalue.is_null()) answer["retvalue"] = c.retvalue;
+        return answer;
+    }
+
     void answerBalance(const base::Json& msg) {
         server().on("POST", "/api/ShopBalance", StubServer::Reply::json(good({{"msg", msg}})));
     }

@@ -264,18 +264,9 @@ TEST_F(WithdrawalTest, ARefusedWithdrawalOffersToSetThePayPassword) {
 
 // "retvalue" is read as the reply check reads it: a text "-1" refuses like the number.
 TEST_F(WithdrawalTest, TheAnswersRetvalueDecidesWhetherTheMoneyMoved) {
-    struct Case {
-        const char* what;
-        base::Json retvalue;  // null: the answer has none
-        bool refused;
-    } cases[] = {
-        {"-1", -1, true}, {"text -1", "-1", true}, {"0", 0, false}, {"text 0", "0", false}, {"none", nullptr, false},
-    };
-    for (const auto& c : cases) {
+    for (const auto& c : retvalueCases()) {
         SCOPED_TRACE(c.what);
-        base::Json answer{{"msg", "余额不足"}};
-        if (!c.retvalue.is_null()) answer["retvalue"] = c.retvalue;
-        server().on("POST", kBankPath, StubServer::Reply::json(answer));
+        server().on("POST", kBankPath, StubServer::Reply::json(answerWith(c, "余额不足")));
         openForm("银联");
         enter({"王五", "6222020200112233", "50", "工商银行"});
         ASSERT_TRUE(Succeeded(tap("提现")));
