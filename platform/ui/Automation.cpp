@@ -114,7 +114,8 @@ size_t insertEach(TextField& field, const std::vector<std::string>& characters) 
     return refused;
 }
 
-double rounded(double v) { return std::round(v * 100) / 100; }
+// Adding zero turns a negative zero (a settled offset a hair below zero) into 0: never "-0".
+double rounded(double v) { return std::round(v * 100) / 100 + 0.0; }
 
 std::string oneLine(std::string text) {
     for (auto& c : text)

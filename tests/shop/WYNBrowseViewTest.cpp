@@ -114,6 +114,12 @@ TEST_F(WYNBrowseViewTest, ACachedPictureZoomsFromItsThumbnailAndPinchStaysBetwee
     EXPECT_DOUBLE_EQ(zoom->zoomScale(), 3);
     EXPECT_NEAR(picture->frame().width(), 3 * 375, 0.01);
     EXPECT_EQ(picture->frame().y(), 0);  // taller than the page: no margin
+    // Towards the start of the zoomed picture, where it already is: back at zero, not "-0".
+    for (const char* direction : {"right", "down"}) {
+        auto swiped = run(std::string("swipe ") + direction);
+        EXPECT_TRUE(Succeeded(swiped));
+        EXPECT_NE(swiped.text.find("offset 0 0"), std::string::npos) << swiped.text;
+    }
     EXPECT_TRUE(Succeeded(run("pinch 0.5")));
     EXPECT_DOUBLE_EQ(zoom->zoomScale(), 1.5);
     EXPECT_TRUE(Succeeded(run("pinch 0.01")));
