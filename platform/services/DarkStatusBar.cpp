@@ -3,15 +3,15 @@
 namespace services {
 
 void DarkStatusBar::darken() {
-    if (saved_) return;
-    auto& app = ui::Application::shared();
-    saved_ = app.statusBarStyle();
-    app.setStatusBarStyle(ui::StatusBarStyle::defaultStyle);
+    if (held_) return;
+    held_ = true;
+    ui::Application::shared().holdStatusBarStyle(ui::StatusBarStyle::defaultStyle);
 }
 
 void DarkStatusBar::restore() {
-    if (saved_) ui::Application::shared().setStatusBarStyle(*saved_);
-    saved_.reset();
+    if (!held_) return;
+    held_ = false;
+    ui::Application::shared().releaseStatusBarStyle();
 }
 
 }  // namespace services

@@ -1,21 +1,25 @@
 #pragma once
 #include "platform/ui/Application.h"
 
-#include <optional>
-
 namespace services {
 
-// The photo pickers' bar is light: while a picker shows, the status bar's text is dark (whatever
-// the app chose), and the app's style comes back when it goes.
+// The photo pickers' bar is light: while a picker shows, the status bar's text is dark, also
+// when the app sets its own style meanwhile (a screen that makes it light once the picker is
+// up); the app's style shows again when the picker goes.
 class DarkStatusBar {
 public:
-    // Darkens the text, keeping the app's style to give back; nothing more until restore().
+    DarkStatusBar() = default;
+    DarkStatusBar(const DarkStatusBar&) = delete;
+    DarkStatusBar& operator=(const DarkStatusBar&) = delete;
+    ~DarkStatusBar() { restore(); }
+
+    // Darkens the text; nothing more until restore().
     void darken();
-    // Gives back the app's style, if darkened.
+    // Lets the app's style show again, if darkened.
     void restore();
 
 private:
-    std::optional<ui::StatusBarStyle> saved_;
+    bool held_ = false;
 };
 
 }  // namespace services

@@ -76,8 +76,8 @@ void ImagePickerController::viewDidLoad() {
 void ImagePickerController::viewWillAppear(bool animated) {
     ui::ViewController::viewWillAppear(animated);
     rebuild();  // the folder or the source may have changed since the last time
-    // The camera's view is dark under light text; the albums have the light bar.
-    if (sourceType_ != SourceType::camera) statusBar_.darken();
+    // Every source has the light bar under the status bar, the camera's too.
+    statusBar_.darken();
 }
 
 void ImagePickerController::viewWillDisappear(bool animated) {

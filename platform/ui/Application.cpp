@@ -56,6 +56,18 @@ void Application::setStatusBarStyle(StatusBarStyle style, bool animated) {
     View::markTreeChanged();
 }
 
+void Application::holdStatusBarStyle(StatusBarStyle style) {
+    ++holds_;
+    heldStyle_ = style;
+    View::markTreeChanged();
+}
+
+void Application::releaseStatusBarStyle() {
+    if (holds_ == 0) return;
+    --holds_;
+    View::markTreeChanged();
+}
+
 void Application::registerSchemeHandler(const std::string& scheme, SchemeHandler handler) {
     std::string key = schemeOf(scheme + ":");
     if (key.empty()) return;
@@ -179,6 +191,8 @@ void Application::reset() {
     state_ = ApplicationState::inactive;
     badge_ = 0;
     statusBarStyle_ = StatusBarStyle::defaultStyle;
+    heldStyle_ = StatusBarStyle::defaultStyle;
+    holds_ = 0;
     schemeHandlers_.clear();
     openedURLs_.clear();
     windows_.clear();

@@ -31,8 +31,16 @@ public:
 
     int applicationIconBadgeNumber() const { return badge_; }
     void setApplicationIconBadgeNumber(int n) { badge_ = n < 0 ? 0 : n; }
+    // The app's own choice.
     StatusBarStyle statusBarStyle() const { return statusBarStyle_; }
     void setStatusBarStyle(StatusBarStyle style, bool animated = false);
+    // A screen with a bar of its own (the photo pickers' light bar) holds the style that reads
+    // on it while it shows, whatever the app sets meanwhile; the app's choice shows again once
+    // every hold is released.
+    void holdStatusBarStyle(StatusBarStyle style);
+    void releaseStatusBarStyle();
+    // What the status bar draws.
+    StatusBarStyle shownStatusBarStyle() const { return holds_ > 0 ? heldStyle_ : statusBarStyle_; }
 
     // Through the handlers the simulator registers per scheme ("weixin", "tel", "https"...).
     using SchemeHandler = std::function<bool(const std::string& url)>;
@@ -86,6 +94,8 @@ private:
     ApplicationState state_ = ApplicationState::inactive;
     int badge_ = 0;
     StatusBarStyle statusBarStyle_ = StatusBarStyle::defaultStyle;
+    StatusBarStyle heldStyle_ = StatusBarStyle::defaultStyle;
+    int holds_ = 0;
     std::map<std::string, SchemeHandler> schemeHandlers_;
     std::vector<std::string> openedURLs_;
     std::vector<std::weak_ptr<Window>> windows_;

@@ -97,7 +97,7 @@ void Window::makeKeyAndVisible() {
     auto self = sharedAs<Window>();
     if (!self) return;
     Renderer::setStatusBarDrawer([](Painter& painter, const Rect& rootBounds) { drawStatusBar(painter, rootBounds); },
-                                 [] { return static_cast<uint64_t>(Application::shared().statusBarStyle()); });
+                                 [] { return static_cast<uint64_t>(Application::shared().shownStatusBarStyle()); });
     Application::shared().addWindow(self);
     makeKeyWindow();
     setHidden(false);
@@ -116,7 +116,7 @@ void Window::makeKeyWindow() {
 bool Window::isKeyWindow() const { return Application::shared().keyWindow().get() == this; }
 
 void Window::drawStatusBar(Painter& painter, const Rect& rootBounds) {
-    Color ink = Application::shared().statusBarStyle() == StatusBarStyle::lightContent ? Color::whiteColor()
+    Color ink = Application::shared().shownStatusBarStyle() == StatusBarStyle::lightContent ? Color::whiteColor()
                                                                                        : Color::black();
     Rect strip(0, 0, rootBounds.width(), statusBarHeight);
     Painter::TextStyle style;

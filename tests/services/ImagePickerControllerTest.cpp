@@ -7,6 +7,8 @@
 #include "platform/ui/Application.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/ImageView.h"
+#include "platform/ui/Renderer.h"
+#include "platform/ui/Surface.h"
 #include "platform/ui/TouchDispatcher.h"
 #include "platform/ui/Window.h"
 #include "tests/support/TestDataFolder.h"
@@ -234,32 +236,47 @@ TEST_F(ImagePickerControllerTest, ReusedPickerShowsTheNewSource) {
     EXPECT_FALSE(findText(window, "b.png"));
 }
 
-TEST_F(ImagePickerControllerTest, TheAlbumPickersDarkenTheStatusBarWhileTheyShowTheCameraDoesNot) {
+// The status bar's text over the picker's light bar: how many of its pixels are dark.
+int darkPixelsInTheStatusBar(ui::Window& window) {
+    auto surface = ui::Renderer::render(window, 1);
+    int dark = 0;
+    for (int y = 2; y < 18; ++y)
+        for (int x = 0; x < surface->pixelWidth(); ++x)
+            if ((surface->pixelAt(x, y) & 0xFF) < 0x60) ++dark;
+    return dark;
+}
+
+TEST_F(ImagePickerControllerTest, EveryPickerDarkensTheStatusBarWhileItShows) {
     auto& app = ui::Application::shared();
     auto multi = services::MultiPhotoPickerController::create(6);
     PhotoLibrary::setCameraImage(library / "a.JPG");
     struct Case {
         const char* name;
         std::function<void()> open;
-        ui::StatusBarStyle whileShown;
     };
     const Case cases[] = {
-        {"photo library", [&] { present(SourceType::photoLibrary); }, ui::StatusBarStyle::defaultStyle},
-        {"saved photos", [&] { present(SourceType::savedPhotosAlbum); }, ui::StatusBarStyle::defaultStyle},
+        {"photo library", [&] { present(SourceType::photoLibrary); }},
+        {"saved photos", [&] { present(SourceType::savedPhotosAlbum); }},
         {"multi-photo", [&] {
              home->presentViewController(multi, true);
              base::RunLoop::main().runFor(0.5);
-         }, ui::StatusBarStyle::defaultStyle},
-        {"camera", [&] { present(SourceType::camera); }, ui::StatusBarStyle::lightContent},
+         }},
+        {"camera", [&] { present(SourceType::camera); }},
+        // The photo wall makes the app's style light once the camera shows.
+        {"camera, the app's style light once it shows", [&] {
+             present(SourceType::camera);
+             app.setStatusBarStyle(ui::StatusBarStyle::lightContent);
+         }},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         app.setStatusBarStyle(ui::StatusBarStyle::lightContent);  // the app's bar: light text
         c.open();
-        EXPECT_EQ(app.statusBarStyle(), c.whileShown);
+        EXPECT_EQ(app.shownStatusBarStyle(), ui::StatusBarStyle::defaultStyle);
+        EXPECT_GT(darkPixelsInTheStatusBar(*window), 20) << "the time and battery read on the light bar";
         tap("取消");
         EXPECT_FALSE(home->presentedViewController());
-        EXPECT_EQ(app.statusBarStyle(), ui::StatusBarStyle::lightContent) << "the app's style back";
+        EXPECT_EQ(app.shownStatusBarStyle(), ui::StatusBarStyle::lightContent) << "the app's style back";
     }
 }
 
