@@ -86,6 +86,10 @@ const std::shared_ptr<ui::Button>& MainViewController::topBtn() {
         topBtn_ = ui::Button::create(ui::Rect(0, 0, size.width, size.height / 3 + 50), ui::ButtonType::custom);
         topBtn_->imageView()->setContentMode(ui::ContentMode::scaleAspectFill);
         topBtn_->imageView()->setClipsToBounds(true);
+        // The picture fills the header whatever its size, cropped: a small one is not left at
+        // its own size on white.
+        topBtn_->setContentHorizontalAlignment(ui::ContentHorizontalAlignment::fill);
+        topBtn_->setContentVerticalAlignment(ui::ContentVerticalAlignment::fill);
         std::weak_ptr<MainViewController> weakSelf = sharedAs<MainViewController>();
         topBtn_->addTarget(weakSelf, [weakSelf](ui::Control&) {
             if (auto self = weakSelf.lock()) self->changeBtnClick();

@@ -182,10 +182,15 @@ Rect inset(const Rect& r, const EdgeInsets& e) {
 // precedes it in the group, `group` the group's width.
 Rect place(const Rect& area, Size size, double before, double group, ContentHorizontalAlignment h,
            ContentVerticalAlignment v) {
-    double x;
+    double x, width = size.width;
     switch (h) {
         case ContentHorizontalAlignment::left: x = area.x() + before; break;
         case ContentHorizontalAlignment::right: x = area.maxX() - group + before; break;
+        case ContentHorizontalAlignment::fill:
+            // Stretched over what the rest of the group leaves of the area.
+            x = area.x() + before;
+            width = std::max(0.0, area.width() - (group - size.width));
+            break;
         default: x = area.x() + (area.width() - group) / 2 + before; break;
     }
     double y, height = size.height;
@@ -198,7 +203,7 @@ Rect place(const Rect& area, Size size, double before, double group, ContentHori
             break;
         default: y = area.y() + (area.height() - height) / 2; break;
     }
-    return Rect(x, y, size.width, height);
+    return Rect(x, y, width, height);
 }
 
 }  // namespace

@@ -9,6 +9,8 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/CollectionView.h"
 #include "platform/ui/Label.h"
+#include "platform/ui/Renderer.h"
+#include "platform/ui/Surface.h"
 #include "platform/ui/StyledAlert.h"
 #include "tests/support/MerchantScreensFixture.h"
 #include "tests/support/LayoutAudit.h"
@@ -263,3 +265,36 @@ TEST_P(HomeGridAtSize, TitlesShowWhole) {
 
 INSTANTIATE_TEST_SUITE_P(Sizes, HomeGridAtSize,
                          ::testing::ValuesIn(kPhoneSizes), phoneSizeTestName);
+
+// A shop picture smaller than the header fills it, cropped, as a larger one does: the served
+// 30 x 30 picture, then the picked photo (cropped square) after its upload.
+class HomeHeaderAtSize : public HomeScreenTest, public ::testing::WithParamInterface<ui::Size> {
+protected:
+    // The header's colour near its four corners (between the status bar and the name), one
+    // pixel a point.
+    std::vector<uint32_t> headerCorners() {
+        const ui::Rect header = home->topBtn()->frame();
+        const double nameTop = home->topLab()->convertRectTo(home->topLab()->bounds(), nullptr).minY();
+        auto surface = ui::Renderer::render(*window(), 1);
+        std::vector<uint32_t> out;
+        for (double x : {header.minX() + 3, header.maxX() - 3})
+            for (double y : {header.minY() + 25, nameTop - 3})
+                out.push_back(surface->pixelAt(int(x), int(y)) | 0xFF000000u);
+        return out;
+    }
+};
+
+TEST_P(HomeHeaderAtSize, ASmallShopPictureFillsTheHeader) {
+    useScreen(GetParam());
+    showHome();
+    const std::vector<uint32_t> served(4, 0xFFAA3300u);
+    EXPECT_EQ(headerCorners(), served);
+
+    server().on("POST", kUpload, StubServer::Reply::json(good({{"picname", "p_42.png"}})));
+    server().on("POST", kCloudUpdate, StubServer::Reply::json({{"status", 0}, {"message", "成功"}}));
+    pickNewPicture("更新成功");
+    const std::vector<uint32_t> picked(4, 0xFF2266AAu);
+    EXPECT_EQ(headerCorners(), picked);
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, HomeHeaderAtSize, ::testing::ValuesIn(kPhoneSizes), phoneSizeTestName);
