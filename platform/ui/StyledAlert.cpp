@@ -40,8 +40,8 @@ std::shared_ptr<StyledAlert> StyledAlert::show(const std::shared_ptr<View>& view
     }
     auto alert = std::make_shared<StyledAlert>(style, title, detail, cancelTitle, confirmTitle);
     alert->handler_ = std::move(handler);
-    alert->setFrame(host->bounds());
     host->addSubview(alert);
+    alert->setFrame(alert->coverFrame());
     alert->layoutIfNeeded();
     return alert;
 }
@@ -123,8 +123,23 @@ std::vector<std::shared_ptr<StyledAlert>> StyledAlert::alertsOn(const View& view
     return out;
 }
 
+Rect StyledAlert::coverFrame() const {
+    auto host = superview();
+    if (!host) return frame();
+    auto win = host->window();
+    return win ? host->convertRectFrom(win->bounds(), win.get()) : host->bounds();
+}
+
+void StyledAlert::didMoveToWindow() { setNeedsLayout(); }
+
 void StyledAlert::layoutSubviews() {
-    const double w = std::min(kCardWidth, std::max(0.0, bounds().width() - 40));
+    // The dimming covers the whole screen whatever the view it stands in: one that does not
+    // reach the screen's bottom (or was made shorter for the alert) leaves no band undimmed.
+    if (Rect cover = coverFrame(); cover != frame()) setFrame(cover);
+    // The card stands in the middle of that view, where the view's content is.
+    auto host = superview();
+    const Rect area = host ? convertRectFrom(host->bounds(), host.get()) : bounds();
+    const double w = std::min(kCardWidth, std::max(0.0, area.width() - 40));
     const double inner = std::max(0.0, w - 2 * kInset);
     auto fit = [&](const std::shared_ptr<Label>& l) {
         if (l->text().empty()) return 0.0;
@@ -133,7 +148,7 @@ void StyledAlert::layoutSubviews() {
     double titleH = fit(titleLabel_), detailH = fit(detailLabel_);
     double h = kIconSide / 2 + kSpacing + titleH + (titleH > 0 ? kSpacing : 0) + detailH +
                (detailH > 0 ? kSpacing : 0) + kButtonHeight + kInset;
-    card_ = Rect(std::round((bounds().width() - w) / 2), std::round((bounds().height() - h) / 2), w, h);
+    card_ = Rect(std::round(area.x() + (area.width() - w) / 2), std::round(area.y() + (area.height() - h) / 2), w, h);
     icon_->setFrame(Rect(card_.midX() - kIconSide / 2, card_.y() - kIconSide / 2, kIconSide, kIconSide));
     double y = card_.y() + kIconSide / 2 + kSpacing;
     titleLabel_->setFrame(Rect(card_.x() + kInset, y, inner, titleH));

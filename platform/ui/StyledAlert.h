@@ -13,9 +13,10 @@ namespace ui {
 
 enum class StyledAlertStyle { success, error, warning };
 
-// The styled alert: over a view (dimming it), a card with a round style icon, a title, a
-// detail text, an optional cancel button and the confirm button. A tap closes it and tells
-// the handler which button it was: 0 cancel, 1 confirm.
+// The styled alert: in a view, a card with a round style icon, a title, a detail text, an
+// optional cancel button and the confirm button, in the middle of the view, over a dimming
+// that covers the whole screen (what lies above the view, a navigation bar, stays above it).
+// A tap closes it and tells the handler which button it was: 0 cancel, 1 confirm.
 class StyledAlert : public CoverView {
 public:
     using Handler = std::function<void(int buttonIndex)>;
@@ -49,10 +50,13 @@ public:
     static Color colorFor(StyledAlertStyle style);
 
     Rect cardFrame() const { return card_; }
+    void didMoveToWindow() override;
     void layoutSubviews() override;
     void draw(Painter& painter, const Rect& rect) override;
 
 private:
+    // The window's bounds in the view's coordinates (the view's bounds outside a window).
+    Rect coverFrame() const;
     std::shared_ptr<Button> makeButton(const std::string& title, int index);
 
     StyledAlertStyle style_;

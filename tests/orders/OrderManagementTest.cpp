@@ -8,8 +8,10 @@
 #include "platform/ui/DatePicker.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/RefreshFooter.h"
+#include "platform/ui/Renderer.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/SlidingTabBar.h"
+#include "platform/ui/Surface.h"
 #include "platform/ui/TableView.h"
 #include "tests/orders/OrdersFixture.h"
 
@@ -363,12 +365,25 @@ TEST_F(OrderManagementTest, ErrorsKeepTheRowsAndAnExpiredLoginAsksToSignIn) {
     EXPECT_EQ(top->className(), "LoginViewController");
 }
 
-TEST_F(OrderManagementTest, AfterTheExpiredLoginAlertTheBottomRowsTakeTouchesAgain) {
+TEST_F(OrderManagementTest, TheExpiredLoginAlertDimsTheBandTheViewGaveUpAndThenItsRowsTakeTouchesAgain) {
     serveLists(10);
     showOrders();
+    // The band's brightness (the sum of the channels across its middle line), one pixel a point.
+    auto band = [&] {
+        auto size = ui::Screen::main().size();
+        auto surface = ui::Renderer::render(*window(), 1);
+        int sum = 0;
+        for (int x = 0; x < int(size.width); ++x) {
+            uint32_t p = surface->pixelAt(x, int(size.height - 37));
+            sum += int((p >> 16) & 0xFF) + int((p >> 8) & 0xFF) + int(p & 0xFF);
+        }
+        return sum;
+    };
+    const int before = band();
     server().on("POST", kAll, StubServer::Reply::json(expired()));
     ASSERT_TRUE(Succeeded(pull()));
     ASSERT_TRUE(Succeeded(expect("登录")));
+    EXPECT_LT(band(), before * 0.7) << "dimmed as the rest of the screen";
     ASSERT_TRUE(Succeeded(tap("取消")));
     ASSERT_TRUE(Succeeded(idle()));
     // Within the 74 points the alert took from the bottom of the screen's view.

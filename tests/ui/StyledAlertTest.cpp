@@ -1,5 +1,7 @@
 #include "platform/base/RunLoop.h"
+#include "platform/ui/Renderer.h"
 #include "platform/ui/StyledAlert.h"
+#include "platform/ui/Surface.h"
 #include "platform/ui/Window.h"
 #include "tests/support/WindowHarness.h"
 
@@ -46,7 +48,7 @@ TEST_F(StyledAlertTest, SingleButtonAlertWithoutCancel) {
 
 TEST_F(StyledAlertTest, CardSitsInTheMiddleAndTheAlertBlocksTheViewUnderIt) {
     auto alert = StyledAlert::show(screen->view(), StyledAlertStyle::success, "提现密码修改成功", "", "取消", "我知道了");
-    EXPECT_EQ(alert->frame(), screen->view()->bounds());
+    EXPECT_EQ(alert->frame(), screen->view()->bounds());  // a view filling the screen
     EXPECT_NEAR(alert->cardFrame().midX(), 187.5, 1);
     EXPECT_NEAR(alert->cardFrame().midY(), 333.5, 1);
     EXPECT_EQ(window->hitTest(Point{5, 5}), alert);
@@ -56,6 +58,29 @@ TEST_F(StyledAlertTest, CardSitsInTheMiddleAndTheAlertBlocksTheViewUnderIt) {
     // Without a handler the tap only closes it.
     tap(alert->cancelButton());
     EXPECT_TRUE(StyledAlert::alertsOn(*screen->view()).empty());
+}
+
+// In a view that does not fill the screen, or is made shorter while the alert stands: the card in
+// the middle of the view, the dimming over the whole screen.
+TEST_F(StyledAlertTest, TheDimmingCoversTheWholeScreenWhateverTheViewsSize) {
+    screen->view()->setBackgroundColor(Color::whiteColor());
+    auto host = View::create(Rect(0, 100, 375, 300));
+    screen->view()->addSubview(host);
+    auto alert = StyledAlert::show(host, StyledAlertStyle::error, "错误提示", "登录失效了,请重新登录!", "取消", "登录");
+    ASSERT_TRUE(alert);
+    auto dimmed = [&](const char* when) {
+        SCOPED_TRACE(when);
+        auto surface = Renderer::render(*window, 1);
+        for (Point p : {Point{5, 30}, Point{370, 90}, Point{5, 450}, Point{187, 662}})
+            EXPECT_NE(surface->pixelAt(int(p.x), int(p.y)) | 0xFF000000u, 0xFFFFFFFFu) << p.x << "," << p.y;
+    };
+    dimmed("shown");
+    EXPECT_NEAR(alert->convertRectTo(alert->cardFrame(), nullptr).midY(), 250, 1);
+
+    host->setFrame(Rect(0, 0, 375, 667 - 74));  // the order screen's view while its alert shows
+    dimmed("the view moved up and made shorter");
+    EXPECT_NEAR(alert->convertRectTo(alert->cardFrame(), nullptr).midY(), (667 - 74) / 2.0, 1);
+    EXPECT_EQ(window->hitTest(Point{5, 300}), alert);
 }
 
 TEST_F(StyledAlertTest, HandlerMayShowTheNextAlert) {
