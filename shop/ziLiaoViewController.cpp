@@ -5,6 +5,7 @@
 #include "app/PayPwdView.h"
 #include "app/ReloginAlert.h"
 #include "app/Router.h"
+#include "app/Theme.h"
 #include "net/Address.h"
 #include "net/Overlay.h"
 #include "net/SecureHelper.h"
@@ -29,10 +30,13 @@
 #include "platform/ui/TableView.h"
 #include "platform/ui/TextField.h"
 
+#include <algorithm>
+
 namespace {
 
 constexpr const char* kAlertTitle = "温馨提示";
 constexpr double kAvatarBelowMiddle = 20;
+constexpr double kBarHeight = 64;
 
 ui::Size screenSize() { return ui::Screen::main().size(); }
 
@@ -138,6 +142,13 @@ void ziLiaoViewController::setupTextFiledEvent() {
 void ziLiaoViewController::setupNav() {
     const double w = screenSize().width;
     std::weak_ptr<ziLiaoViewController> weakSelf = sharedAs<ziLiaoViewController>();
+
+    // The bar's texts are white: once the header has scrolled from under them (a row lifted above
+    // the keyboard on a small screen) they need a ground of their own over the white rows.
+    barGround_ = ui::View::create(ui::Rect(0, 0, w, kBarHeight));
+    barGround_->setBackgroundColor(Theme::accentColor());
+    view()->addSubview(barGround_);
+    updateBarGround();
 
     auto back = ui::Button::create(ui::Rect(0, 0, 64, 64), ui::ButtonType::custom);
     back->setImage(ui::Image::named("icon_10_left"));
@@ -261,6 +272,7 @@ void ziLiaoViewController::didSelectRow(ui::TableView&, const ui::IndexPath& ind
 
 // The header stays between the top of the screen and the first row while the table is pulled down.
 void ziLiaoViewController::scrollViewDidScroll(ui::ScrollView& scrollView) {
+    updateBarGround();
     if (!imageBG_) return;
     const double third = screenSize().height / 3;
     const double o = scrollView.contentOffset().y + third;
@@ -268,6 +280,14 @@ void ziLiaoViewController::scrollViewDidScroll(ui::ScrollView& scrollView) {
     auto frame = imageBG_->frame();
     imageBG_->setFrame(ui::Rect(frame.x(), o - third, frame.width(), third - o));
     centreAvatar();
+}
+
+// Fades in over the last points the header's bottom edge rises before it passes the bar's.
+void ziLiaoViewController::updateBarGround() {
+    if (!barGround_ || !tableView_) return;
+    constexpr double fade = 20;
+    const double headerBottom = tableView_->frame().y() - tableView_->contentOffset().y;
+    barGround_->setAlpha(std::clamp((kBarHeight + fade - headerBottom) / fade, 0.0, 1.0));
 }
 
 void ziLiaoViewController::scrollViewWillBeginDecelerating(ui::ScrollView&) {

@@ -84,6 +84,7 @@ private:
     void setupTextFiledEvent();
     void setupNav();
     void centreAvatar();
+    void updateBarGround();
     void rowEdited(int tag, const std::string& text);
     void askForPayPassword();
     void profileAnswered(const base::Json& answer);
@@ -98,6 +99,7 @@ private:
     StarTextFildeBlock starTextFildeBlock_;
     std::shared_ptr<ui::TableView> tableView_;
     std::shared_ptr<ui::ImageView> imageBG_;
+    std::shared_ptr<ui::View> barGround_;
     std::shared_ptr<ui::ImageView> pictureImg_;
     std::vector<std::string> rowArray_;
     std::vector<TextFModel> soueArray_;

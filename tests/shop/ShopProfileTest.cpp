@@ -6,13 +6,16 @@
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Keyboard.h"
 #include "platform/ui/KeyboardManager.h"
+#include "platform/ui/Renderer.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/StyledAlert.h"
+#include "platform/ui/Surface.h"
 #include "platform/ui/TableView.h"
 #include "platform/ui/TextField.h"
 #include "shop/ziLiaoViewController.h"
 #include "tests/account/AccountSigning.h"
 #include "tests/support/MerchantScreensFixture.h"
+#include "tests/support/PhoneSizes.h"
 
 #include <algorithm>
 
@@ -389,5 +392,39 @@ TEST_F(ShopProfileTest, AMemoryWarningOffScreenRebuildsTheRowsFromTheSettings) {
     ASSERT_EQ(profile->soueArray().size(), 7u);
     EXPECT_EQ(field(3)->text(), profile->workingValue(3));
 }
+
+// The white back chevron, title and 保存 keep a ground under them when the edited row is lifted
+// above the keyboard (the header scrolls away at 320 x 480), also after 保存.
+class ShopProfileAtSize : public ShopProfileTest, public ::testing::WithParamInterface<ui::Size> {
+protected:
+    // Whether the bar's corners, beside the back chevron and behind 保存, are white.
+    bool barOnWhite() {
+        auto surface = ui::Renderer::render(*window(), 1);
+        const double w = ui::Screen::main().size().width;
+        for (ui::Point p : {ui::Point{3, 40}, ui::Point{w - 3, 60}})
+            if ((surface->pixelAt(int(p.x), int(p.y)) | 0xFF000000u) == 0xFFFFFFFFu) return true;
+        return false;
+    }
+};
+
+TEST_P(ShopProfileAtSize, TheBarKeepsItsGroundWhenTheLastRowIsLiftedAboveTheKeyboard) {
+    useScreen(GetParam());
+    showProfile();
+    EXPECT_FALSE(barOnWhite());
+    typeInto(6, "新介绍");
+    ASSERT_TRUE(Succeeded(idle()));
+    EXPECT_FALSE(barOnWhite()) << "editing";
+    ASSERT_TRUE(Succeeded(tap("保存")));
+    ASSERT_TRUE(Succeeded(expect("主人,要修改资料吗?")));
+    ASSERT_TRUE(Succeeded(tap("取消")));
+    ASSERT_TRUE(Succeeded(idle()));
+    EXPECT_FALSE(barOnWhite()) << "after 保存";
+    // Pulled back to the top, the header's picture is the ground again.
+    profile->tableView()->setContentOffset(ui::Point{0, -GetParam().height / 3});
+    EXPECT_FALSE(barOnWhite());
+    EXPECT_EQ(profile->imageBG()->convertRectTo(profile->imageBG()->bounds(), nullptr).minY(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, ShopProfileAtSize, ::testing::ValuesIn(kPhoneSizes), phoneSizeTestName);
 
 }  // namespace
