@@ -4,7 +4,6 @@
 #include "net/Address.h"
 #include "net/DicModel.h"
 #include "platform/base/Format.h"
-#include "platform/base/Str.h"
 #include "platform/services/ImageLoader.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/ImageView.h"
@@ -31,17 +30,13 @@ void setTwoPart(ui::Label& label, const std::string& first, const std::string& s
 
 }  // namespace
 
-std::string OrderGoodsBlock::shown(const std::optional<std::string>& text) {
-    return base::Str::clipped(text.value_or(""), kMaxShownCharacters);
-}
-
 OrderGoodsBlock::Metrics OrderGoodsBlock::measure(const Goods& goods) {
     Metrics metrics;
     double width = ui::Screen::main().size().width;
     // An empty text still takes its line: a block without a record must not fold the
     // quantity over the price.
     auto measured = [](const std::optional<std::string>& text) {
-        return text.value_or("").empty() ? std::string(" ") : shown(text);
+        return text.value_or("").empty() ? std::string(" ") : *text;
     };
     DicModel::NSString(measured(goods.name), kFontSize, width / 2,
                        [&metrics](double, double height) { metrics.nameHeight = height; });
@@ -75,12 +70,12 @@ void OrderGoodsBlock::build(ui::View& content, const Goods& goods, const Metrics
     // The name, stage and divider follow the picture's right edge.
     const double textX = picture->frame().width() + 10;
     auto name = addLabel(content, ui::Rect(textX, 10, W / 2, n + 2), kFontSize);
-    name->setText(shown(goods.name));
+    name->setText(goods.name.value_or(""));
     name->setNumberOfLines(0);
     name->setTag(kNameTag);
 
     auto stage = addLabel(content, ui::Rect(textX, n + 19, s.width + 2, s.height), kStageFontSize);
-    stage->setText(shown(goods.stageInfo));
+    stage->setText(goods.stageInfo.value_or(""));
     stage->setTextColor(ui::Color::gray());
 
     auto divider = ui::View::create(ui::Rect(textX, n + s.height + 27, 0.75 * W - 15, 1));

@@ -43,11 +43,6 @@ public:
     // Adds the block's views to `content`, in the order they are drawn.
     static void build(ui::View& content, const Goods& goods, const Metrics& metrics, TotalStyle style);
 
-    // A goods name comes from the back end and may be of any length: the block measures and
-    // lays out this many characters at most (then "…"), a screenful more than a row shows.
-    static constexpr size_t kMaxShownCharacters = 2000;
-    static std::string shown(const std::optional<std::string>& text);
-
     static constexpr int kNameTag = 100;
     static constexpr const char* kPlaceholder = "logo_sh_shangshi";
 };

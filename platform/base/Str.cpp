@@ -205,6 +205,23 @@ std::string Str::clipped(std::string_view s, size_t maxCharacters) {
     return std::string(s.substr(0, cut)) + "…";
 }
 
+std::string Str::clippedFront(std::string_view s, size_t maxCharacters) {
+    if (s.size() <= maxCharacters) return std::string(s);
+    if (maxCharacters == 0) return {};
+    size_t begin = s.size(), count = 0;
+    while (begin > 0 && count + 1 < maxCharacters) {
+        size_t start = begin - 1;
+        while (start > 0 && begin - start < 4 && (static_cast<unsigned char>(s[start]) & 0xC0) == 0x80) --start;
+        // Stray continuation bytes are characters of their own, as decodeAt reads them.
+        if (decodeAt(s, start).bytes != begin - start) start = begin - 1;
+        begin = start;
+        ++count;
+    }
+    // What is left before is one character: the text has just maxCharacters.
+    if (begin == 0 || decodeAt(s, 0).bytes == begin) return std::string(s);
+    return "…" + std::string(s.substr(begin));
+}
+
 size_t Str::utf16Length(std::string_view s) {
     size_t n = 0;
     for (size_t i = 0; i < s.size();) {

@@ -20,6 +20,8 @@ public:
     // At most `maxCharacters` characters: when longer, the first maxCharacters - 1 and "…".
     // Reads no further than it keeps, so it is cheap on text of any size.
     static std::string clipped(std::string_view s, size_t maxCharacters);
+    // The same from the end: "…" and the last maxCharacters - 1 characters.
+    static std::string clippedFront(std::string_view s, size_t maxCharacters);
     static std::string trim(std::string_view s);  // blanks and line breaks (incl. U+3000), both ends
     static std::string upper(std::string_view s);
     static std::string lower(std::string_view s);

@@ -93,11 +93,11 @@ void AlertController::loadView() {
     panel_ = makePanel();
     root->addSubview(panel_);
     titleLabel_ = Label::create();
-    titleLabel_->setText(CoverView::shownText(title()));
+    titleLabel_->setText(title());
     titleLabel_->setNumberOfLines(0);
     titleLabel_->setTextAlignment(TextAlignment::center);
     messageLabel_ = Label::create();
-    messageLabel_->setText(CoverView::shownText(message_));
+    messageLabel_->setText(message_);
     messageLabel_->setNumberOfLines(0);
     messageLabel_->setTextAlignment(TextAlignment::center);
     bool sheet = style_ == AlertControllerStyle::actionSheet;

@@ -50,12 +50,12 @@ AlertView::AlertView() : CoverView(Rect()) {
 }
 
 void AlertView::setTitle(const std::string& t) {
-    titleLabel_->setText(shownText(t));
+    titleLabel_->setText(t);
     setNeedsLayout();
 }
 
 void AlertView::setMessage(const std::string& m) {
-    messageLabel_->setText(shownText(m));
+    messageLabel_->setText(m);
     setNeedsLayout();
 }
 

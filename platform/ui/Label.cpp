@@ -1,6 +1,7 @@
 #include "platform/ui/Label.h"
 
 #include "platform/ui/Painter.h"
+#include "platform/ui/TextEngine.h"
 #include "platform/ui/TextMeasure.h"
 
 #include <algorithm>
@@ -20,7 +21,7 @@ Label::Label(Rect frame) : View(frame) {
     setOpaque(false);
 }
 
-std::string Label::text() const { return attributedText_ ? attributedText_->string() : text_; }
+std::string Label::automationText() const { return TextEngine::laidOutText(text_); }
 
 void Label::setText(const std::string& text) {
     attributedText_.reset();
@@ -75,7 +76,7 @@ void Label::setHighlightedTextColor(std::optional<Color> c) {
 }
 
 Size Label::textSize(double width) const {
-    std::string t = text();
+    const std::string& t = text_;
     if (t.empty()) return {0, 0};
     double lineHeight = TextMeasure::sizeOneLine("Ag", font_).height;
     Size s;
@@ -107,7 +108,7 @@ Rect Label::textRect() const {
 }
 
 void Label::draw(Painter& painter, const Rect& rect) {
-    std::string t = text();
+    const std::string& t = text_;
     if (t.empty()) return;
     Painter::TextStyle style;
     style.font = font_;

@@ -17,10 +17,11 @@ public:
     static std::shared_ptr<Label> create(Rect frame = {});
     explicit Label(Rect frame = {});
     std::string className() const override { return "Label"; }
-    std::string automationText() const override { return text(); }
+    // What the label lays out: at most TextEngine::kMaxLaidOutCharacters of its text.
+    std::string automationText() const override;
 
-    // The plain text (the attributed text's string when one is set).
-    std::string text() const;
+    // The plain text (the attributed text's string when one is set), whole.
+    const std::string& text() const { return text_; }
     void setText(const std::string& text);
     // Setting an attributed text replaces the plain text; setText clears it.
     const std::optional<AttributedString>& attributedText() const { return attributedText_; }
@@ -53,7 +54,7 @@ public:
 private:
     Size textSize(double width) const;
 
-    std::string text_;
+    std::string text_;  // also the attributed text's string
     std::optional<AttributedString> attributedText_;
     Font font_ = Font::systemFont(17);
     Color textColor_ = Color::black();

@@ -7,6 +7,7 @@
 #include "platform/ui/Application.h"
 #include "platform/ui/Painter.h"
 #include "platform/ui/StatusIcon.h"
+#include "platform/ui/TextEngine.h"
 #include "platform/ui/Window.h"
 
 #include <algorithm>
@@ -106,7 +107,7 @@ std::shared_ptr<ProgressOverlay> ProgressOverlay::showMessage(const std::string&
     std::shared_ptr<View> target = view;
     if (!target) target = Application::shared().frontmostWindow();
     if (!target) {
-        base::Log::write("message overlay without a window: " + shownText(text));
+        base::Log::write("message overlay without a window: " + TextEngine::laidOutText(text));
         return nullptr;
     }
     auto overlay = showOn(target, true);
@@ -137,12 +138,12 @@ void ProgressOverlay::setMode(ProgressOverlayMode m) {
 }
 
 void ProgressOverlay::setLabelText(const std::string& text) {
-    label_->setText(shownText(text));
+    label_->setText(text);
     rebuild();
 }
 
 void ProgressOverlay::setDetailsText(const std::string& text) {
-    details_->setText(shownText(text));
+    details_->setText(text);
     rebuild();
 }
 

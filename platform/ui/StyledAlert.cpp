@@ -57,13 +57,13 @@ StyledAlert::StyledAlert(StyledAlertStyle style, const std::string& title, const
     icon_ = StatusIcon::create(kind, Rect(0, 0, kIconSide, kIconSide));
     icon_->setFill(colorFor(style));
     titleLabel_ = Label::create();
-    titleLabel_->setText(shownText(title));
+    titleLabel_->setText(title);
     titleLabel_->setFont(Font::boldSystemFont(18));
     titleLabel_->setTextColor(Color::rgb255(77, 77, 77));
     titleLabel_->setTextAlignment(TextAlignment::center);
     titleLabel_->setNumberOfLines(0);
     detailLabel_ = Label::create();
-    detailLabel_->setText(shownText(detail));
+    detailLabel_->setText(detail);
     detailLabel_->setFont(Font::systemFont(14));
     detailLabel_->setTextColor(Color::rgb255(77, 77, 77));
     detailLabel_->setTextAlignment(TextAlignment::center);

@@ -1,5 +1,6 @@
 #include "platform/ui/TextEngine.h"
 
+#include "platform/base/Str.h"
 #include "platform/ui/Utf16Index.h"
 
 #include <algorithm>
@@ -64,6 +65,10 @@ std::string TextEngine::resolvedFamily(const Font& font) {
     g_object_unref(loaded);
     return result;
 }
+
+std::string TextEngine::laidOutText(std::string_view text) { return base::Str::clipped(text, kMaxLaidOutCharacters); }
+
+std::string TextEngine::laidOutTail(std::string_view text) { return base::Str::clippedFront(text, kMaxLaidOutCharacters); }
 
 std::string TextEngine::validText(const std::string& text) {
     if (g_utf8_validate(text.data(), static_cast<gssize>(text.size()), nullptr)) return text;
@@ -145,6 +150,10 @@ bool clipsOneLine(const TextEngine::TextRequest& request) {
     return request.numberOfLines == 1 && !truncates(request.lineBreakMode);
 }
 
+bool isEmpty(const TextEngine::TextRequest& request) {
+    return request.attributed ? request.attributed->string().empty() : request.text.empty();
+}
+
 double alignmentFactor(TextAlignment alignment) {
     switch (alignment) {
         case TextAlignment::center: return 0.5;
@@ -157,7 +166,8 @@ double alignmentFactor(TextAlignment alignment) {
 
 PangoLayout* TextEngine::createLayout(PangoContext* context, const TextRequest& request, std::string& storage) const {
     PangoLayout* layout = pango_layout_new(context);
-    storage = validText(request.attributed ? request.attributed->string() : request.text);
+    // Cut before anything reads it whole.
+    storage = validText(laidOutText(request.attributed ? std::string_view(request.attributed->string()) : request.text));
     pango_layout_set_text(layout, storage.data(), static_cast<int>(storage.size()));
     PangoFontDescription* desc = createDescription(request.font);
     pango_layout_set_font_description(layout, desc);
@@ -231,8 +241,7 @@ PangoRectangle TextEngine::shownExtents(PangoLayout* layout, const TextRequest& 
 }
 
 Size TextEngine::measure(const TextRequest& request) {
-    const std::string& text = request.attributed ? request.attributed->string() : request.text;
-    if (text.empty()) return {0, 0};
+    if (isEmpty(request)) return {0, 0};
     std::lock_guard lock(mutex_);
     std::string storage;
     PangoLayout* layout = createLayout(measureContext_, request, storage);
@@ -244,8 +253,7 @@ Size TextEngine::measure(const TextRequest& request) {
 }
 
 void TextEngine::drawInRect(cairo_t* cr, const TextRequest& request, const Rect& rect, const Color& color) {
-    const std::string& text = request.attributed ? request.attributed->string() : request.text;
-    if (text.empty() || !cr) return;
+    if (isEmpty(request) || !cr) return;
     TextRequest laid = request;
     laid.width = std::max(rect.width(), 0.0);
     if (laid.maxHeight < 0) laid.maxHeight = std::max(rect.height(), 0.0);

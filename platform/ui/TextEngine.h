@@ -10,6 +10,7 @@
 
 #include <mutex>
 #include <string>
+#include <string_view>
 
 namespace ui {
 
@@ -20,9 +21,18 @@ class TextEngine {
 public:
     static constexpr const char* faceFamily = "WenQuanYi Micro Hei";
 
+    // Texts may come from a server at any length, and laying one out costs its whole length in
+    // time and memory. No screen shows more than this many characters of one text (a screenful
+    // more than fits), so every text is measured and drawn as its first characters, cut at a
+    // code point and ended with "…" when longer.
+    static constexpr size_t kMaxLaidOutCharacters = 2000;
+    static std::string laidOutText(std::string_view text);
+    // The end of a text instead, begun with "…" when longer (a field being typed into shows its end).
+    static std::string laidOutTail(std::string_view text);
+
     // What to lay out. `attributed`, when set, replaces `text` and styles its runs over `font`.
     struct TextRequest {
-        std::string text;
+        std::string_view text;  // not owned: the caller's text outlives the call
         const AttributedString* attributed = nullptr;
         Font font;
         double width = -1;       // < 0: no wrapping

@@ -4,6 +4,7 @@
 #include "platform/base/Str.h"
 #include "platform/ui/Keyboard.h"
 #include "platform/ui/Painter.h"
+#include "platform/ui/TextEngine.h"
 #include "platform/ui/TextMeasure.h"
 
 #include <algorithm>
@@ -309,7 +310,8 @@ void TextField::draw(Painter& painter, const Rect& rect) {
             style.alignment = TextAlignment::right;
             painter.save();
             painter.clipRect(textRect);
-            painter.drawText(shown, Rect(textRect.maxX() - 1e5, textRect.y(), 1e5, textRect.height()), style);
+            painter.drawText(TextEngine::laidOutTail(shown), Rect(textRect.maxX() - 1e5, textRect.y(), 1e5, textRect.height()),
+                             style);
             painter.restore();
         } else {
             // At rest an overflowing text shows its beginning, shortened with "…", whatever

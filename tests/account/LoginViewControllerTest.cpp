@@ -14,6 +14,7 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/KeyboardManager.h"
 #include "platform/ui/NavigationController.h"
+#include "platform/ui/TextEngine.h"
 #include "platform/ui/TextField.h"
 #include "platform/ui/Window.h"
 #include "tests/account/AccountSigning.h"
@@ -313,6 +314,27 @@ TEST_F(LoginTest, RootLoginMakesTheHomeTheRoot) {
     EXPECT_NE(home, nav);
     ASSERT_EQ(home->viewControllers().size(), 1u);
     EXPECT_EQ(home->viewControllers().front()->className(), "MainViewController");
+}
+
+// A shop name of any length from the login answer is kept whole and shown on home as its
+// first characters and "…".
+TEST_F(LoginTest, AHugeShopNameShowsCutOnHome) {
+    std::string name;
+    for (int i = 0; i < 100000; ++i) name += "老王面馆";
+    base::Json msg = shop();
+    msg["shopname"] = name;
+    answerLogin(answerWith(msg));
+    showLogin();
+    signIn();
+    auto home = std::dynamic_pointer_cast<ui::NavigationController>(window()->rootViewController());
+    ASSERT_TRUE(home);
+    ASSERT_EQ(home->viewControllers().front()->className(), "MainViewController");
+    EXPECT_EQ(Session::shopname.value(), name);
+    std::string shown;
+    for (const auto& text : texts())
+        if (base::Str::startsWith(text, "老王面馆老王面馆")) shown = text;
+    EXPECT_EQ(base::Str::utf16Length(shown), ui::TextEngine::kMaxLaidOutCharacters);
+    EXPECT_TRUE(base::Str::endsWith(shown, "面…")) << shown.substr(shown.size() - 12);
 }
 
 TEST_F(LoginTest, RootLoginWithoutPositionOpensTheMapOverTheLogin) {

@@ -67,6 +67,26 @@ TEST(StrTest, ClippedKeepsWholeCharactersThenAnEllipsis) {
     for (const auto& c : cases) EXPECT_EQ(Str::clipped(c.text, c.max), c.expected) << c.text << " " << c.max;
 }
 
+TEST(StrTest, ClippedFrontKeepsTheEndAtWholeCharacters) {
+    struct Case {
+        std::string text;
+        size_t max;
+        std::string expected;
+    } cases[] = {
+        {"abc", 3, "abc"},
+        {"abcd", 3, "…cd"},
+        {"商户名称", 4, "商户名称"},
+        {"很长商户名称", 4, "…户名称"},
+        {"a😀b😀c", 4, "…b😀c"},
+        {"ab\xFF\x80" "cd", 4, "…\x80" "cd"},  // a stray byte is one character
+        {"\x80\x80\x80\x80\x80", 3, "…\x80\x80"},
+        {"abc", 0, ""},
+        {"abc", 1, "…"},
+        {"", 5, ""},
+    };
+    for (const auto& c : cases) EXPECT_EQ(Str::clippedFront(c.text, c.max), c.expected) << c.text << " " << c.max;
+}
+
 TEST(StrTest, TrimAndCase) {
     EXPECT_EQ(Str::trim("  a b \n\t"), "a b");
     EXPECT_EQ(Str::trim("\xE3\x80\x80中\xC2\xA0"), "中");  // U+3000 and U+00A0

@@ -13,6 +13,7 @@
 #include "platform/ui/SlidingTabBar.h"
 #include "platform/ui/Surface.h"
 #include "platform/ui/TableView.h"
+#include "platform/ui/TextEngine.h"
 #include "tests/orders/OrdersFixture.h"
 
 #include <algorithm>
@@ -546,7 +547,7 @@ TEST_F(OrderManagementTest, AVeryLongGoodsNameIsShownCutInTheRowAndTheDetail) {
         return std::string("<not shown>");
     };
     const std::string row = shownName();
-    EXPECT_EQ(base::Str::utf16Length(row), OrderGoodsBlock::kMaxShownCharacters);
+    EXPECT_EQ(base::Str::utf16Length(row), ui::TextEngine::kMaxLaidOutCharacters);
     EXPECT_TRUE(base::Str::endsWith(row, "…"));
     ASSERT_TRUE(Succeeded(tap("订单号: SN501")));
     ASSERT_TRUE(Succeeded(idle()));

@@ -1,10 +1,15 @@
 #include "platform/ui/Label.h"
 
+#include "platform/ui/Image.h"
+#include "platform/ui/Renderer.h"
+#include "platform/ui/TextEngine.h"
 #include "platform/ui/TextMeasure.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
+#include <vector>
 
 using namespace ui;
 
@@ -50,6 +55,52 @@ TEST(LabelTest, SizeToFitKeepsTheOrigin) {
     EXPECT_EQ(label->y(), 20);
     EXPECT_GT(label->width(), 14 * 6);
     EXPECT_GT(label->height(), 14);
+}
+
+std::vector<uint32_t> pixelsOf(View& view) {
+    auto picture = Renderer::snapshotContent(view);
+    if (!picture) return {};
+    return std::vector<uint32_t>(picture->pixels(), picture->pixels() + picture->pixelWidth() * picture->pixelHeight());
+}
+
+// A text far longer than any screen shows (a server's field) is measured and drawn as its
+// first characters and "…", cut between characters: as if it had been given that text.
+TEST(LabelTest, AHugeTextIsLaidOutAsItsBoundedStart) {
+    const size_t max = TextEngine::kMaxLaidOutCharacters;
+    struct Case {
+        std::vector<std::string> characters;  // repeated
+        int lines;
+        bool attributed;
+    } cases[] = {{{"x"}, 1, false}, {{"x"}, 0, false}, {{"商"}, 0, false}, {{"😀"}, 3, false}, {{"名", " "}, 0, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.characters[0] + " lines " + std::to_string(c.lines));
+        std::string huge, cut;
+        for (size_t i = 0; i < 200000; ++i) {
+            const std::string& character = c.characters[i % c.characters.size()];
+            huge += character;
+            if (i < max - 1) cut += character;
+        }
+        cut += "…";
+        auto given = Label::create(Rect(0, 0, 200, 60)), expected = Label::create(Rect(0, 0, 200, 60));
+        for (auto& label : {given, expected}) label->setNumberOfLines(c.lines);
+        if (c.attributed) {
+            AttributedString text(huge);
+            text.addColor(Color::redColor(), 0, 3);
+            given->setAttributedText(text);
+            AttributedString shown(cut);
+            shown.addColor(Color::redColor(), 0, 3);
+            expected->setAttributedText(shown);
+        } else {
+            given->setText(huge);
+            expected->setText(cut);
+        }
+        EXPECT_EQ(given->text(), huge);  // kept whole
+        EXPECT_EQ(given->automationText(), cut);
+        EXPECT_EQ(given->sizeThatFits({200, 1e7}), expected->sizeThatFits({200, 1e7}));
+        EXPECT_EQ(given->intrinsicContentSize(), expected->intrinsicContentSize());
+        EXPECT_EQ(TextMeasure::boundingSize(huge, given->font(), 200), TextMeasure::boundingSize(cut, given->font(), 200));
+        EXPECT_EQ(pixelsOf(*given), pixelsOf(*expected));
+    }
 }
 
 }  // namespace

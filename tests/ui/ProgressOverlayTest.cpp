@@ -7,10 +7,14 @@
 #include "platform/ui/AlertView.h"
 #include "platform/ui/Surface.h"
 #include "platform/ui/StatusIcon.h"
+#include "platform/ui/TextEngine.h"
+#include "platform/ui/Label.h"
 #include "platform/ui/Window.h"
 #include "tests/support/WindowHarness.h"
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 using namespace ui;
 
@@ -40,24 +44,27 @@ TEST_F(ProgressOverlayTest, MessageFormHidesItselfAfterSevenTenthsOfASecond) {
 // A server's "msg" may be megabytes with no place to break a line; a cover shows a screenful
 // of it and lays out no more.
 TEST_F(ProgressOverlayTest, CoversLayOutOnlyTheStartOfAHugeText) {
-    const std::string huge(200000, 'x');
-    auto shown = [](const std::string& text) {
-        EXPECT_LE(base::Str::utf16Length(text), CoverView::kMaxShownCharacters);
-        EXPECT_TRUE(base::Str::endsWith(text, "…"));
-        EXPECT_TRUE(base::Str::startsWith(text, "xxxx"));
-    };
+    const std::string huge(200000, 'x'), other(200000, 'y');
     auto overlay = ProgressOverlay::showMessage(huge, MessageIcon::error);
-    overlay->setDetailsText(huge);
-    shown(overlay->labelText());
-    shown(overlay->detailsText());
-    auto alert = AlertView::create(huge, huge, {}, "确定");
+    overlay->setDetailsText(other);
+    auto alert = AlertView::create(huge, other, {}, "确定");
     alert->show();
-    shown(alert->title());
-    shown(alert->message());
-    auto styled = StyledAlert::show(nullptr, StyledAlertStyle::warning, huge, huge, "", "确定");
-    shown(styled->title());
-    shown(styled->detail());
+    auto styled = StyledAlert::show(nullptr, StyledAlertStyle::warning, huge, other, "", "确定");
     window->layoutIfNeeded();
+    std::function<void(const View&, int&)> countShown = [&](const View& view, int& shown) {
+        if (auto label = dynamic_cast<const Label*>(&view); label && label->text().size() == huge.size()) {
+            ++shown;
+            EXPECT_EQ(base::Str::utf16Length(label->automationText()), TextEngine::kMaxLaidOutCharacters);
+            EXPECT_TRUE(base::Str::endsWith(label->automationText(), "…"));
+            EXPECT_LT(label->sizeThatFits({300, 1e7}).height, 2000);  // a screenful, not a thousand lines
+        }
+        for (const auto& sub : view.subviews()) countShown(*sub, shown);
+    };
+    for (std::shared_ptr<View> cover : {std::shared_ptr<View>(overlay), std::shared_ptr<View>(alert), std::shared_ptr<View>(styled)}) {
+        int shown = 0;
+        countShown(*cover, shown);
+        EXPECT_EQ(shown, 2) << cover->className();
+    }
     ASSERT_TRUE(Renderer::render(*window, 1));
     // A short text is left as it is.
     overlay->setLabelText("登录失败");

@@ -8,6 +8,7 @@
 #include "platform/ui/Keyboard.h"
 #include "platform/ui/Renderer.h"
 #include "platform/ui/Screen.h"
+#include "platform/ui/TextEngine.h"
 #include "tests/support/RootWindow.h"
 
 #include <gtest/gtest.h>
@@ -241,4 +242,31 @@ TEST_F(TextFieldTest, AnOverflowingTextAtRestShowsItsBeginning) {
         EXPECT_NE(pixelsOf("甲" + tail, alignment), pixelsOf("乙" + tail, alignment)) << "the first character shows";
         EXPECT_EQ(pixelsOf(tail + "甲", alignment), pixelsOf(tail + "乙", alignment)) << "the last one is cut off";
     }
+}
+
+// A field given a text far longer than it shows lays out its start at rest and its end while
+// being typed into, each at most the engine's bound: as if it held only that much.
+TEST_F(TextFieldTest, AHugeTextIsDrawnFromItsBoundedStartOrEnd) {
+    auto pixels = [](TextField& f) {
+        f.layoutIfNeeded();  // as a frame does: beginning to edit asks for layout
+        auto picture = Renderer::snapshotContent(f);
+        return picture ? std::vector<uint32_t>(picture->pixels(), picture->pixels() + picture->pixelWidth() * picture->pixelHeight())
+                       : std::vector<uint32_t>{};
+    };
+    std::string huge;
+    for (int i = 0; i < 100000; ++i) huge += i % 7 ? "店" : "8";
+    auto expected = TextField::create(field->frame());
+    window->addSubview(expected);
+    field->setText(huge);
+    expected->setText(TextEngine::laidOutText(huge));
+    EXPECT_EQ(pixels(*field), pixels(*expected));
+    EXPECT_EQ(field->text(), huge);  // the value stays whole
+
+    field->becomeFirstResponder();
+    auto typing = pixels(*field);
+    field->resignFirstResponder();
+    expected->setText(TextEngine::laidOutTail(huge));
+    expected->becomeFirstResponder();
+    EXPECT_EQ(typing, pixels(*expected));
+    expected->resignFirstResponder();
 }
