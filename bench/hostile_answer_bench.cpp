@@ -1,5 +1,15 @@
+#include "bench/BenchPhone.h"
+#include "bench/LocalServer.h"
+#include "app/StandardNavigationBar.h"
 #include "net/Overlay.h"
+#include "net/Session.h"
 #include "net/Tool.h"
+#include "orders/DetailOrderViewController.h"
+#include "shell/MainViewController.h"
+#include "shop/DownLoadViewController.h"
+#include "shop/ziLiaoViewController.h"
+
+#include "platform/base/Json.h"
 
 #include "platform/base/Clock.h"
 #include "platform/base/DispatchQueue.h"
@@ -7,7 +17,9 @@
 #include "platform/base/RunLoop.h"
 #include "platform/services/HttpClient.h"
 #include "platform/services/Reachability.h"
+#include "platform/ui/Automation.h"
 #include "platform/ui/Label.h"
+#include "platform/ui/NavigationController.h"
 #include "platform/ui/Renderer.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/Surface.h"
@@ -24,6 +36,7 @@
 #include <chrono>
 #include <fstream>
 #include <memory>
+#include <optional>
 #include <string>
 #include <thread>
 
@@ -161,5 +174,121 @@ void BM_WrapUnbrokenRun(benchmark::State& state) {
     state.SetComplexityN(state.range(0));
 }
 BENCHMARK(BM_WrapUnbrokenRun)->RangeMultiplier(4)->Range(2'000, 128'000)->Unit(benchmark::kMillisecond)->Complexity();
+
+// One hostile field on a screen: the home's shop name and the profile's shop introduction as
+// the login answer stored them, the order detail's contact and the statistics' four counts as
+// their answers bring them. range(0) picks the field, range(1) is 1 for the long text (4,000,000
+// characters; 1,000,000 for each count, which together fill an answer) and 0 for a normal one.
+// Measured on the main thread (processor time): the screen shown with it, up to its first frame
+// drawn; for the statistics also the automation's `back` (finding the item, the cube transition,
+// waiting for stillness) and the frame after it. The request layer's decoding of the answer (on
+// the main thread, measured apart on the same body) is not counted: it is the same whichever
+// field holds the text. Peak resident memory from the screen's start.
+enum class HostileField { homeShopName, profileShopBio, detailContact, statisticsCounts };
+
+std::string detailAnswer(const std::string& consignee) {
+    base::Json order = {{"oid", "1"},          {"osn", "SN1"},      {"name", "电池"},        {"consignee", consignee},
+                        {"mobile", "13800000000"}, {"orderstate", 2}, {"buycount", 1},         {"shopprice", 120},
+                        {"couponmoney", 0},    {"stageInfo", "一期"}, {"createtime", "2026-01-01 10:00"}, {"showimg", ""}};
+    return base::Json{{"retvalue", 0}, {"msg", base::Json::array({order})}}.dump();
+}
+
+std::string statisticsAnswer(const std::string& count) {
+    return base::Json{{"retvalue", 0},
+                      {"msg", {{"dayCount", count}, {"weekCount", count}, {"monthCount", count}, {"allCount", count}}}}
+        .dump();
+}
+
+void resetPeakResident() { std::ofstream("/proc/self/clear_refs") << "5"; }
+
+double peakSinceResetMiB() {
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line))
+        if (line.rfind("VmHWM:", 0) == 0) return std::stod(line.substr(6)) / 1024;
+    return 0;
+}
+
+void BM_HostileField(benchmark::State& state) {
+    const auto field = static_cast<HostileField>(state.range(0));
+    const bool hostile = state.range(1) != 0;
+    const std::string text = hostile ? std::string(field == HostileField::statisticsCounts ? 1'000'000 : 4'000'000, '8')
+                                     : std::string("老王面馆");
+    std::string body;
+    if (field == HostileField::detailContact) body = detailAnswer(text);
+    if (field == HostileField::statisticsCounts) body = statisticsAnswer(text);
+    LocalServer server;
+    for (const char* path : {"/api/OrderId", "/api/KXShopSpreadUsersStatistics"})
+        server.server().Post(path, [&body](const httplib::Request&, httplib::Response& res) {
+            res.set_content(body, "application/json");
+        });
+    server.start();
+    BenchPhone phone(server.baseURL());
+    Session::shopname.set(field == HostileField::homeShopName ? text : "老王面馆");
+    Session::shopbio.set(field == HostileField::profileShopBio ? text : "好吃");
+    // The request layer's decoding of the same body, warm, as it runs before the screen's part.
+    auto decode = [&body] {
+        if (body.empty()) return 0.0;
+        double start = threadMillis();
+        benchmark::DoNotOptimize(base::JsonText::parse(body));
+        return threadMillis() - start;
+    };
+    auto frame = [&phone] {
+        phone.window->layoutIfNeeded();
+        auto surface = ui::Renderer::render(*phone.window, 2);
+        benchmark::DoNotOptimize(surface->pixelAt(10, 10));
+    };
+    ui::Automation automation;
+    automation.setWindow(phone.window);
+    automation.setBackImageName(StandardNavigationBar::backImageName);
+    double showMillis = 0, backMillis = 0, decodeMillis = 0;
+    for (auto _ : state) {
+        decodeMillis = decode();
+        resetPeakResident();
+        double start = threadMillis();
+        std::shared_ptr<ui::ViewController> screen;
+        std::function<bool()> answered = [] { return true; };
+        switch (field) {
+            case HostileField::homeShopName: screen = MainViewController::create(); break;
+            case HostileField::profileShopBio: screen = ziLiaoViewController::create(); break;
+            case HostileField::detailContact: {
+                auto detail = DetailOrderViewController::create();
+                detail->setOId("1");
+                answered = [detail] { return detail->detailModel() != nullptr; };
+                screen = detail;
+                break;
+            }
+            case HostileField::statisticsCounts: {
+                auto statistics = DownLoadViewController::create();
+                answered = [statistics] { return statistics->model() != nullptr; };
+                screen = statistics;
+                break;
+            }
+        }
+        auto navigation = ui::NavigationController::create(ui::ViewController::create());
+        navigation->pushViewController(screen, false);
+        phone.show(navigation);
+        base::RunLoop::main().runUntil(answered, 30);
+        frame();
+        showMillis = threadMillis() - start - decodeMillis;
+        if (field == HostileField::statisticsCounts) {
+            start = threadMillis();
+            if (!automation.back().ok) state.SkipWithError("no back");
+            frame();
+            backMillis = threadMillis() - start;
+        }
+        state.counters["main_after_decode_ms"] = showMillis;
+        if (field == HostileField::statisticsCounts) state.counters["back_ms"] = backMillis;
+        state.counters["decode_ms"] = decodeMillis;
+        state.counters["peak_MiB"] = peakSinceResetMiB();
+        phone.window->setRootViewController(nullptr);
+        base::RunLoop::main().runFor(0.05);
+    }
+}
+BENCHMARK(BM_HostileField)
+    ->ArgsProduct({{0, 1, 2, 3}, {0, 1}})
+    ->ArgNames({"field", "long"})
+    ->Iterations(3)
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace

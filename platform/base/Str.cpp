@@ -5,6 +5,8 @@
 #include <climits>
 #include <limits>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <regex>
 #include <vector>
 
@@ -225,6 +227,11 @@ std::string Str::clippedFront(std::string_view s, size_t maxCharacters) {
 size_t Str::utf16Length(std::string_view s) {
     size_t n = 0;
     for (size_t i = 0; i < s.size();) {
+        // Eight ASCII bytes at a time: a server's long text is often plain ASCII.
+        if (uint64_t word; i + 8 <= s.size() && (std::memcpy(&word, s.data() + i, 8), (word & 0x8080808080808080u) == 0)) {
+            n += 8, i += 8;
+            continue;
+        }
         Char c = decodeAt(s, i);
         n += c.units();
         i += c.bytes;
