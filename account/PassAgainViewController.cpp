@@ -293,9 +293,12 @@ void PassAgainViewController::resetAnswered(const base::Json& answer) {
         return;
     }
     if (returnBoolBlock_) returnBoolBlock_(true);
+    // The login that follows fills its number from the setting: the number just reset.
+    Session::userName.set(textOf(phoneNum_));
+    // Left up, the number pad would cover the login and type into this hidden form.
+    if (auto v = viewIfLoaded()) v->endEditing(true);
     Router::shared().loginAgain();
     showSuccess("密码重置成功,请重新登录");
-    Session::userName.set(textOf(phoneNum_));
 }
 
 void PassAgainViewController::didReceiveMemoryWarning() {

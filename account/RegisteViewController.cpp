@@ -160,6 +160,10 @@ void RegisteViewController::viewDidLoad() {
         if (field) field->setKeyboardType(ui::KeyboardType::numberPad);
     if (auto f = LoginMiTeF()) f->setSecureTextEntry(true);
     if (auto f = promoterTextF()) f->setText("");
+    auto fields = formFields();
+    for (size_t i = 0; i < keptTexts_.size() && i < fields.size(); ++i)
+        if (auto f = fields[i]->lock()) f->setText(keptTexts_[i]);
+    keptTexts_.clear();
 
     cycleBtn();
 }
@@ -174,6 +178,7 @@ void RegisteViewController::cycleBtn() {
     agreementBox_ = ui::Button::create(ui::Rect(10, b + g, 25, 25), ui::ButtonType::custom);
     agreementBox_->setBackgroundImage(ui::Image::named("circle"));
     agreementBox_->setBackgroundImage(ui::Image::named("circle_ok"), ui::ControlState::selected);
+    agreementBox_->setSelected(isRead_);  // a rebuilt form shows the box as it counts
     agreementBox_->setAccessibilityIdentifier("agreementBox");
     agreementBox_->addTarget(weakSelf, [weakSelf](ui::Control&) {
         if (auto s = weakSelf.lock()) s->yueDuBtnClick();
@@ -353,5 +358,13 @@ void RegisteViewController::didUpdateUserLocation(const services::UserLocation& 
 
 void RegisteViewController::didReceiveMemoryWarning() {
     ui::ViewController::didReceiveMemoryWarning();
-    MemoryWarning::apply(*this, "注册内存警告");
+    std::vector<std::string> typed;
+    for (auto* field : formFields()) typed.push_back(textOf(*field));
+    // The view built in its place starts empty: what was typed waits here for it.
+    if (MemoryWarning::releaseViewIfOffScreen(*this)) keptTexts_ = std::move(typed);
+    base::Log::write("注册内存警告");
+}
+
+std::array<std::weak_ptr<ui::TextField>*, 7> RegisteViewController::formFields() {
+    return {&shopNameTeF_, &addressTeF_, &personCharTeF_, &personCharNumTef_, &shopTeF_, &LoginMiTeF_, &promoterTextF_};
 }

@@ -8,9 +8,11 @@ namespace ui {
 class ScrollView;
 }
 
+#include <array>
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace services {
 class LocationService;
@@ -86,6 +88,8 @@ private:
     void sendMapCloudCreate();
     void giveUpMapPoint();
     void warn(const std::string& text);
+    // The seven fields in the form's order.
+    std::array<std::weak_ptr<ui::TextField>*, 7> formFields();
 
     std::weak_ptr<ui::View> view1_, view2_, view3_, view4_;
     // Holds the whole form, so that a short screen scrolls to the register button.
@@ -104,6 +108,8 @@ private:
     float longitude_ = 0;
     bool hasFix_ = false;
     std::string signStr_;
+    // The texts of a form a memory warning dropped, for the one built next.
+    std::vector<std::string> keptTexts_;
     // The create waiting for the first fix: shop code, name, address.
     struct PendingPoint {
         std::string qrcode, shopName, address;

@@ -4,6 +4,7 @@
 #include "platform/base/Str.h"
 #include "platform/base/UserDefaults.h"
 #include "platform/ui/CountdownButton.h"
+#include "platform/ui/Keyboard.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/ProgressOverlay.h"
@@ -383,6 +384,24 @@ TEST_F(PassAgainTest, LoginModeSuccessFromTheLoginScreen) {
     EXPECT_TRUE(relogin->isMoTai());
     EXPECT_EQ(nav->topViewController(), reset);
     EXPECT_EQ(base::UserDefaults::standard().stringForKey("userName"), kPhone);
+}
+
+// The login that asks to sign in again after a reset shows the number just reset, and the
+// reset form's number pad no longer stands over it.
+TEST_F(PassAgainTest, TheLoginAfterAResetShowsTheResetNumberWithoutTheFormsKeyboard) {
+    server().on("POST", "/api/UpdatePwd", StubServer::Reply::json({{"retvalue", 0}, {"msg", "密码重置成功"}}));
+    open(false);
+    fillForm(kPhone, "246810", "112233", "112233");
+    ASSERT_TRUE(ui::Keyboard::shared().isVisible());
+    ASSERT_TRUE(Succeeded(tap("重置")));
+    ASSERT_TRUE(Succeeded(idle()));
+    auto relogin = std::dynamic_pointer_cast<LoginViewController>(window()->topViewController());
+    ASSERT_TRUE(relogin);
+    EXPECT_EQ(relogin->userTextF()->text(), kPhone);
+    EXPECT_FALSE(ui::Keyboard::shared().isVisible());
+    ASSERT_TRUE(Succeeded(fill("密码", "112233")));
+    EXPECT_EQ(relogin->miMaTextF()->text(), "112233");
+    EXPECT_FALSE(reset->miMaAgain()->isFirstResponder());
 }
 
 TEST_F(PassAgainTest, ForgotPasswordDoesNothingOnTheModalLogin) {

@@ -383,6 +383,44 @@ TEST_F(RegisteTest, AgreementLinkOpensThePlatformAgreement) {
     EXPECT_EQ(nav->topViewController(), registe);
 }
 
+// A memory warning while the agreement is read drops the form's view: back on it, what was
+// typed and ticked is there as the screen counts it, and 注册 goes ahead.
+TEST_F(RegisteTest, TheFormOutlivesAMemoryWarningWhileTheAgreementIsRead) {
+    server().on("GET", "/api/KXShopNews/11", StubServer::Reply::text("<html><body>协议</body></html>", 200,
+                                                                     "text/html; charset=utf-8"));
+    answerAdd(kRegistered);
+    server().on("POST", "/geodata/v3/poi/create", StubServer::Reply::json({{"status", 0}, {"message", "成功"}}));
+    open();
+    Form form;
+    form.promoter = "13700001111";
+    typeForm(form);
+    tickAgreement();
+    ASSERT_TRUE(Succeeded(tap("Morvela协议")));
+    ASSERT_TRUE(Succeeded(memoryWarning()));
+    ASSERT_FALSE(registe->viewIfLoaded());
+    ASSERT_TRUE(Succeeded(back()));
+    ASSERT_TRUE(Succeeded(idle()));
+    ASSERT_EQ(nav->topViewController(), registe);
+
+    EXPECT_EQ(registe->shopNameTeF()->text(), form.shopName);
+    EXPECT_EQ(registe->addressTeF()->text(), form.address);
+    EXPECT_EQ(registe->personCharTeF()->text(), form.contacts);
+    EXPECT_EQ(registe->personCharNumTef()->text(), form.contactsPhone);
+    EXPECT_EQ(registe->shopTeF()->text(), form.login);
+    EXPECT_EQ(registe->LoginMiTeF()->text(), form.password);
+    EXPECT_EQ(registe->promoterTextF()->text(), form.promoter);
+    EXPECT_TRUE(registe->isRead());
+    EXPECT_TRUE(registe->agreementBox()->isSelected());
+
+    tapRegister();
+    ASSERT_TRUE(Succeeded(idle()));
+    EXPECT_TRUE(alertTexts().empty());
+    auto add = server().lastRequest("/api/Add");
+    ASSERT_TRUE(add);
+    EXPECT_EQ(add->field("shopname").value_or(""), form.shopName);
+    EXPECT_EQ(add->field("promoter").value_or(""), form.promoter);
+}
+
 TEST_F(RegisteTest, BackButtonReturnsToLogin) {
     open();
     ASSERT_TRUE(Succeeded(back()));
