@@ -46,6 +46,15 @@ protected:
 
     void answer(const base::Json& reply) { server().on("POST", kVerify, StubServer::Reply::json(reply)); }
 
+    // A card read, then the scanner left while the check's answer is held.
+    void scanThenLeave() {
+        openScanner();
+        holdAnswers(kVerify);
+        ASSERT_TRUE(Succeeded(camera(card({"ABC123"}).string())));
+        ASSERT_TRUE(Succeeded(back()));
+        ASSERT_EQ(topScreen(), entry);
+    }
+
     std::shared_ptr<VIPViewController> entry;
     std::shared_ptr<SubTMRScanViewController> scanner;
 };
@@ -285,11 +294,7 @@ TEST_F(ScanVerificationTest, ATransportFailureShowsTheErrorAndLeavesTheScannerSt
 TEST_F(ScanVerificationTest, BackWhileTheCheckIsOutStillOpensTheVerifiedOrder) {
     answer({{"retvalue", 0}, {"msg", "1024"}});
     server().on("POST", "/api/OrderId", StubServer::Reply::json(orders({Order{.oid = "1024", .state = 3}})));
-    openScanner();
-    holdAnswers(kVerify);
-    ASSERT_TRUE(Succeeded(camera(card({"ABC123"}).string())));
-    ASSERT_TRUE(Succeeded(back()));
-    EXPECT_EQ(topScreen(), entry);
+    scanThenLeave();
     releaseAnswers();
     ASSERT_TRUE(Succeeded(idle()));
     auto detail = std::dynamic_pointer_cast<DetailOrderViewController>(topScreen());
@@ -305,11 +310,7 @@ TEST_F(ScanVerificationTest, BackWhileTheCheckIsOutStillOpensTheVerifiedOrder) {
 // Left while the check was out: a refusal shows on the entry screen the merchant is back on.
 TEST_F(ScanVerificationTest, ARefusalAfterTheScannerWasLeftShowsOnTheEntryScreen) {
     answer({{"retvalue", -1}, {"msg", "这张卡不是本店的订单"}});
-    openScanner();
-    holdAnswers(kVerify);
-    ASSERT_TRUE(Succeeded(camera(card({"ABC123"}).string())));
-    ASSERT_TRUE(Succeeded(back()));
-    ASSERT_EQ(topScreen(), entry);
+    scanThenLeave();
     releaseAnswers();
     ASSERT_TRUE(Succeeded(idle()));
     auto shown = ui::StyledAlert::alertsOn(*entry->view());

@@ -58,6 +58,18 @@ protected:
         idle();
     }
 
+    // An Alipay withdrawal confirmed on the pad, then the form left while its answer is held.
+    void confirmThenLeave(const std::string& password) {
+        openForm("支付宝");
+        enter({"王五", "13912345678", "60", ""});
+        ASSERT_TRUE(Succeeded(tap("提现")));
+        idle();
+        holdAnswers(kAlipayPath);
+        for (char d : password) ASSERT_TRUE(Succeeded(tap(std::string(1, d))));
+        ASSERT_TRUE(Succeeded(tap("确定")));
+        ASSERT_TRUE(Succeeded(back()));
+    }
+
     std::shared_ptr<TiXianTypeViewController> form;
 };
 
@@ -337,14 +349,7 @@ TEST_F(WithdrawalTest, OnePadPerPressWhileTheCheckIsSlow) {
 }
 
 TEST_F(WithdrawalTest, AWithdrawalDoneAfterTheFormWasLeftReachesTheBalance) {
-    openForm("支付宝");
-    enter({"王五", "13912345678", "60", ""});
-    ASSERT_TRUE(Succeeded(tap("提现")));
-    idle();
-    holdAnswers(kAlipayPath);
-    for (char d : std::string("654321")) ASSERT_TRUE(Succeeded(tap(std::string(1, d))));
-    ASSERT_TRUE(Succeeded(tap("确定")));
-    ASSERT_TRUE(Succeeded(back()));
+    confirmThenLeave("654321");
     answerBalance({{"shopbalance", "40.00"}});
     releaseAnswers();
     idle();
@@ -367,14 +372,7 @@ TEST_F(WithdrawalTest, AWithdrawalDoneAfterTheFormWasLeftReachesTheBalance) {
 // and "设置" opens the pay-password reset from there.
 TEST_F(WithdrawalTest, ARefusalAfterTheFormWasLeftShowsWhereTheMerchantIs) {
     server().on("POST", kAlipayPath, StubServer::Reply::json(failed("支付密码错误")));
-    openForm("支付宝");
-    enter({"王五", "13912345678", "60", ""});
-    ASSERT_TRUE(Succeeded(tap("提现")));
-    idle();
-    holdAnswers(kAlipayPath);
-    for (char d : std::string("111111")) ASSERT_TRUE(Succeeded(tap(std::string(1, d))));
-    ASSERT_TRUE(Succeeded(tap("确定")));
-    ASSERT_TRUE(Succeeded(back()));
+    confirmThenLeave("111111");
     auto grid = topScreen();
     ASSERT_NE(grid, form);
     releaseAnswers();
