@@ -16,6 +16,20 @@ constexpr TJPF nativeAlpha = TJPF_BGRA;
 constexpr TJPF nativeAlpha = TJPF_ARGB;
 #endif
 
+// Ink to light, as phone decoders do: each of R, G and B is what its ink (C, M, Y) and the
+// black leave of it. The decoder wrote the C, M, Y, K bytes of each pixel in its place.
+void cmykToRgb(Image& image, bool inverted) {
+    auto* bytes = reinterpret_cast<const uint8_t*>(image.pixels());
+    uint32_t* pixel = image.pixels();
+    const size_t count = static_cast<size_t>(image.pixelWidth()) * image.pixelHeight();
+    for (size_t i = 0; i < count; ++i, bytes += 4) {
+        unsigned c = bytes[0], m = bytes[1], y = bytes[2], k = bytes[3];
+        if (!inverted) c = 255 - c, m = 255 - m, y = 255 - y, k = 255 - k;
+        auto left = [k](unsigned v) { return (v * k + 127) / 255; };
+        pixel[i] = 0xFF000000u | left(c) << 16 | left(m) << 8 | left(y);
+    }
+}
+
 }  // namespace
 
 JpegDecoder::JpegDecoder(const std::vector<uint8_t>& data) : data_(data), tj_(tjInitDecompress()) {
@@ -24,7 +38,9 @@ JpegDecoder::JpegDecoder(const std::vector<uint8_t>& data) : data_(data), tj_(tj
     if (!tj_ || !header ||
         tjDecompressHeader3(tj_, data.data(), static_cast<unsigned long>(data.size()), &w, &h, &subsamp, &colorspace) != 0)
         return;
-    if (w == header->width() && h == header->height()) header_ = header;
+    if (w != header->width() || h != header->height()) return;
+    header_ = header;
+    cmyk_ = colorspace == TJCS_CMYK || colorspace == TJCS_YCCK;
 }
 
 JpegDecoder::~JpegDecoder() {
@@ -52,9 +68,10 @@ std::shared_ptr<Image> JpegDecoder::decode(Pixels scaled, double scale) {
     auto image = std::make_shared<Image>(sw, sh, scale * sw / header_->width());
     // A truncated or corrupt stream is refused rather than shown half grey.
     if (tjDecompress2(tj_, data_.data(), static_cast<unsigned long>(data_.size()),
-                      reinterpret_cast<unsigned char*>(image->pixels()), sw, image->stride(), sh, nativeAlpha,
-                      TJFLAG_STOPONWARNING) != 0)
+                      reinterpret_cast<unsigned char*>(image->pixels()), sw, image->stride(), sh,
+                      cmyk_ ? TJPF_CMYK : nativeAlpha, TJFLAG_STOPONWARNING) != 0)
         return nullptr;
+    if (cmyk_) cmykToRgb(*image, header_->adobe());
     return image;
 }
 

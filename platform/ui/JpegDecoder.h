@@ -31,8 +31,8 @@ public:
     Pixels stored(Pixels upright) const;
     // The smallest of the decoder's scales that still has `need` (stored) pixels.
     Pixels scaledFor(Pixels need) const;
-    // The picture at a size scaledFor answered, in its stored orientation; nullptr when the
-    // stream is corrupt or cut short.
+    // The picture at a size scaledFor answered, in its stored orientation, CMYK made RGB;
+    // nullptr when the stream is corrupt or cut short.
     std::shared_ptr<Image> decode(Pixels scaled, double scale);
     // The stored pixels turned and mirrored as the orientation says.
     std::shared_ptr<Image> upright(std::shared_ptr<Image> stored) const;
@@ -41,6 +41,7 @@ private:
     const std::vector<uint8_t>& data_;
     void* tj_ = nullptr;
     std::optional<JpegHeader> header_;
+    bool cmyk_ = false;
 };
 
 }  // namespace ui

@@ -7,7 +7,7 @@ namespace ui {
 
 namespace {
 
-constexpr uint8_t markerSOI = 0xD8, markerEOI = 0xD9, markerSOS = 0xDA, markerAPP1 = 0xE1;
+constexpr uint8_t markerSOI = 0xD8, markerEOI = 0xD9, markerSOS = 0xDA, markerAPP1 = 0xE1, markerAPP14 = 0xEE;
 
 bool isFrame(uint8_t marker) {
     // SOF0...SOF15 but DHT (C4), JPG (C8) and DAC (CC).
@@ -105,6 +105,8 @@ std::optional<JpegHeader> JpegHeader::read(std::span<const uint8_t> bytes) {
         } else if (marker == markerAPP1 && !sawExif && startsWith(segment, std::string_view("Exif\0\0", 6))) {
             sawExif = true;
             header.orientation_ = exifOrientation(segment.subspan(6));
+        } else if (marker == markerAPP14 && segment.size() >= 12 && startsWith(segment, "Adobe")) {
+            header.adobe_ = true;  // as the decoder takes it: 12 bytes at least
         }
     }
 }

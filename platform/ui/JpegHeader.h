@@ -8,8 +8,8 @@ namespace ui {
 
 // What a JPEG's markers say before its first scan, read by us rather than by the decoder,
 // which skips or hides them: the frame (size, each component's sampling, progressive or not),
-// whether the first scan holds every component, and the Exif orientation a phone camera
-// stores a turned shot with. Every offset and count in the file is checked against the bytes;
+// whether the first scan holds every component, the Exif orientation a phone camera stores a
+// turned shot with, and Adobe's marker. Every offset and count in the file is checked against the bytes;
 // a malformed Exif segment is ignored (orientation 1).
 class JpegHeader {
 public:
@@ -25,6 +25,8 @@ public:
     // What the decoder holds for that: 64 coefficients of 2 bytes a block, each component's
     // blocks padded to whole MCUs, whatever the scale of the output; 0 for a single scan.
     long long bufferedCoefficientBytes() const;
+    // An Adobe (APP14) segment: its CMYK is stored inverted, 255 for no ink (Photoshop's way).
+    bool adobe() const { return adobe_; }
     // Exif orientation 1...8: how the stored pixels are turned (6 and 8 a quarter) or mirrored.
     int orientation() const { return orientation_; }
     // Orientations 5 to 8 swap width and height.
@@ -42,6 +44,7 @@ private:
     bool progressive_ = false;
     int firstScanComponents_ = 0;
     int orientation_ = 1;
+    bool adobe_ = false;
 };
 
 }  // namespace ui

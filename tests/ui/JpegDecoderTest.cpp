@@ -298,3 +298,44 @@ TEST(JpegDecoderTest, AProgressiveDecodeTakesItsTurnForItsCoefficients) {
         EXPECT_EQ(image->pixelWidth(), 64);
     }
 }
+
+// A CMYK JPEG as print software writes it (Adobe's segment, inverted ink: 255 is none, here
+// sent as YCCK) shows its colours.
+TEST(JpegDecoderTest, ACmykJpegShowsItsColours) {
+    struct Patch {
+        const char* what;
+        uint8_t c, m, y, k;  // ink 0...255
+        uint32_t rgb;
+    } patches[] = {
+        {"red", 0, 255, 255, 0, 0xFF0000}, {"green", 255, 0, 255, 0, 0x00FF00}, {"blue", 255, 255, 0, 0, 0x0000FF},
+        {"white", 0, 0, 0, 0, 0xFFFFFF},   {"black", 0, 0, 0, 255, 0x000000},   {"grey", 0, 0, 0, 128, 0x7F7F7F},
+    };
+    constexpr int count = sizeof patches / sizeof patches[0], w = count * square, h = square;
+    std::vector<uint8_t> cmyk(static_cast<size_t>(w) * h * 4);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            const Patch& p = patches[x / square];
+            uint8_t* out = &cmyk[(static_cast<size_t>(y) * w + x) * 4];
+            out[0] = 255 - p.c, out[1] = 255 - p.m, out[2] = 255 - p.y, out[3] = 255 - p.k;
+        }
+    tjhandle tj = tjInitCompress();
+    unsigned char* out = nullptr;
+    unsigned long size = 0;
+    ASSERT_EQ(tjCompress2(tj, cmyk.data(), w, w * 4, h, TJPF_CMYK, &out, &size, TJSAMP_444, 95, 0), 0);
+    std::vector<uint8_t> bytes(out, out + size);
+    tjFree(out);
+    tjDestroy(tj);
+    ASSERT_NE(std::search(bytes.begin(), bytes.end(), std::begin("Adobe"), std::end("Adobe") - 1), bytes.end());
+
+    auto image = Image::fromData(bytes);
+    ASSERT_TRUE(image);
+    ASSERT_EQ(image->pixelWidth(), w);
+    for (int i = 0; i < count; ++i) {
+        SCOPED_TRACE(patches[i].what);
+        uint32_t got = image->pixels()[(square / 2) * w + i * square + square / 2], want = patches[i].rgb;
+        EXPECT_EQ(got >> 24, 0xFFu);
+        EXPECT_NEAR(red(got), red(want), 8);
+        EXPECT_NEAR(green(got), green(want), 8);
+        EXPECT_NEAR(blue(got), blue(want), 8);
+    }
+}
