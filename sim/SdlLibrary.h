@@ -8,7 +8,8 @@
     X(Init) X(Quit) X(GetError) X(GetDisplayUsableBounds) X(CreateWindow) X(DestroyWindow) X(GetWindowSize)          \
     X(SetWindowMinimumSize) X(CreateRenderer) X(DestroyRenderer) X(GetRendererOutputSize) X(CreateTexture)            \
     X(DestroyTexture) X(SetTextureScaleMode) X(UpdateTexture) X(RenderClear) X(RenderCopy) X(RenderPresent)          \
-    X(StartTextInput) X(PollEvent) X(GetMouseState)
+    X(StartTextInput) X(PollEvent) X(GetMouseState) X(GetModState) X(SetRenderDrawColor) X(SetRenderDrawBlendMode)    \
+    X(RenderFillRect)
 
 // SDL2, opened at run time by the window mode alone. Linked in, it and the thirty-odd
 // libraries it needs (X11, Wayland, audio) were mapped and relocated at every start, the

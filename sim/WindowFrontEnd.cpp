@@ -13,6 +13,7 @@
 #include "platform/ui/Screen.h"
 #include "platform/ui/Surface.h"
 #include "platform/ui/TouchDispatcher.h"
+#include "platform/ui/TwoFingerPinch.h"
 #include "platform/ui/View.h"
 #include "platform/ui/Window.h"
 #include "sim/CommandReader.h"
@@ -150,20 +151,37 @@ void WindowFrontEnd::handle(const SDL_Event& event) {
     case SDL_QUIT:
         base::RunLoop::main().quit();
         break;
-    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEBUTTONDOWN: {
         if (event.button.button != SDL_BUTTON_LEFT) break;
-        if (auto win = ui::Application::shared().frontmostWindow()) {
+        auto win = ui::Application::shared().frontmostWindow();
+        if (!win) break;
+        const ui::Point p = toPoints(event.button.x, event.button.y);
+        if (sdl_->GetModState() & KMOD_ALT) {
+            pinch_ = std::make_unique<ui::TwoFingerPinch>(win);
+            pinch_->began(p, mirrored(p));
+            showFingers(true, event.button.x, event.button.y);
+        } else {
             touch_ = std::make_unique<ui::TouchDispatcher>(win);
-            touch_->began(toPoints(event.button.x, event.button.y));
+            touch_->began(p);
         }
         break;
-    case SDL_MOUSEMOTION:
-        if (touch_ && (event.motion.state & SDL_BUTTON_LMASK)) touch_->moved(toPoints(event.motion.x, event.motion.y));
+    }
+    case SDL_MOUSEMOTION: {
+        const ui::Point p = toPoints(event.motion.x, event.motion.y);
+        if (pinch_ && (event.motion.state & SDL_BUTTON_LMASK)) pinch_->moved(p, mirrored(p));
+        else if (touch_ && (event.motion.state & SDL_BUTTON_LMASK)) touch_->moved(p);
+        showFingers(pinch_ || (sdl_->GetModState() & KMOD_ALT), event.motion.x, event.motion.y);
         break;
+    }
     case SDL_MOUSEBUTTONUP:
-        if (event.button.button != SDL_BUTTON_LEFT || !touch_) break;
-        touch_->ended(toPoints(event.button.x, event.button.y));
-        touch_.reset();
+        if (event.button.button != SDL_BUTTON_LEFT) break;
+        if (pinch_) {
+            pinch_->ended();
+            pinch_.reset();
+        } else if (touch_) {
+            touch_->ended(toPoints(event.button.x, event.button.y));
+            touch_.reset();
+        }
         break;
     case SDL_MOUSEWHEEL:
         turnWheelAt(toPoints(event.wheel.mouseX, event.wheel.mouseY),
@@ -171,9 +189,12 @@ void WindowFrontEnd::handle(const SDL_Event& event) {
         break;
     case SDL_WINDOWEVENT:
         // Pointer gone mid-drag: the phone would cancel the touch.
-        if (event.window.event == SDL_WINDOWEVENT_LEAVE && touch_ && !(sdl_->GetMouseState(nullptr, nullptr) & SDL_BUTTON_LMASK)) {
-            touch_->cancelled();
+        if (event.window.event == SDL_WINDOWEVENT_LEAVE && !(sdl_->GetMouseState(nullptr, nullptr) & SDL_BUTTON_LMASK)) {
+            if (touch_) touch_->cancelled();
             touch_.reset();
+            if (pinch_) pinch_->ended();
+            pinch_.reset();
+            showFingers(false, 0, 0);
         }
         if (event.window.event == SDL_WINDOWEVENT_EXPOSED || event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)
             drawnOnce_ = false;
@@ -182,9 +203,18 @@ void WindowFrontEnd::handle(const SDL_Event& event) {
         keyboard.type(event.text.text);
         break;
     case SDL_KEYDOWN:
-        if (event.key.keysym.sym == SDLK_BACKSPACE) keyboard.backspace();
-        else if (event.key.keysym.sym == SDLK_RETURN || event.key.keysym.sym == SDLK_KP_ENTER) keyboard.pressReturn();
+    case SDL_KEYUP: {
+        const SDL_Keycode key = event.key.keysym.sym;
+        if (key == SDLK_LALT || key == SDLK_RALT) {
+            int x = 0, y = 0;
+            sdl_->GetMouseState(&x, &y);
+            showFingers(pinch_ || event.type == SDL_KEYDOWN, x, y);
+        }
+        if (event.type != SDL_KEYDOWN) break;
+        if (key == SDLK_BACKSPACE) keyboard.backspace();
+        else if (key == SDLK_RETURN || key == SDLK_KP_ENTER) keyboard.pressReturn();
         break;
+    }
     default:
         break;
     }
@@ -204,8 +234,44 @@ void WindowFrontEnd::turnWheelAt(ui::Point point, int notches) {
 }
 
 void WindowFrontEnd::redrawIfNeeded() {
-    if (drawnOnce_ && ui::View::treeGeneration() == drawnGeneration_ && !ui::View::isAnimating()) return;
+    if (drawnOnce_ && !fingersMoved_ && ui::View::treeGeneration() == drawnGeneration_ && !ui::View::isAnimating())
+        return;
     draw();
+}
+
+ui::Point WindowFrontEnd::mirrored(ui::Point point) const {
+    const ui::Size size = ui::Screen::main().size();
+    return {size.width - point.x, size.height - point.y};
+}
+
+void WindowFrontEnd::showFingers(bool altHeld, int x, int y) {
+    std::optional<ui::Point> finger;
+    const ui::Point p = toPoints(x, y);
+    const ui::Size size = ui::Screen::main().size();
+    if (altHeld && p.x >= 0 && p.y >= 0 && p.x <= size.width && p.y <= size.height) finger = p;
+    if (finger == finger_) return;
+    finger_ = finger;
+    fingersMoved_ = true;
+}
+
+// Two grey dots, as a phone simulator shows the fingers it makes.
+void WindowFrontEnd::drawFingers() {
+    if (!finger_) return;
+    const ui::Rect place = presentRect();
+    const ui::Size size = ui::Screen::main().size();
+    const double k = place.width() / size.width;
+    const int radius = std::max(6, static_cast<int>(std::lround(11 * k)));
+    sdl_->SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+    sdl_->SetRenderDrawColor(renderer_, 90, 90, 90, 150);
+    for (ui::Point f : {*finger_, mirrored(*finger_)}) {
+        const int cx = static_cast<int>(std::lround(place.x() + f.x * k));
+        const int cy = static_cast<int>(std::lround(place.y() + f.y * k));
+        for (int dy = -radius; dy <= radius; ++dy) {
+            const int half = static_cast<int>(std::sqrt(double(radius * radius - dy * dy)));
+            const SDL_Rect row{cx - half, cy + dy, 2 * half + 1, 1};
+            sdl_->RenderFillRect(renderer_, &row);
+        }
+    }
 }
 
 void WindowFrontEnd::draw() {
@@ -248,5 +314,7 @@ void WindowFrontEnd::draw() {
     const ui::Rect place = presentRect();
     const SDL_Rect target{int(place.x()), int(place.y()), int(place.width()), int(place.height())};
     sdl_->RenderCopy(renderer_, texture_, nullptr, &target);
+    drawFingers();
+    fingersMoved_ = false;
     sdl_->RenderPresent(renderer_);
 }

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <fstream>
 #include <memory>
+#include <optional>
 #include <string>
 
 struct SDL_Window;
@@ -19,17 +20,20 @@ class Timer;
 namespace ui {
 class Automation;
 class TouchDispatcher;
+class TwoFingerPinch;
 }
 class CommandReader;
 class SdlLibrary;
 
 // The phone on the desktop (SDL2): the screen rendered at the scale and shown scaled to the
 // window, which starts fitted to the display and may be resized (see WindowFit), the mouse as a finger
-// (press, drag, release go through the touch dispatcher, so taps, scrolling and swipes behave
-// as on the phone; its wheel turns a date wheel), the keyboard typing into the focused field,
-// and automation commands from stdin or --script at the same time. The main run loop drives
-// everything: a 16 ms timer pumps SDL's events and redraws when the view tree changed or an
-// animation runs.
+// (press, drag, release go through the touch dispatcher, so taps, scrolling, swipes and the
+// on-screen keyboard's keys behave as on the phone; its wheel turns a date wheel), with Alt
+// (Option) held the mouse as two fingers mirrored about the screen's centre that pinch (shown
+// as two dots), the computer's keyboard typing into the focused field, and automation commands
+// from stdin or --script at the same time. The main run loop drives everything: a 16 ms timer
+// pumps SDL's events and redraws when the view tree changed, an animation runs or the fingers
+// moved.
 class WindowFrontEnd {
 public:
     WindowFrontEnd(ui::Automation& automation, const SimOptions& options);
@@ -60,6 +64,10 @@ private:
     void turnWheelAt(ui::Point point, int notches);
     void redrawIfNeeded();
     void draw();
+    // The two fingers Alt makes of the pointer (a window position), if it is held over the screen.
+    void showFingers(bool altHeld, int x, int y);
+    void drawFingers();
+    ui::Point mirrored(ui::Point point) const;
     void startFrames();
     ui::Point toPoints(int x, int y) const;
 
@@ -73,6 +81,10 @@ private:
     bool sdlStarted_ = false;
     std::shared_ptr<base::Timer> timer_;
     std::unique_ptr<ui::TouchDispatcher> touch_;
+    std::unique_ptr<ui::TwoFingerPinch> pinch_;
+    // Where the two fingers' dots are drawn, in points; none without Alt.
+    std::optional<ui::Point> finger_;
+    bool fingersMoved_ = false;
     std::unique_ptr<CommandReader> reader_;
     std::unique_ptr<std::ifstream> script_;
     uint64_t drawnGeneration_ = 0;

@@ -4,6 +4,7 @@
 #include "platform/base/ResetRegistry.h"
 #include "platform/base/RunLoop.h"
 #include "platform/ui/Activity.h"
+#include "platform/ui/KeyboardKeys.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/TextField.h"
 #include "platform/ui/View.h"
@@ -13,8 +14,9 @@
 namespace ui {
 
 Keyboard& Keyboard::shared() {
-    static Keyboard keyboard;
-    return keyboard;
+    // Never destroyed: its keys are a view, which must not outlive the platform at exit.
+    static Keyboard* keyboard = new Keyboard();
+    return *keyboard;
 }
 
 double Keyboard::currentHeight() const { return height + ((toolbar_ || hasAccessory_) ? toolbarHeight : 0); }
@@ -30,6 +32,16 @@ bool Keyboard::covers(Point screenPoint, const View& window) const {
     auto bar = toolbarView();
     if (!bar || bar->isHidden() || bar->window().get() != &window) return true;
     return !bar->convertRectTo(bar->bounds(), nullptr).contains(screenPoint);
+}
+
+Rect Keyboard::keysFrame() const {
+    Rect f = frame();
+    return Rect(f.x(), f.maxY() - height, f.width(), height);
+}
+
+const std::shared_ptr<KeyboardKeys>& Keyboard::keys() {
+    if (!keys_) keys_ = KeyboardKeys::create();
+    return keys_;
 }
 
 void Keyboard::setToolbarEnabled(bool on) {
@@ -57,6 +69,7 @@ void Keyboard::post(const char* willName, const char* didName, const Rect& endFr
 
 void Keyboard::show(const std::shared_ptr<TextField>& field) {
     if (!field) return;
+    if (field_.lock() != field) keys()->resetState();
     field_ = field;
     hasAccessory_ = field->inputAccessoryView() != nullptr;
     visible_ = true;
@@ -107,6 +120,7 @@ bool Keyboard::pressReturn() {
 }
 
 void Keyboard::reset() {
+    if (keys_) keys_->resetState();
     visible_ = false;
     hasAccessory_ = false;
     field_.reset();

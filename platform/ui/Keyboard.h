@@ -6,13 +6,15 @@
 
 namespace ui {
 
+class KeyboardKeys;
 class TextField;
 class View;
 
 // The on-screen keyboard stand-in: up at the bottom of the screen while a text field is first
 // responder. Showing, hiding and height changes post the will-change-frame and will-show /
 // will-hide notifications (then did-show / did-hide) with user info
-// {"endFrame": [x, y, w, h], "duration": 0.25, "curve": 7}; the renderer draws the panel.
+// {"endFrame": [x, y, w, h], "duration": 0.25, "curve": 7}; the renderer draws the panel, and
+// its keys take touches (KeyboardKeys) as the computer's keyboard types (type, backspace).
 class Keyboard {
 public:
     static constexpr const char* willChangeFrameNotification = "UIKeyboardWillChangeFrameNotification";
@@ -41,6 +43,10 @@ public:
     // Whether the keyboard takes a touch at this screen point of `window` (nothing under it gets
     // one); the toolbar view's strip is open to the window that holds the view.
     bool covers(Point screenPoint, const View& window) const;
+    // The keys' panel: the frame below any toolbar, in screen coordinates.
+    Rect keysFrame() const;
+    // The keys, which take the touches landing on the panel.
+    const std::shared_ptr<KeyboardKeys>& keys();
     // The field being typed into, if any.
     std::shared_ptr<TextField> activeField() const { return field_.lock(); }
 
@@ -66,6 +72,7 @@ private:
     bool hasAccessory_ = false;
     std::weak_ptr<TextField> field_;
     std::weak_ptr<View> toolbarView_;
+    std::shared_ptr<KeyboardKeys> keys_;
 };
 
 }  // namespace ui

@@ -4,6 +4,7 @@
 #include "platform/ui/Compositor.h"
 #include "platform/ui/ContentPicture.h"
 #include "platform/ui/Keyboard.h"
+#include "platform/ui/KeyboardKeys.h"
 #include "platform/ui/KeyboardToolbar.h"
 #include "platform/ui/Layer.h"
 #include "platform/ui/Image.h"
@@ -239,6 +240,7 @@ std::vector<Renderer::Overlay> Renderer::overlays(const View& root, const Rect& 
         for (double v : {f.width(), f.height(), kb.currentHeight(), rootBounds.width(), rootBounds.height(),
                          static_cast<double>(field ? static_cast<int>(field->keyboardType()) : -1), drawsBar ? 1.0 : 0.0})
             look = Compositor::mix(look, std::hash<double>{}(v));
+        look = Compositor::mix(look, kb.keys()->look());
         all.push_back({Rect(0, rootBounds.height() - f.height(), rootBounds.width(), f.height()), look | 1});
     } else {
         all.push_back({Rect(), 0});
@@ -280,42 +282,7 @@ void Renderer::drawKeyboard(Painter& painter, const Rect& rootBounds, const View
         }
     }
     painter.fillRect(Rect(f.x(), top, f.width(), f.maxY() - top), Color::rgb255(209, 213, 219));
-    auto field = kb.activeField();
-    KeyboardType type = field ? field->keyboardType() : KeyboardType::defaultType;
-    bool numeric = type == KeyboardType::numberPad || type == KeyboardType::decimalPad || type == KeyboardType::phonePad;
-    std::vector<std::vector<std::string>> rows;
-    if (numeric) {
-        rows = {{"1", "2", "3"}, {"4", "5", "6"}, {"7", "8", "9"},
-                {type == KeyboardType::decimalPad ? "." : "", "0", "\u2190"}};
-    } else {
-        rows = {{"q", "w", "e", "r", "t", "y", "u", "i", "o", "p"},
-                {"a", "s", "d", "f", "g", "h", "j", "k", "l"},
-                {"\u2191", "z", "x", "c", "v", "b", "n", "m", "\u2190"},
-                {"123", "space", "return"}};
-    }
-    double gap = numeric ? 1 : 6;
-    double rowHeight = (Keyboard::height - gap) / rows.size();
-    Painter::TextStyle keyStyle{Font::systemFont(numeric ? 25 : 20), Color::black(), TextAlignment::center};
-    for (size_t r = 0; r < rows.size(); ++r) {
-        double y = top + gap + r * rowHeight;
-        const auto& keys = rows[r];
-        bool bottomRow = !numeric && r == 3;
-        double keyWidth = (f.width() - gap) / (numeric ? 3 : (bottomRow ? 4 : 10));
-        double rowWidth = (numeric || bottomRow) ? f.width() - gap : keyWidth * keys.size();
-        double x = f.x() + gap + (f.width() - gap - rowWidth) / 2;
-        for (size_t k = 0; k < keys.size(); ++k) {
-            double w = (bottomRow && keys[k] == "space") ? keyWidth * 2 : keyWidth;
-            Rect key(x, y, w - gap, rowHeight - gap);
-            x += w;
-            if (keys[k].empty()) continue;
-            painter.fillRoundedRect(key, numeric ? 0 : 5, Color::whiteColor());
-            Painter::TextStyle style = keyStyle;
-            style.lineBreakMode = LineBreakMode::clip;
-            bool word = keys[k].size() > 1 && static_cast<unsigned char>(keys[k][0]) < 0x80;
-            style.font.pointSize = std::min(word ? 14.0 : keyStyle.font.pointSize, key.width() * 0.7);
-            painter.drawText(keys[k], key, style);
-        }
-    }
+    kb.keys()->drawKeys(painter, Rect(f.x(), top, f.width(), f.maxY() - top));
 }
 
 }  // namespace ui

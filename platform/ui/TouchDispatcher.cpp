@@ -3,6 +3,7 @@
 #include "platform/ui/Control.h"
 #include "platform/ui/GestureRecognizer.h"
 #include "platform/ui/Keyboard.h"
+#include "platform/ui/KeyboardKeys.h"
 #include "platform/ui/TapGestureRecognizer.h"
 #include "platform/ui/View.h"
 
@@ -17,8 +18,17 @@ std::shared_ptr<View> TouchDispatcher::began(Point p) {
     start_ = p;
     handedOver_ = false;
     if (!root_) return nullptr;
-    // The keyboard lies over the window: what it covers cannot be touched.
-    if (root_->isWindow() && Keyboard::shared().covers(root_->convertPointTo(p, nullptr), *root_)) return nullptr;
+    // The keyboard lies over the window: what it covers cannot be touched, its keys can.
+    if (root_->isWindow()) {
+        auto& keyboard = Keyboard::shared();
+        const Point screen = root_->convertPointTo(p, nullptr);
+        if (keyboard.covers(screen, *root_)) {
+            if (!keyboard.keysFrame().contains(screen)) return nullptr;  // a toolbar drawn without a view
+            view_ = keyboard.keys();
+            view_->touchesBegan({screen});
+            return view_;
+        }
+    }
     view_ = root_->hitTest(p);
     if (!view_) return nullptr;
     auto control = std::dynamic_pointer_cast<Control>(view_);

@@ -15,7 +15,8 @@ class View;
 // that cancels touches turns the view's touchesEnded into touchesCancelled.
 // A drag of more than dragThreshold points that starts on a control inside a container that
 // takes over drags (a scroll view) cancels the control's touch and goes to the container.
-// When the root is a window, touches on the keyboard panel reach nothing beneath it.
+// When the root is a window, touches on the keyboard panel reach nothing beneath it: they go
+// to its keys (in screen points, which a window at the screen's origin shares).
 // Points are in the root's coordinates.
 class TouchDispatcher {
 public:

@@ -2,9 +2,18 @@
 #include "sim/WindowFrontEnd.h"
 
 #include "platform/ui/Button.h"
+#include "platform/ui/CollectionView.h"
 #include "platform/ui/DatePicker.h"
+#include "platform/ui/ImageView.h"
+#include "platform/ui/Keyboard.h"
+#include "platform/ui/KeyboardKeys.h"
 #include "platform/ui/Screen.h"
+#include "platform/ui/TextField.h"
 #include "platform/ui/ViewController.h"
+#include "shop/WYNBrowseCollectionViewCell.h"
+#include "shop/WYNBrowseModel.h"
+#include "shop/WYNBrowseView.h"
+#include "shop/WYNBrowseZoomScrollView.h"
 #include "tests/support/AppFixture.h"
 
 #include <SDL.h>
@@ -87,6 +96,30 @@ protected:
             e.button.y = y;
             SDL_PushEvent(&e);
         }
+        front.frame();
+    }
+
+    // The left button pressed at one window position, moved in steps to another and released,
+    // then one frame's turn.
+    void drag(WindowFrontEnd& front, ui::Point from, ui::Point to) {
+        auto button = [](Uint32 type, ui::Point at) {
+            SDL_Event e{};
+            e.type = type;
+            e.button.button = SDL_BUTTON_LEFT;
+            e.button.x = static_cast<Sint32>(at.x);
+            e.button.y = static_cast<Sint32>(at.y);
+            SDL_PushEvent(&e);
+        };
+        button(SDL_MOUSEBUTTONDOWN, from);
+        for (int i = 1; i <= 6; ++i) {
+            SDL_Event e{};
+            e.type = SDL_MOUSEMOTION;
+            e.motion.state = SDL_BUTTON_LMASK;
+            e.motion.x = static_cast<Sint32>(from.x + (to.x - from.x) * i / 6);
+            e.motion.y = static_cast<Sint32>(from.y + (to.y - from.y) * i / 6);
+            SDL_PushEvent(&e);
+        }
+        button(SDL_MOUSEBUTTONUP, to);
         front.frame();
     }
 
@@ -219,6 +252,96 @@ TEST_F(WindowFrontEndTest, TheMouseWheelTurnsTheDateWheelUnderThePointer) {
     front.frame();
     ASSERT_TRUE(Succeeded(idle()));
     EXPECT_EQ(picker->date(), 97 * 86400 + 3600);
+}
+
+// The keys drawn on the phone's screen take clicks, as on any phone simulator; the computer's
+// keyboard types too.
+TEST_F(WindowFrontEndTest, ClicksOnTheDrawnKeysTypeIntoTheField) {
+    auto screen = ui::ViewController::create();
+    auto digits = ui::TextField::create(ui::Rect(20, 100, 300, 30));
+    digits->setKeyboardType(ui::KeyboardType::numberPad);
+    auto words = ui::TextField::create(ui::Rect(20, 150, 300, 30));
+    screen->view()->addSubview(digits);
+    screen->view()->addSubview(words);
+    showRoot(screen);
+    WindowFrontEnd front(automation(), SimOptions{});
+    ASSERT_TRUE(front.open()) << front.error();
+    const double k = front.windowSize().height / ui::Screen::main().size().height;
+
+    struct Case {
+        const char* name;
+        std::shared_ptr<ui::TextField> field;
+        std::vector<std::string> keys;
+        std::string typed;
+    };
+    const Case cases[] = {
+        {"number pad", digits, {"1", "3", "\u2190", "0", "9"}, "109"},
+        {"text keyboard", words, {"\u2191", "h", "i", "space", "123", "4", "ABC", "m", "return"}, "Hi 4m"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        click(front, int((c.field->frame().midX()) * k), int(c.field->frame().midY() * k));
+        ASSERT_TRUE(Succeeded(idle()));
+        ASSERT_TRUE(c.field->isEditing());
+        for (const auto& title : c.keys) {
+            auto& keyboard = ui::Keyboard::shared();
+            ui::Rect key;
+            for (const auto& candidate : keyboard.keys()->layout(keyboard.keysFrame()))
+                if (candidate.title == title) key = candidate.frame;
+            ASSERT_FALSE(key.isEmpty()) << title;
+            click(front, int(key.midX() * k), int(key.midY() * k));
+        }
+        EXPECT_EQ(c.field->text(), c.typed);
+    }
+    // The computer's keyboard still types into the field being edited.
+    click(front, int(digits->frame().midX() * k), int(digits->frame().midY() * k));
+    SDL_Event text{};
+    text.type = SDL_TEXTINPUT;
+    std::snprintf(text.text.text, sizeof text.text.text, "7");
+    SDL_PushEvent(&text);
+    front.frame();
+    EXPECT_EQ(digits->text(), "1097");
+}
+
+// A mouse cannot pinch: with Alt held a drag is two fingers mirrored about the screen's centre,
+// which zoom the picture browser's page.
+TEST_F(WindowFrontEndTest, AnAltDragPinchesThePictureBrowsersZoom) {
+    auto png = ui::Image::solid({120, 90}, 0xFF3366CCu)->pngData();
+    server().on("GET", "/Image/shop/a.png",
+                StubServer::Reply::text(std::string(png.begin(), png.end()), 200, "image/png"));
+    auto host = ui::ViewController::create();
+    showRoot(host);
+    auto item = WYNBrowseModel::create();
+    item->setBigImageUrl(server().url("/Image/shop/a.png"));
+    auto browser = WYNBrowseView::create({item}, 0);
+    host->view()->addSubview(browser);
+    ASSERT_TRUE(Succeeded(idle()));
+    auto page = std::dynamic_pointer_cast<WYNBrowseCollectionViewCell>(
+        browser->collectionView()->cellForItemAtIndexPath({0, 0}));
+    ASSERT_TRUE(page);
+    auto zoom = page->zoomScrollView();
+
+    WindowFrontEnd front(automation(), SimOptions{});
+    ASSERT_TRUE(front.open()) << front.error();
+    const ui::Size size = ui::Screen::main().size();
+    const double k = front.windowSize().height / size.height;
+    const ui::Point centre{size.width / 2 * k, size.height / 2 * k};
+    auto fromCentre = [&](double dx, double dy) { return ui::Point{centre.x + dx * k, centre.y + dy * k}; };
+
+    SDL_SetModState(KMOD_LALT);
+    // Fingers 80 points apart, one either side of the centre, drawn apart to 240: three times.
+    drag(front, fromCentre(40, 0), fromCentre(120, 0));
+    EXPECT_NEAR(zoom->zoomScale(), 3, 0.1);
+    // Together again, to half the distance.
+    drag(front, fromCentre(0, 120), fromCentre(0, 60));
+    EXPECT_NEAR(zoom->zoomScale(), 1.5, 0.1);
+    SDL_SetModState(KMOD_NONE);
+    ASSERT_TRUE(Succeeded(idle()));
+    EXPECT_TRUE(browser->superview()) << "a pinch is no tap: the browser stays open";
+
+    // Without Alt the same drag is one finger: no zoom.
+    drag(front, fromCentre(0, 60), fromCentre(0, 120));
+    EXPECT_NEAR(zoom->zoomScale(), 1.5, 0.1);
 }
 
 }  // namespace

@@ -14,6 +14,7 @@
 #include "platform/ui/Image.h"
 #include "platform/ui/CommandLine.h"
 #include "platform/ui/Keyboard.h"
+#include "platform/ui/KeyboardKeys.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/ProgressOverlay.h"
@@ -274,6 +275,19 @@ TEST_F(AutomationTest, ATargetUnderTheKeyboardIsReachedByPuttingTheKeyboardAway)
     EXPECT_TRUE(Succeeded(tap("Send")));
     EXPECT_EQ(sent, 1);
     EXPECT_FALSE(Keyboard::shared().isVisible());
+}
+
+TEST_F(AutomationTest, ATapOnAKeyOfTheKeyboardTypesIt) {
+    ASSERT_TRUE(Succeeded(fill("Code", "ab")));
+    auto& keyboard = Keyboard::shared();
+    Rect z;
+    for (const auto& key : keyboard.keys()->layout(keyboard.keysFrame()))
+        if (key.title == "z") z = key.frame;
+    ASSERT_FALSE(z.isEmpty());
+    auto tapped = tapAt(z.midX(), z.midY());
+    EXPECT_TRUE(Succeeded(tapped));
+    EXPECT_NE(tapped.text.find("tapped Keyboard \"z\""), std::string::npos) << tapped.text;
+    EXPECT_EQ(keyboard.activeField()->text(), "abz");
 }
 
 TEST_F(AutomationTest, SettlingEndsWhenTheScreenIsStillNotAfterAFixedTime) {

@@ -4,6 +4,7 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Keyboard.h"
+#include "platform/ui/KeyboardKeys.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/TextField.h"
 #include "platform/ui/TouchDispatcher.h"
@@ -168,8 +169,10 @@ TEST(TouchDispatcherTest, TheKeyboardCoversWhatIsBeneathIt) {
     TouchDispatcher touches(window);
     EXPECT_EQ(touches.tap({20, 115}), field);
     ASSERT_TRUE(field->isFirstResponder());
-    EXPECT_EQ(touches.tap({100, 620}), nullptr);
+    // The keys take it (the space bar there), nothing beneath them.
+    EXPECT_EQ(touches.tap({100, 620}), Keyboard::shared().keys());
     EXPECT_EQ(taps, 0);
+    EXPECT_EQ(field->text(), " ");
     window->endEditing(true);
     EXPECT_EQ(touches.tap({100, 620}), low);
     EXPECT_EQ(taps, 1);
