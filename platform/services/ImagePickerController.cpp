@@ -2,6 +2,7 @@
 
 #include "platform/base/Log.h"
 #include "platform/services/CameraAuthorization.h"
+#include "platform/services/PhotoDecoder.h"
 #include "platform/services/PhotoGrid.h"
 #include "platform/services/PhotoLibrary.h"
 #include "platform/ui/Layer.h"
@@ -70,7 +71,6 @@ void ImagePickerController::viewDidLoad() {
         ui::ControlEvent::touchUpInside);
     bar->addSubview(cancelButton_);
     root->addSubview(bar);
-    rebuild();
 }
 
 void ImagePickerController::viewWillAppear(bool animated) {
@@ -88,6 +88,10 @@ void ImagePickerController::viewWillDisappear(bool animated) {
 void ImagePickerController::rebuild() {
     if (!isViewLoaded()) return;
     if (content_) content_->removeFromSuperview();
+    ++generation_;
+    grid_ = {};
+    unreadable_.clear();
+    picking_ = shooting_ = false;
     preview_.reset(), shutterButton_.reset(), retakeButton_.reset(), captured_.reset();
     titleLabel_->setText(title());
     if (sourceType_ == SourceType::camera) {
@@ -98,13 +102,15 @@ void ImagePickerController::rebuild() {
 }
 
 void ImagePickerController::buildLibrary() {
-    std::weak_ptr<ImagePickerController> weak = std::static_pointer_cast<ImagePickerController>(shared());
-    auto grid = PhotoGrid::build(view()->bounds(), [weak](const std::string& name) {
+    std::weak_ptr<ImagePickerController> weak = sharedAs<ImagePickerController>();
+    grid_ = PhotoGrid::build(view()->bounds(), [weak](const std::string& name) {
         if (auto self = weak.lock()) self->pickFile(name);
     });
-    PhotoGrid::loadThumbnails(grid);
-    content_ = grid.view;
-    view()->addSubview(grid.view);
+    PhotoGrid::loadThumbnails(grid_, [weak](const std::string& name) {
+        if (auto self = weak.lock()) self->unreadable_.insert(name);
+    });
+    content_ = grid_.view;
+    view()->addSubview(grid_.view);
 }
 
 void ImagePickerController::buildCamera() {
@@ -131,10 +137,10 @@ void ImagePickerController::buildCamera() {
 
     preview_ = ui::ImageView::create(ui::Rect(0, 0, b.width(), h - 100));
     preview_->setContentMode(ui::ContentMode::scaleAspectFit);
-    preview_->setImage(ui::Image::fromFile(PhotoLibrary::cameraImage().string()));
     area->addSubview(preview_);
+    showLiveView();
 
-    std::weak_ptr<ImagePickerController> weak = std::static_pointer_cast<ImagePickerController>(shared());
+    std::weak_ptr<ImagePickerController> weak = sharedAs<ImagePickerController>();
     shutterButton_ = PhotoGrid::barButton("拍照", ui::Color::whiteColor());
     shutterButton_->setFrame(ui::Rect(b.width() / 2 - 60, h - 80, 120, 60));
     shutterButton_->addAction(
@@ -155,24 +161,58 @@ void ImagePickerController::buildCamera() {
     area->addSubview(retakeButton_);
 }
 
+void ImagePickerController::decode(
+    const std::filesystem::path& file, const ui::ImagePlace& place, bool reductions,
+    std::function<void(ImagePickerController&, const std::shared_ptr<ui::Image>&)> then) {
+    uint64_t generation = generation_;
+    PhotoDecoder::decode<ImagePickerController>(
+        {file}, {place, reductions}, sharedAs<ImagePickerController>(),
+        [generation, then = std::move(then)](ImagePickerController& self, PhotoDecoder::Photos photos) {
+            if (self.generation_ == generation) then(self, photos.empty() ? nullptr : photos.front());
+        });
+}
+
+void ImagePickerController::showLiveView() {
+    // Only as large as the preview shows it: a camera photo at upload size would take tens of MB.
+    ui::ImagePlace place = ui::ImagePlace::of(*preview_);
+    place.fill = false;
+    decode(PhotoLibrary::cameraImage(), place, true, [](ImagePickerController& self, const std::shared_ptr<ui::Image>& seen) {
+        if (self.preview_ && !self.captured_ && !self.shooting_) self.preview_->setImage(seen);
+    });
+}
+
 void ImagePickerController::takePhoto() {
+    if (shooting_) return;
+    shooting_ = true;
+    shutterButton_->setEnabled(false);
     // The photo is what the camera sees at this moment.
     capturedFile_ = PhotoLibrary::cameraImage();
-    captured_ = ui::Image::fromFile(capturedFile_.string());
-    if (!captured_) {
+    decode(capturedFile_, {}, true, [](ImagePickerController& self, const std::shared_ptr<ui::Image>& photo) {
+        self.shot(photo);
+    });
+}
+
+void ImagePickerController::shot(const std::shared_ptr<ui::Image>& photo) {
+    shooting_ = false;
+    shutterButton_->setEnabled(true);
+    if (!photo) {
         base::Log::write("image picker: the camera image does not decode: " + capturedFile_.string());
         return;
     }
+    captured_ = photo;
     preview_->setImage(captured_);
     shutterButton_->setTitle("使用照片");
     retakeButton_->setHidden(false);
 }
 
 void ImagePickerController::retake() {
+    ++generation_;  // a shot still being decoded is dropped
     captured_.reset();
-    preview_->setImage(ui::Image::fromFile(PhotoLibrary::cameraImage().string()));
+    shooting_ = false;
+    shutterButton_->setEnabled(true);
     shutterButton_->setTitle("拍照");
     retakeButton_->setHidden(true);
+    showLiveView();
 }
 
 void ImagePickerController::usePhoto() {
@@ -180,17 +220,28 @@ void ImagePickerController::usePhoto() {
 }
 
 bool ImagePickerController::pickFile(const std::string& fileName) {
-    for (const auto& file : PhotoLibrary::imageFiles()) {
-        if (file.filename().string() != fileName) continue;
-        auto image = ui::Image::fromFile(file.string());
-        if (!image) {
-            base::Log::write("image picker: cannot decode " + file.string());
-            return false;
-        }
-        finishWith(image, fileName);
+    if (picking_ || unreadable_.count(fileName)) return false;
+    for (const auto& cell : grid_.cells) {
+        if (cell.fileName != fileName) continue;
+        picking_ = true;
+        decode(cell.file, {}, false, [fileName](ImagePickerController& self, const std::shared_ptr<ui::Image>& image) {
+            self.picked(fileName, image);
+        });
         return true;
     }
     return false;
+}
+
+void ImagePickerController::picked(const std::string& fileName, const std::shared_ptr<ui::Image>& image) {
+    picking_ = false;
+    if (image) {
+        finishWith(image, fileName);
+        return;
+    }
+    base::Log::write("image picker: cannot decode " + (PhotoLibrary::folder() / fileName).string());
+    unreadable_.insert(fileName);
+    for (const auto& cell : grid_.cells)
+        if (cell.fileName == fileName) PhotoGrid::markUnreadable(*cell.button);
 }
 
 void ImagePickerController::finishWith(std::shared_ptr<ui::Image> image, const std::string& fileName) {

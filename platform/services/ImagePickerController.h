@@ -9,16 +9,22 @@
 #include "platform/ui/ScrollView.h"
 #include "platform/ui/ViewController.h"
 
+#include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <memory>
+#include <set>
+#include <string>
 #include <vector>
 
 namespace services {
 
 // The phone's image picker. The library sources show the photo folder (PhotoLibrary) as a
-// grid of thumbnails, each a button titled with its file name; the camera source shows what
-// the camera sees with "拍照", then "使用照片" or "重拍". A pick decodes the file and hands
-// the image to the delegate; "取消" reports a cancel.
+// grid of thumbnails, each a button titled with its file name (a photo that cannot be read
+// shows as unreadable and takes no taps); the camera source shows what the camera sees with
+// "拍照", then "使用照片" or "重拍". A pick or a shot is decoded off the main thread
+// (PhotoDecoder), no larger than the screen zoomed 3x shows it, and the picture goes to the
+// delegate once it is there; "取消" reports a cancel.
 class ImagePickerController : public ui::ViewController {
 public:
     enum class SourceType { photoLibrary, camera, savedPhotosAlbum };
@@ -38,7 +44,9 @@ public:
     std::shared_ptr<ImagePickerControllerDelegate> delegate() const { return delegate_.lock(); }
 
     // What automation and the buttons do.
-    // Picks the library file with that name; false when it is not listed or does not decode.
+    // Picks the library file with that name: the delegate hears once it is decoded; a file that
+    // does not decode is marked unreadable instead. False when it is not listed, is known to be
+    // unreadable, or a pick is being decoded.
     bool pickFile(const std::string& fileName);
     void cancel();
 
@@ -53,11 +61,18 @@ private:
     void rebuild();
     void buildLibrary();
     void buildCamera();
+    void picked(const std::string& fileName, const std::shared_ptr<ui::Image>& image);
+    void showLiveView();
     void takePhoto();
+    void shot(const std::shared_ptr<ui::Image>& photo);
     void retake();
     void usePhoto();
     void finishWith(std::shared_ptr<ui::Image> image, const std::string& fileName);
     std::string title() const;
+    // Decodes `file` off the main thread; `then` runs unless the content was rebuilt (or the
+    // camera went back to its live view) in the meantime.
+    void decode(const std::filesystem::path& file, const ui::ImagePlace& place, bool reductions,
+                std::function<void(ImagePickerController&, const std::shared_ptr<ui::Image>&)> then);
 
     SourceType sourceType_ = SourceType::photoLibrary;
     DarkStatusBar statusBar_;
@@ -67,12 +82,18 @@ private:
     std::shared_ptr<ui::Label> titleLabel_;
     std::shared_ptr<ui::Button> cancelButton_;
     std::shared_ptr<ui::View> content_;
+    uint64_t generation_ = 0;  // of the content, and of the camera's view within it
+    // library state
+    PhotoGrid::Grid grid_;
+    std::set<std::string> unreadable_;
+    bool picking_ = false;
     // camera state
     std::shared_ptr<ui::ImageView> preview_;
     std::shared_ptr<ui::Button> shutterButton_;
     std::shared_ptr<ui::Button> retakeButton_;
     std::shared_ptr<ui::Image> captured_;
     std::filesystem::path capturedFile_;
+    bool shooting_ = false;
 };
 
 }  // namespace services

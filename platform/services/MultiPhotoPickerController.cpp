@@ -1,8 +1,7 @@
 #include "platform/services/MultiPhotoPickerController.h"
 
-#include "platform/base/DispatchQueue.h"
 #include "platform/base/Log.h"
-#include "platform/base/RunLoop.h"
+#include "platform/services/PhotoDecoder.h"
 #include "platform/services/PhotoLibrary.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/ImageView.h"
@@ -100,12 +99,22 @@ void MultiPhotoPickerController::buildGrid() {
         cell.button->addSubview(badge);
         cells_.push_back({cell.fileName, cell.button, badge});
     }
-    PhotoGrid::loadThumbnails(grid);
+    PhotoGrid::loadThumbnails(grid, [weak](const std::string& name) {
+        if (auto self = weak.lock()) self->photoIsUnreadable(name);
+    });
+}
+
+void MultiPhotoPickerController::photoIsUnreadable(const std::string& fileName) {
+    unreadable_.insert(fileName);
+    auto cell = std::find_if(cells_.begin(), cells_.end(), [&](const Cell& c) { return c.fileName == fileName; });
+    if (cell != cells_.end()) PhotoGrid::markUnreadable(*cell->button);
+    std::erase(ticked_, fileName);
+    refreshTicks();
 }
 
 bool MultiPhotoPickerController::toggleFile(const std::string& fileName) {
     auto cell = std::find_if(cells_.begin(), cells_.end(), [&](const Cell& c) { return c.fileName == fileName; });
-    if (cell == cells_.end() || finishing_) return false;
+    if (cell == cells_.end() || finishing_ || isUnreadable(fileName)) return false;
     auto it = std::find(ticked_.begin(), ticked_.end(), fileName);
     if (it != ticked_.end()) {
         ticked_.erase(it);
@@ -130,13 +139,6 @@ void MultiPhotoPickerController::refreshTicks() {
                                           : std::string(kDoneTitle) + "(" + std::to_string(ticked_.size()) + ")");
 }
 
-std::vector<std::shared_ptr<ui::Image>> MultiPhotoPickerController::decode(
-    const std::vector<std::filesystem::path>& files) {
-    std::vector<std::shared_ptr<ui::Image>> images;
-    for (const auto& file : files) images.push_back(ui::Image::fromFile(file.string()));
-    return images;
-}
-
 void MultiPhotoPickerController::finish() {
     if (ticked_.empty() || finishing_) return;
     finishing_ = true;
@@ -144,20 +146,30 @@ void MultiPhotoPickerController::finish() {
     std::vector<std::filesystem::path> files;
     auto folder = PhotoLibrary::folder();
     for (const auto& name : ticked_) files.push_back(folder / name);
-    // Weakly: the picker's last reference must never go on the background thread.
-    std::weak_ptr<MultiPhotoPickerController> weakSelf = sharedAs<MultiPhotoPickerController>();
-    base::DispatchQueue::global().async([weakSelf, files] {
-        auto decoded = decode(files);
-        base::RunLoop::main().post([weakSelf, photos = decoded, files] {
-            auto self = weakSelf.lock();
-            if (!self) return;
-            for (size_t i = 0; i < photos.size(); ++i)
-                if (!photos[i]) base::Log::write("photo picker: cannot decode " + files[i].string());
-            auto handler = self->finishHandler_;
-            self->dismissViewController(true, [handler, photos] {
-                if (handler && !photos.empty()) handler(photos);
-            });
-        });
+    PhotoDecoder::decode<MultiPhotoPickerController>(
+        files, {}, sharedAs<MultiPhotoPickerController>(),
+        [files](MultiPhotoPickerController& self, PhotoDecoder::Photos photos) { self.decoded(files, photos); });
+}
+
+void MultiPhotoPickerController::decoded(const std::vector<std::filesystem::path>& files,
+                                         const std::vector<std::shared_ptr<ui::Image>>& photos) {
+    finishing_ = false;
+    bool allRead = true;
+    for (size_t i = 0; i < files.size() && i < photos.size(); ++i) {
+        if (photos[i]) continue;
+        allRead = false;
+        base::Log::write("photo picker: cannot decode " + files[i].string());
+        photoIsUnreadable(files[i].filename().string());
+    }
+    // Only photos that can be sent leave the picker; the merchant sees which could not.
+    if (!allRead || photos.empty()) {
+        refreshTicks();
+        return;
+    }
+    auto keep = sharedAs<MultiPhotoPickerController>();
+    auto handler = finishHandler_;
+    dismissViewController(true, [handler, photos] {
+        if (handler) handler(photos);
     });
 }
 

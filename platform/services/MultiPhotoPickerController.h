@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -21,11 +22,13 @@ namespace services {
 
 // The phone's multi-photo picker: the photo library (PhotoLibrary) as a grid of thumbnails,
 // each a button titled with its file name. A tap ticks a photo (its badge shows its place in
-// the order of ticking) or unticks it; no more than the maximum can be ticked. "完成" decodes
-// the ticked photos off the main thread, each no larger than the screen zoomed 3x shows it, and
-// hands them, in ticking order, to the finish handler on the main thread, then the picker
-// dismisses itself; "取消" only dismisses. A photo that cannot be decoded (or passes the decode
-// budget) is logged with its file and handed as nullptr, so the caller counts it as failed.
+// the order of ticking) or unticks it; no more than the maximum can be ticked, and a photo
+// that cannot be read (damaged, or past the decode budget) shows as unreadable and cannot be
+// ticked. "完成" decodes the ticked photos off the main thread (PhotoDecoder), each no larger
+// than the screen zoomed 3x shows it, and hands them, in ticking order, to the finish handler
+// on the main thread, then the picker dismisses itself; "取消" only dismisses. So the handler
+// only ever gets pictures: a ticked photo found unreadable at 完成 is logged with its file,
+// marked and unticked, and the picker stays open with the rest still ticked.
 class MultiPhotoPickerController : public ui::ViewController {
 public:
     using FinishHandler = std::function<void(const std::vector<std::shared_ptr<ui::Image>>& photos)>;
@@ -46,10 +49,11 @@ public:
     // The done button's title while nothing is ticked.
     void setDoneDisabledTitleColor(ui::Color color);
 
-    // What taps and automation do. Answers false when the file is not listed, or when it is
-    // not ticked and the maximum is reached.
+    // What taps and automation do. Answers false when the file is not listed or unreadable, or
+    // when it is not ticked and the maximum is reached.
     bool toggleFile(const std::string& fileName);
     const std::vector<std::string>& ticked() const { return ticked_; }
+    bool isUnreadable(const std::string& fileName) const { return unreadable_.count(fileName) > 0; }
     void finish();
     void cancel();
 
@@ -60,7 +64,8 @@ public:
 private:
     void buildGrid();
     void refreshTicks();
-    static std::vector<std::shared_ptr<ui::Image>> decode(const std::vector<std::filesystem::path>& files);
+    void photoIsUnreadable(const std::string& fileName);
+    void decoded(const std::vector<std::filesystem::path>& files, const std::vector<std::shared_ptr<ui::Image>>& photos);
 
     struct Cell {
         std::string fileName;
@@ -73,6 +78,7 @@ private:
     ui::Color tint_ = ui::Color::systemBlue();
     ui::Color doneDisabled_ = ui::Color::lightGray();
     std::vector<std::string> ticked_;
+    std::set<std::string> unreadable_;
     std::vector<Cell> cells_;
     bool finishing_ = false;
     DarkStatusBar statusBar_;

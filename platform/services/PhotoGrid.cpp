@@ -1,8 +1,8 @@
 #include "platform/services/PhotoGrid.h"
 
-#include "platform/base/DispatchQueue.h"
-#include "platform/base/RunLoop.h"
+#include "platform/services/PhotoDecoder.h"
 #include "platform/services/PhotoLibrary.h"
+#include "platform/services/UnreadablePhotoMark.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/ImageView.h"
@@ -70,25 +70,42 @@ PhotoGrid::Grid PhotoGrid::build(ui::Rect bounds, std::function<void(const std::
     return grid;
 }
 
-void PhotoGrid::loadThumbnails(const Grid& grid) {
+void PhotoGrid::loadThumbnails(const Grid& grid, std::function<void(const std::string& fileName)> unreadable) {
     if (grid.cells.empty()) return;
     std::vector<std::filesystem::path> files;
-    // Weakly: a view's last reference must never go on the background thread.
-    std::vector<std::weak_ptr<ui::ImageView>> thumbs;
+    struct Tile {
+        std::string fileName;
+        std::weak_ptr<ui::Button> button;
+        std::weak_ptr<ui::ImageView> thumb;
+    };
+    std::vector<Tile> tiles;
     for (const auto& cell : grid.cells) {
         files.push_back(cell.file);
-        thumbs.push_back(cell.thumb);
+        tiles.push_back({cell.fileName, cell.button, cell.thumb});
     }
     // Decoded for the thumbnail's own pixels: a library photo at full size would take megabytes.
-    const ui::ImagePlace place = ui::ImagePlace::of(*grid.cells.front().thumb);
-    base::DispatchQueue::global().async([files, thumbs, place] {
-        std::vector<std::shared_ptr<ui::Image>> images;
-        for (const auto& file : files) images.push_back(ui::Image::fromFile(file.string(), place));
-        base::RunLoop::main().post([thumbs, images] {
-            for (size_t i = 0; i < thumbs.size() && i < images.size(); ++i)
-                if (auto thumb = thumbs[i].lock()) thumb->setImage(images[i]);
+    PhotoDecoder::Options options{ui::ImagePlace::of(*grid.cells.front().thumb)};
+    PhotoDecoder::decode<ui::ScrollView>(
+        std::move(files), options, grid.view,
+        [tiles = std::move(tiles), unreadable = std::move(unreadable)](ui::ScrollView&, PhotoDecoder::Photos photos) {
+            for (size_t i = 0; i < tiles.size() && i < photos.size(); ++i) {
+                if (photos[i]) {
+                    if (auto thumb = tiles[i].thumb.lock()) thumb->setImage(photos[i]);
+                    continue;
+                }
+                auto button = tiles[i].button.lock();
+                if (!button) continue;
+                markUnreadable(*button);
+                if (unreadable) unreadable(tiles[i].fileName);
+            }
         });
-    });
+}
+
+void PhotoGrid::markUnreadable(ui::Button& tile) {
+    if (!tile.isEnabled()) return;
+    double side = tile.bounds().width();
+    tile.addSubview(UnreadablePhotoMark::create(ui::Rect(0, 0, side, side)));
+    tile.setEnabled(false);
 }
 
 }  // namespace services

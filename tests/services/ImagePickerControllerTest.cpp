@@ -4,7 +4,9 @@
 #include "platform/services/ImagePickerController.h"
 #include "platform/services/MultiPhotoPickerController.h"
 #include "platform/services/PhotoLibrary.h"
+#include "platform/services/UnreadablePhotoMark.h"
 #include "platform/ui/Application.h"
+#include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Renderer.h"
@@ -15,6 +17,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <functional>
 #include <map>
@@ -34,6 +37,21 @@ void collectTexts(const std::shared_ptr<ui::View>& v, std::vector<std::string>& 
         return;  // a button's title label repeats its text
     }
     for (auto& s : v->subviews()) collectTexts(s, out);
+}
+
+std::shared_ptr<ui::ImageView> imageViewIn(const std::shared_ptr<ui::View>& view) {
+    if (auto found = std::dynamic_pointer_cast<ui::ImageView>(view)) return found;
+    for (auto& sub : view->subviews())
+        if (auto found = imageViewIn(sub)) return found;
+    return nullptr;
+}
+
+template <class T>
+bool holds(const std::shared_ptr<ui::View>& view) {
+    if (std::dynamic_pointer_cast<T>(view)) return true;
+    for (auto& sub : view->subviews())
+        if (holds<T>(sub)) return true;
+    return false;
 }
 
 std::shared_ptr<ui::View> findText(const std::shared_ptr<ui::View>& root, const std::string& text) {
@@ -121,22 +139,19 @@ TEST_F(ImagePickerControllerTest, LibraryListsTheFolderSortedByName) {
     EXPECT_EQ(texts, (std::vector<std::string>{"照片", "取消", "a.JPG", "b.png", "c.jpeg", "d.png"}));
 }
 
-TEST_F(ImagePickerControllerTest, ThumbnailsFillInOnceDecodedAndAnUndecodableFileStaysBlank) {
+TEST_F(ImagePickerControllerTest, ThumbnailsFillInOnceDecodedAndAnUndecodableFileShowsUnreadable) {
     present(SourceType::photoLibrary);
     std::map<std::string, std::shared_ptr<ui::Image>> thumbs;
     for (const auto& name : {"a.JPG", "b.png", "c.jpeg", "d.png"}) {
-        auto cell = findText(picker->view(), name);
-        ASSERT_TRUE(cell) << name;
-        std::function<std::shared_ptr<ui::ImageView>(const std::shared_ptr<ui::View>&)> imageViewIn =
-            [&](const std::shared_ptr<ui::View>& v) -> std::shared_ptr<ui::ImageView> {
-            if (auto iv = std::dynamic_pointer_cast<ui::ImageView>(v)) return iv;
-            for (auto& s : v->subviews())
-                if (auto iv = imageViewIn(s)) return iv;
-            return nullptr;
-        };
+        SCOPED_TRACE(name);
+        auto cell = std::dynamic_pointer_cast<ui::Button>(findText(picker->view(), name));
+        ASSERT_TRUE(cell);
         auto thumb = imageViewIn(cell);
-        ASSERT_TRUE(thumb) << name;
+        ASSERT_TRUE(thumb);
         thumbs[name] = thumb->image();
+        bool unreadable = std::string(name) == "d.png";
+        EXPECT_EQ(holds<services::UnreadablePhotoMark>(cell), unreadable);
+        EXPECT_EQ(cell->isEnabled(), !unreadable);
     }
     ASSERT_TRUE(thumbs["b.png"]);
     EXPECT_EQ(thumbs["b.png"]->pixels()[0], 0xFF00AA00u);
@@ -217,6 +232,40 @@ TEST_F(ImagePickerControllerTest, CameraTakesThePhotoAndUsesIt) {
     ASSERT_EQ(recorder->picks.size(), 1u);
     EXPECT_EQ(recorder->picks[0].originalImage->pixelWidth(), 64);
     EXPECT_EQ(recorder->picks[0].fileName, "a.JPG");
+}
+
+// The camera shows what it sees decoded for its preview, and a shot is decoded off the main
+// thread: the tap only starts it, and "使用照片" follows once the photo is there.
+TEST_F(ImagePickerControllerTest, TheCameraDecodesForThePreviewAndShootsOffTheMainThread) {
+    ui::Image scene(2000, 1500, 1);
+    std::fill(scene.pixels(), scene.pixels() + 2000 * 1500, 0xFF406080u);
+    writeFile(library / "scene.jpg", scene.jpegData(0.8));
+    PhotoLibrary::setCameraImage(library / "scene.jpg");
+    present(SourceType::camera);
+    // The preview: the image view across the screen.
+    std::function<std::shared_ptr<ui::ImageView>(const std::shared_ptr<ui::View>&)> previewIn =
+        [&](const std::shared_ptr<ui::View>& view) -> std::shared_ptr<ui::ImageView> {
+        auto found = std::dynamic_pointer_cast<ui::ImageView>(view);
+        if (found && found->bounds().width() == window->bounds().width()) return found;
+        for (auto& sub : view->subviews())
+            if (auto inside = previewIn(sub)) return inside;
+        return nullptr;
+    };
+    auto preview = previewIn(picker->view());
+    ASSERT_TRUE(preview);
+    ASSERT_TRUE(preview->image());
+    const double previewPixels = preview->bounds().width() * 2;  // at scale 2
+    EXPECT_LE(preview->image()->pixelWidth(), previewPixels + 1);
+
+    auto shutter = std::dynamic_pointer_cast<ui::Button>(findText(window, "拍照"));
+    ASSERT_TRUE(shutter);
+    ui::Rect b = shutter->bounds();
+    ui::TouchDispatcher(window).tap(shutter->convertPointTo({b.midX(), b.midY()}, nullptr));
+    EXPECT_EQ(shutter->currentTitle(), "拍照") << "not decoded on the tap";
+    base::RunLoop::main().runFor(0.5);
+    tap("使用照片");
+    ASSERT_EQ(recorder->picks.size(), 1u);
+    EXPECT_EQ(recorder->picks[0].originalImage->pixelWidth(), 2000) << "the photo at upload size";
 }
 
 TEST_F(ImagePickerControllerTest, DeniedCameraShowsNoPicture) {

@@ -1,13 +1,10 @@
 #include "tests/shop/NoticesFixture.h"
 
 #include "platform/base/DispatchQueue.h"
-#include "platform/services/MultiPhotoPickerController.h"
-#include "platform/ui/ImageView.h"
 #include "platform/ui/ProgressOverlay.h"
 #include "platform/ui/StyledAlert.h"
 #include "platform/ui/ViewController.h"
 #include "shop/TrendTool.h"
-#include "tests/support/OneBitPng.h"
 
 #include <mutex>
 
@@ -121,44 +118,3 @@ TEST_F(TrendToolTest, TheScreenShowsTheExpiredLoginAlertOnceAndReloadsNothing) {
     EXPECT_EQ(server().requestsTo(kList).size(), lists);
     EXPECT_EQ(ui::ProgressOverlay::countOn(*wall->view()), 0u);
 }
-
-// Album photos that cannot be decoded (damaged, or a PNG over the decode budget) are failed
-// images of the batch: the rest are sent, the batch ends in its failure block and the log names
-// each file. The picker's thumbnails are decoded for their cells, not at the photos' size.
-TEST_F(TrendToolTest, AnAlbumPhotoThatCannotBeDecodedFailsTheBatch) {
-    writeFile(photosDir / "broken.jpg", {0xFF, 0xD8, 0xFF, 0xE0, 0, 0x10, 'J', 'F', 'I', 'F', 0, 1, 2, 3});
-    writeFile(photosDir / "huge.png", oneBitPng(8192, 8192));
-    ui::Image photo(1600, 1200, 1);
-    std::fill(photo.pixels(), photo.pixels() + 1600 * 1200, 0xFF336699u);
-    writeFile(photosDir / "photo.jpg", photo.jpegData(0.8));
-    openWall(2);
-    size_t lists = server().requestsTo(kList).size();
-    ASSERT_TRUE(Succeeded(tapAdd()));
-    ASSERT_TRUE(Succeeded(tap("从手机选择")));
-    ASSERT_TRUE(Succeeded(idle()));
-    auto picker = std::dynamic_pointer_cast<services::MultiPhotoPickerController>(window()->topViewController());
-    ASSERT_TRUE(picker);
-    int thumbnails = 0;
-    std::function<void(const ui::View&)> visit = [&](const ui::View& view) {
-        if (auto* thumb = dynamic_cast<const ui::ImageView*>(&view); thumb && thumb->image()) {
-            ++thumbnails;
-            double side = thumb->bounds().width() * 2;  // pixels at scale 2
-            EXPECT_LE(thumb->image()->pixelWidth(), 2 * side);
-            EXPECT_LE(thumb->image()->pixelHeight(), 2 * side);
-        }
-        for (const auto& sub : view.subviews()) visit(*sub);
-    };
-    visit(*picker->view());
-    EXPECT_EQ(thumbnails, 2);  // new.png and photo.jpg
-
-    for (const char* name : {"broken.jpg", "new.png", "huge.png", "photo.jpg"}) ASSERT_TRUE(Succeeded(tap(name)));
-    ASSERT_TRUE(Succeeded(tap("完成(4)")));
-    ASSERT_TRUE(Succeeded(idle()));
-    EXPECT_EQ(server().requestsTo(kUpload).size(), 2u);
-    EXPECT_TRUE(log().contains("错误"));
-    EXPECT_TRUE(log().contains("broken.jpg"));
-    EXPECT_TRUE(log().contains("huge.png"));
-    EXPECT_EQ(server().requestsTo(kList).size(), lists);
-    EXPECT_EQ(ui::ProgressOverlay::countOn(*wall->view()), 0u);
-}
-
