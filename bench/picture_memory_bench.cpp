@@ -1,8 +1,10 @@
 // Peak resident memory of the screens that show large pictures: an order page whose five
-// orders show 8192 x 8192 one-bit PNGs (8 KB files), a photo wall page of fifteen of them, and
-// the multi-photo picker over six 8000 x 6000 photos, opened and then done with all six. Each
-// scenario resets the process's peak (Linux: /proc/self/clear_refs, VmHWM) once its files are
-// made, so the figure is what the screen took on top of the program.
+// orders show 8192 x 8192 one-bit PNGs (8 KB files) or progressive JPEGs, a photo wall page of
+// fifteen of them, the multi-photo picker and the single-photo picker over six 8000 x 6000
+// photos (baseline or progressive), opened and then done, and the camera seeing one such
+// photo, with its longest step on the main thread. Each scenario resets the process's peak
+// (Linux: /proc/self/clear_refs, VmHWM) once its files are made, so the figure is what the
+// screen took on top of the program.
 #include "orders/oFormTableViewCell.h"
 #include "shop/TrendsViewController.h"
 
@@ -15,9 +17,11 @@
 #include "platform/base/UserDefaults.h"
 #include "platform/services/HttpClient.h"
 #include "platform/services/ImageLoader.h"
+#include "platform/services/ImagePickerController.h"
 #include "platform/services/MultiPhotoPickerController.h"
 #include "platform/services/PhotoLibrary.h"
 #include "platform/services/Reachability.h"
+#include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/Renderer.h"
@@ -26,6 +30,7 @@
 #include "platform/ui/ViewController.h"
 #include "platform/ui/Window.h"
 #include "tests/support/OneBitPng.h"
+#include "tests/support/CameraJpegs.h"
 
 #include "bench/BenchPhone.h"
 #include "bench/LocalServer.h"
@@ -33,7 +38,9 @@
 #include <benchmark/benchmark.h>
 #include <httplib.h>
 
+#include <algorithm>
 #include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -54,11 +61,15 @@ double peakResidentMiB() {
     return 0;
 }
 
-// The back end and back office on 127.0.0.1: every list answers with its pictures as one-bit
-// PNGs of 8192 x 8192 pixels, each at its own address.
+// The back end and back office on 127.0.0.1: every list answers with its pictures, each at its
+// own address, as one-bit PNGs of 8192 x 8192 pixels or as the given JPEG.
 class HugePictureServer {
 public:
-    HugePictureServer() {
+    enum class Kind { onePng, progressiveJpeg };
+
+    explicit HugePictureServer(Kind kind = Kind::onePng) {
+        const bool png = kind == Kind::onePng;
+        const std::string extension = png ? ".png" : ".jpg";
         auto list = [](std::function<base::Json(int)> row, int count) {
             return [row, count](const httplib::Request& req, httplib::Response& res) {
                 base::Json rows = base::Json::array();
@@ -69,29 +80,40 @@ public:
                 res.set_content(answer.dump(), "application/json");
             };
         };
-        auto order = [](int i) {
+        auto order = [extension](int i) {
             return base::Json{{"oid", std::to_string(i)}, {"name", "订单" + std::to_string(i)}, {"orderstate", 1},
                               {"shopprice", 100}, {"buycount", 1}, {"createtime", "2026-12-01 10:00:00"},
-                              {"showimg", "Image/shop/huge" + std::to_string(i) + ".png"}};
+                              {"showimg", "Image/shop/huge" + std::to_string(i) + extension}};
         };
-        auto notice = [](int i) {
-            return base::Json{{"snimage", "huge" + std::to_string(i) + ".png"}, {"snid", std::to_string(i)}};
+        auto notice = [extension](int i) {
+            return base::Json{{"snimage", "huge" + std::to_string(i) + extension}, {"snid", std::to_string(i)}};
         };
         auto& server = local_.server();
         server.Post("/api/KXOrder", list(order, 5));
         server.Post("/api/KXOrderstateo", list(order, 5));
         server.Post("/api/SelectNotice", list(notice, 15));
-        server.Get(R"(/Image/shop/huge\d+\.png)", [](const httplib::Request&, httplib::Response& res) {
-            res.set_content(png(), "image/png");
+        if (!png) progressive();  // made before the scenario's peak is reset
+        server.Get(R"(/Image/shop/huge\d+\.(png|jpg))", [png](const httplib::Request&, httplib::Response& res) {
+            if (png)
+                res.set_content(onePng(), "image/png");
+            else
+                res.set_content(progressive(), "image/jpeg");
         });
         local_.start();
     }
     std::string baseURL() const { return local_.baseURL(); }
 
 private:
-    static const std::string& png() {
+    static const std::string& onePng() {
         static const std::string bytes = [] {
             auto data = oneBitPng(8192, 8192);
+            return std::string(data.begin(), data.end());
+        }();
+        return bytes;
+    }
+    static const std::string& progressive() {
+        static const std::string bytes = [] {
+            auto data = progressiveJpeg(8192, 8192);
             return std::string(data.begin(), data.end());
         }();
         return bytes;
@@ -113,9 +135,9 @@ bool settle(BenchPhone& phone, const std::function<bool()>& done) {
     return ok;
 }
 
-void BM_OrderPagePeakMemoryWithFiveHugePngs(benchmark::State& state) {
+void orderPagePeakMemory(benchmark::State& state, HugePictureServer::Kind kind) {
     for (auto _ : state) {
-        HugePictureServer server;
+        HugePictureServer server(kind);
         BenchPhone phone(server.baseURL());
         resetPeakResident();
         auto screen = ui::ViewController::create();
@@ -129,11 +151,20 @@ void BM_OrderPagePeakMemoryWithFiveHugePngs(benchmark::State& state) {
         state.counters["peak_MiB"] = peakResidentMiB();
     }
 }
+
+void BM_OrderPagePeakMemoryWithFiveHugePngs(benchmark::State& state) {
+    orderPagePeakMemory(state, HugePictureServer::Kind::onePng);
+}
 BENCHMARK(BM_OrderPagePeakMemoryWithFiveHugePngs)->Iterations(1)->Unit(benchmark::kMillisecond);
 
-void BM_WallPeakMemoryWithFifteenHugePngs(benchmark::State& state) {
+void BM_OrderPagePeakMemoryWithFiveHugeProgressiveJpegs(benchmark::State& state) {
+    orderPagePeakMemory(state, HugePictureServer::Kind::progressiveJpeg);
+}
+BENCHMARK(BM_OrderPagePeakMemoryWithFiveHugeProgressiveJpegs)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+void wallPeakMemory(benchmark::State& state, HugePictureServer::Kind kind) {
     for (auto _ : state) {
-        HugePictureServer server;
+        HugePictureServer server(kind);
         BenchPhone phone(server.baseURL());
         resetPeakResident();
         auto wall = TrendsViewController::create();
@@ -142,15 +173,26 @@ void BM_WallPeakMemoryWithFifteenHugePngs(benchmark::State& state) {
         state.counters["peak_MiB"] = peakResidentMiB();
     }
 }
+
+void BM_WallPeakMemoryWithFifteenHugePngs(benchmark::State& state) {
+    wallPeakMemory(state, HugePictureServer::Kind::onePng);
+}
 BENCHMARK(BM_WallPeakMemoryWithFifteenHugePngs)->Iterations(1)->Unit(benchmark::kMillisecond);
 
-// Six camera-sized photos in the library, made before the peak is reset.
-std::filesystem::path sixBigPhotos(const std::filesystem::path& folder) {
+void BM_WallPeakMemoryWithFifteenHugeProgressiveJpegs(benchmark::State& state) {
+    wallPeakMemory(state, HugePictureServer::Kind::progressiveJpeg);
+}
+BENCHMARK(BM_WallPeakMemoryWithFifteenHugeProgressiveJpegs)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// Six camera-sized photos in the library, baseline or progressive, made before the peak is reset.
+std::filesystem::path sixBigPhotos(const std::filesystem::path& folder, bool progressive = false) {
     std::filesystem::path photos = folder / "Photos";
     std::filesystem::create_directories(photos);
     for (int n = 0; n < 6; ++n) {
         std::vector<uint8_t> bytes;
-        {
+        if (progressive) {
+            bytes = progressiveJpeg(8000, 6000, n);
+        } else {
             ui::Image photo(8000, 6000, 1);
             std::mt19937 random(static_cast<unsigned>(n));
             for (int y = 0; y < 6000; ++y)
@@ -165,11 +207,11 @@ std::filesystem::path sixBigPhotos(const std::filesystem::path& folder) {
     return photos;
 }
 
-void BM_PickerPeakMemoryWithSixBigPhotos(benchmark::State& state) {
+void multiPhotoPickerPeakMemory(benchmark::State& state, bool progressive) {
     for (auto _ : state) {
         HugePictureServer server;
         BenchPhone phone(server.baseURL());
-        services::PhotoLibrary::setFolder(sixBigPhotos(phone.folder));
+        services::PhotoLibrary::setFolder(sixBigPhotos(phone.folder, progressive));
         resetPeakResident();
         auto root = ui::ViewController::create();
         phone.show(root);
@@ -190,6 +232,134 @@ void BM_PickerPeakMemoryWithSixBigPhotos(benchmark::State& state) {
         services::PhotoLibrary::setFolder({});
     }
 }
+
+void BM_PickerPeakMemoryWithSixBigPhotos(benchmark::State& state) { multiPhotoPickerPeakMemory(state, false); }
 BENCHMARK(BM_PickerPeakMemoryWithSixBigPhotos)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+void BM_PickerPeakMemoryWithSixBigProgressivePhotos(benchmark::State& state) { multiPhotoPickerPeakMemory(state, true); }
+BENCHMARK(BM_PickerPeakMemoryWithSixBigProgressivePhotos)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// What the home screen's picture does with a pick: keeps the picture and closes the picker.
+struct KeptPick : services::ImagePickerControllerDelegate {
+    std::shared_ptr<ui::Image> image;
+    void didFinishPickingMediaWithInfo(services::ImagePickerController& picker,
+                                       const services::ImagePickerInfo& info) override {
+        image = info.editedImage ? info.editedImage : info.originalImage;
+        picker.dismissViewController(false);
+    }
+    void didCancel(services::ImagePickerController& picker) override { picker.dismissViewController(false); }
+};
+
+// The home picture's album (the single-photo picker, editing on) over six progressive photos:
+// opened, then one picked.
+void BM_SinglePhotoPickerPeakMemoryWithSixBigProgressivePhotos(benchmark::State& state) {
+    for (auto _ : state) {
+        HugePictureServer server;
+        BenchPhone phone(server.baseURL());
+        services::PhotoLibrary::setFolder(sixBigPhotos(phone.folder, true));
+        resetPeakResident();
+        auto root = ui::ViewController::create();
+        phone.show(root);
+        auto pick = std::make_shared<KeptPick>();
+        auto picker = services::ImagePickerController::create();
+        picker->setSourceType(services::ImagePickerController::SourceType::savedPhotosAlbum);
+        picker->setAllowsEditing(true);
+        picker->setDelegate(pick);
+        root->presentViewController(picker, false);
+        settle(phone, [] { return true; });
+        state.counters["opened_peak_MiB"] = peakResidentMiB();
+        picker->pickFile("IMG_0.jpg");
+        if (!settle(phone, [&] { return pick->image != nullptr; })) state.SkipWithError("no photo picked");
+        state.counters["picked_peak_MiB"] = peakResidentMiB();
+        services::PhotoLibrary::setFolder({});
+    }
+}
+BENCHMARK(BM_SinglePhotoPickerPeakMemoryWithSixBigProgressivePhotos)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+double mainThreadMs() {
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) * 1e3 + static_cast<double>(now.tv_nsec) / 1e6;
+}
+
+// The longest step the main thread took (a task, a timer, a tap, a frame), in its own
+// processor time: a step longer than a frame (16.7 ms) is a frame the phone misses.
+class StepClock {
+public:
+    void lap() {
+        double now = mainThreadMs();
+        longest_ = std::max(longest_, now - last_);
+        last_ = now;
+    }
+    double longestMs() const { return longest_; }
+
+private:
+    double last_ = mainThreadMs();
+    double longest_ = 0;
+};
+
+// settle(), with a frame drawn after every step of the loop, each step and frame timed.
+bool settleTimed(BenchPhone& phone, StepClock& clock, const std::function<bool()>& done) {
+    auto& loop = base::RunLoop::main();
+    clock.lap();
+    return loop.runUntil(
+        [&] {
+            clock.lap();
+            auto surface = ui::Renderer::render(*phone.window, 2);
+            benchmark::DoNotOptimize(surface->pixelAt(10, 10));
+            clock.lap();
+            return done() && services::ImageLoader::shared().activeDownloads() == 0 && loop.externalWorkCount() == 0;
+        },
+        60);
+}
+
+std::shared_ptr<ui::Button> buttonTitled(const std::shared_ptr<ui::View>& view, const std::string& title) {
+    if (auto button = std::dynamic_pointer_cast<ui::Button>(view); button && !button->isHidden() &&
+                                                                   button->currentTitle() == title)
+        return button;
+    for (const auto& sub : view->subviews())
+        if (auto found = buttonTitled(sub, title)) return found;
+    return nullptr;
+}
+
+// The camera seeing one 8000 x 6000 progressive photo: opened, 拍照, 使用照片.
+void BM_CameraPeakMemoryAndLongestStepWithABigProgressivePhoto(benchmark::State& state) {
+    for (auto _ : state) {
+        HugePictureServer server;
+        BenchPhone phone(server.baseURL());
+        auto photos = phone.folder / "Camera";
+        std::filesystem::create_directories(photos);
+        {
+            auto bytes = progressiveJpeg(8000, 6000);
+            std::ofstream(photos / "scene.jpg", std::ios::binary)
+                .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+        }
+        services::PhotoLibrary::setCameraImage(photos / "scene.jpg");
+        resetPeakResident();
+        auto root = ui::ViewController::create();
+        phone.show(root);
+        auto pick = std::make_shared<KeptPick>();
+        auto camera = services::ImagePickerController::create();
+        camera->setSourceType(services::ImagePickerController::SourceType::camera);
+        camera->setDelegate(pick);
+        StepClock clock;
+        root->presentViewController(camera, false);
+        bool ok = settleTimed(phone, clock, [] { return true; });
+        for (const char* title : {"拍照", "使用照片"}) {
+            // A title shows once its picture is there.
+            ok = ok && settleTimed(phone, clock, [&] { return buttonTitled(camera->view(), title) != nullptr; });
+            auto button = ok ? buttonTitled(camera->view(), title) : nullptr;
+            if (!button) break;
+            clock.lap();
+            button->sendActionsForControlEvents(ui::ControlEvent::touchUpInside);
+            clock.lap();
+        }
+        if (!settleTimed(phone, clock, [&] { return pick->image != nullptr; })) state.SkipWithError("no photo taken");
+        state.counters["peak_MiB"] = peakResidentMiB();
+        state.counters["longest_main_step_ms"] = clock.longestMs();
+        services::PhotoLibrary::setCameraImage({});
+    }
+}
+BENCHMARK(BM_CameraPeakMemoryAndLongestStepWithABigProgressivePhoto)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace
