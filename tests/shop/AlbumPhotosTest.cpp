@@ -147,6 +147,22 @@ TEST_F(AlbumPhotosTest, APhotoThatFailsAtDoneStaysBehindMarked) {
     EXPECT_EQ(pictures[0]->pixelWidth(), 60);
 }
 
+// A print shop's CMYK JPEG is a photo like any other: ticked, and sent in its colours.
+TEST_F(AlbumPhotosTest, ACmykPhotoIsSentInItsColours) {
+    writeFile(photosDir / "print.jpg", cmykJpeg(48, 32, 255, 102, 0, 255));  // orange: rgb(255, 102, 0)
+    auto picker = openAlbum();
+    ASSERT_TRUE(picker);
+    EXPECT_FALSE(picker->isUnreadable("print.jpg"));
+    ASSERT_TRUE(Succeeded(tap("print.jpg")));
+    ASSERT_TRUE(Succeeded(tap("完成(1)")));
+    ASSERT_TRUE(Succeeded(idle()));
+    auto pictures = received();
+    ASSERT_EQ(pictures.size(), 1u);
+    ASSERT_TRUE(pictures[0]);
+    EXPECT_EQ(pictures[0]->pixelWidth(), 48);
+    EXPECT_TRUE(near(rgbAt(*pictures[0], 24, 16), {255, 102, 0}));
+}
+
 // A portrait photo as a phone camera stores it: the sensor's landscape pixels and an Exif
 // orientation of 6 (turn a quarter clockwise to view). It goes out upright: portrait, its top
 // (the red band, the stored pixels' left edge) at the top.
