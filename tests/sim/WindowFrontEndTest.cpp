@@ -229,27 +229,7 @@ TEST_F(WindowFrontEndTest, TheMouseWheelTurnsTheDateWheelUnderThePointer) {
     }
 
     // The mouse as a finger: pressed on the wheel, moved down two rows, released.
-    const Sint32 x = static_cast<Sint32>(160 * k), from = static_cast<Sint32>(208 * k),
-                 to = static_cast<Sint32>((208 + 2 * ui::DatePicker::kRowHeight) * k);
-    auto button = [&](Uint32 type, Sint32 y) {
-        SDL_Event e{};
-        e.type = type;
-        e.button.button = SDL_BUTTON_LEFT;
-        e.button.x = x;
-        e.button.y = y;
-        SDL_PushEvent(&e);
-    };
-    button(SDL_MOUSEBUTTONDOWN, from);
-    for (int i = 1; i <= 6; ++i) {
-        SDL_Event e{};
-        e.type = SDL_MOUSEMOTION;
-        e.motion.state = SDL_BUTTON_LMASK;
-        e.motion.x = x;
-        e.motion.y = from + (to - from) * i / 6;
-        SDL_PushEvent(&e);
-    }
-    button(SDL_MOUSEBUTTONUP, to);
-    front.frame();
+    drag(front, {160 * k, 208 * k}, {160 * k, (208 + 2 * ui::DatePicker::kRowHeight) * k});
     ASSERT_TRUE(Succeeded(idle()));
     EXPECT_EQ(picker->date(), 97 * 86400 + 3600);
 }
