@@ -5,7 +5,6 @@
 #include "app/PayPwdView.h"
 #include "app/ReloginAlert.h"
 #include "app/Router.h"
-#include "app/Theme.h"
 #include "net/Address.h"
 #include "net/Overlay.h"
 #include "net/SecureHelper.h"
@@ -29,8 +28,6 @@
 #include "platform/ui/StyledAlert.h"
 #include "platform/ui/TableView.h"
 #include "platform/ui/TextField.h"
-
-#include <algorithm>
 
 namespace {
 
@@ -143,10 +140,15 @@ void ziLiaoViewController::setupNav() {
     const double w = screenSize().width;
     std::weak_ptr<ziLiaoViewController> weakSelf = sharedAs<ziLiaoViewController>();
 
-    // The bar's texts are white: once the header has scrolled from under them (a row lifted above
-    // the keyboard on a small screen) they need a ground of their own over the white rows.
+    // The bar's texts are white on the header's picture: scrolled up (a row lifted above the
+    // keyboard), the header would take that ground away and pass the avatar and the white rows
+    // under them. The bar keeps the top of the picture as it lies at rest.
     barGround_ = ui::View::create(ui::Rect(0, 0, w, kBarHeight));
-    barGround_->setBackgroundColor(Theme::accentColor());
+    barGround_->setClipsToBounds(true);
+    auto picture = ui::ImageView::create(ui::Rect(0, 0, w, screenSize().height / 3));
+    picture->setImage(ui::Image::named("bg_header.jpg"));
+    picture->setContentMode(ui::ContentMode::scaleAspectFill);
+    barGround_->addSubview(picture);
     view()->addSubview(barGround_);
     updateBarGround();
 
@@ -283,11 +285,11 @@ void ziLiaoViewController::scrollViewDidScroll(ui::ScrollView& scrollView) {
 }
 
 // Fades in over the last points the header's bottom edge rises before it passes the bar's.
+// At rest and pulled down the header itself lies under the bar.
 void ziLiaoViewController::updateBarGround() {
     if (!barGround_ || !tableView_) return;
-    constexpr double fade = 20;
-    const double headerBottom = tableView_->frame().y() - tableView_->contentOffset().y;
-    barGround_->setAlpha(std::clamp((kBarHeight + fade - headerBottom) / fade, 0.0, 1.0));
+    const double headerTop = tableView_->frame().y() - tableView_->contentOffset().y - screenSize().height / 3;
+    barGround_->setHidden(headerTop >= 0);
 }
 
 void ziLiaoViewController::scrollViewWillBeginDecelerating(ui::ScrollView&) {
