@@ -6,6 +6,7 @@
 // (Linux: /proc/self/clear_refs, VmHWM) once its files are made, so the figure is what the
 // screen took on top of the program.
 #include "orders/oFormTableViewCell.h"
+#include "orders/oFromTableViewController.h"
 #include "shop/TrendsViewController.h"
 
 #include "platform/base/Bundle.h"
@@ -39,6 +40,7 @@
 #include <httplib.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
@@ -361,5 +363,142 @@ void BM_CameraPeakMemoryAndLongestStepWithABigProgressivePhoto(benchmark::State&
     }
 }
 BENCHMARK(BM_CameraPeakMemoryAndLongestStepWithABigProgressivePhoto)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+namespace {
+
+// A list endpoint: `count` rows for the first window, the no-data answer for any other.
+httplib::Server::Handler listAnswer(std::function<base::Json(int)> row, int count) {
+    return [row, count](const httplib::Request& req, httplib::Response& res) {
+        base::Json rows = base::Json::array();
+        if (req.get_param_value("startIndex") == "1")
+            for (int i = 0; i < count; ++i) rows.push_back(row(i));
+        base::Json answer = rows.empty() ? base::Json{{"retvalue", -1}, {"msg", "无此数据!!"}}
+                                         : base::Json{{"retvalue", 0}, {"msg", rows}};
+        res.set_content(answer.dump(), "application/json");
+    };
+}
+
+// Order and notice i, whose picture is "<name>i.png" under Image/shop.
+std::function<base::Json(int)> orderWithPicture(std::string name) {
+    return [name](int i) {
+        return base::Json{{"oid", std::to_string(i)}, {"name", "订单" + std::to_string(i)}, {"orderstate", 1},
+                          {"shopprice", 100}, {"buycount", 1}, {"createtime", "2026-12-01 10:00:00"},
+                          {"showimg", "Image/shop/" + name + std::to_string(i) + ".png"}};
+    };
+}
+std::function<base::Json(int)> noticeWithPicture(std::string name) {
+    return [name](int i) {
+        return base::Json{{"snimage", name + std::to_string(i) + ".png"}, {"snid", std::to_string(i)}};
+    };
+}
+
+// Pictures whose bodies are far larger than any picture: a valid 64 x 64 PNG followed by
+// zeros up to `bodyBytes` (decoders stop at its end), each notice and order at its own address.
+// The bodies are made as they are sent, so the server itself holds none of them.
+class PaddedPictureServer {
+public:
+    PaddedPictureServer(size_t bodyBytes, bool chunked) {
+        auto& server = local_.server();
+        server.Post("/api/KXOrder", listAnswer(orderWithPicture("padded"), 20));
+        server.Post("/api/KXOrderstateo", listAnswer(orderWithPicture("padded"), 20));
+        server.Post("/api/SelectNotice", listAnswer(noticeWithPicture("padded"), 15));
+        server.Get(R"(/Image/shop/padded\d+\.png)", [this, bodyBytes, chunked](const httplib::Request&,
+                                                                              httplib::Response& res) {
+            asked_++;
+            // The body's next piece from `offset`; false once the client has gone.
+            auto send = [bodyBytes](size_t offset, httplib::DataSink& sink) {
+                static const std::string head = [] {
+                    auto data = oneBitPng(64, 64);
+                    return std::string(data.begin(), data.end());
+                }();
+                static const std::string zeros(64 * 1024, '\0');
+                const std::string& piece = offset < head.size() ? head : zeros;
+                size_t from = offset < head.size() ? offset : 0;
+                return sink.write(piece.data() + from, std::min(piece.size() - from, bodyBytes - offset));
+            };
+            if (chunked) {
+                res.set_chunked_content_provider("image/png", [send, bodyBytes](size_t offset, httplib::DataSink& sink) {
+                    if (offset < bodyBytes) return send(offset, sink);
+                    sink.done();
+                    return true;
+                });
+            } else {
+                res.set_content_provider(bodyBytes, "image/png", [send](size_t offset, size_t, httplib::DataSink& sink) {
+                    return send(offset, sink);
+                });
+            }
+        });
+        local_.start();
+    }
+    std::string baseURL() const { return local_.baseURL(); }
+    int picturesAsked() const { return asked_; }
+
+private:
+    LocalServer local_;
+    std::atomic<int> asked_{0};
+};
+
+// Runs the loop, with a frame at the end, until pictures were asked for and none is on its way,
+// noting the most `Caches/images` held at any turn.
+bool settlePictures(BenchPhone& phone, const PaddedPictureServer& server, std::uint64_t& cachePeak) {
+    auto& loop = base::RunLoop::main();
+    auto& loader = services::ImageLoader::shared();
+    auto done = [&] {
+        cachePeak = std::max(cachePeak, loader.diskCacheSize());
+        return server.picturesAsked() > 0 && loader.activeDownloads() == 0 && loop.externalWorkCount() == 0 &&
+               !loop.hasPendingTasks();
+    };
+    bool ok = loop.runUntil(done, 120);
+    auto surface = ui::Renderer::render(*phone.window, 2);
+    benchmark::DoNotOptimize(surface->pixelAt(10, 10));
+    ok = loop.runUntil(done, 120) && ok;
+    return ok;
+}
+
+// The photo wall's first page of fifteen pictures; arguments: the body in MB, chunked (1) or
+// with its Content-Length (0).
+void BM_WallPeakMemoryWithPaddedPictures(benchmark::State& state) {
+    for (auto _ : state) {
+        PaddedPictureServer server(static_cast<size_t>(state.range(0)) * 1000 * 1000, state.range(1) != 0);
+        BenchPhone phone(server.baseURL());
+        resetPeakResident();
+        std::uint64_t cachePeak = 0;
+        auto wall = TrendsViewController::create();
+        phone.show(ui::NavigationController::create(wall));
+        if (!settlePictures(phone, server, cachePeak) || wall->rowArray().size() != 15)
+            state.SkipWithError("no notices shown");
+        state.counters["peak_MiB"] = peakResidentMiB();
+        state.counters["cache_peak_MiB"] = static_cast<double>(cachePeak) / 1024 / 1024;
+        state.counters["pictures_asked"] = server.picturesAsked();
+    }
+}
+BENCHMARK(BM_WallPeakMemoryWithPaddedPictures)
+    ->Args({70, 0})
+    ->Args({70, 1})
+    ->Args({6, 0})
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
+
+// 订单管理 on its 全部 tab, twenty orders each with its own picture.
+void BM_OrderScreenPeakMemoryWithPaddedPictures(benchmark::State& state) {
+    for (auto _ : state) {
+        PaddedPictureServer server(static_cast<size_t>(state.range(0)) * 1000 * 1000, state.range(1) != 0);
+        BenchPhone phone(server.baseURL());
+        resetPeakResident();
+        std::uint64_t cachePeak = 0;
+        phone.show(ui::NavigationController::create(oFromTableViewController::create()));
+        if (!settlePictures(phone, server, cachePeak)) state.SkipWithError("no pictures asked for");
+        state.counters["peak_MiB"] = peakResidentMiB();
+        state.counters["cache_peak_MiB"] = static_cast<double>(cachePeak) / 1024 / 1024;
+        state.counters["pictures_asked"] = server.picturesAsked();
+    }
+}
+BENCHMARK(BM_OrderScreenPeakMemoryWithPaddedPictures)
+    ->Args({70, 0})
+    ->Args({70, 1})
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace
