@@ -87,18 +87,17 @@ void WebViewController::rightBarButtonShare() {
         Address::backOffice(kShareImagePath);
     std::weak_ptr<WebViewController> weakSelf = sharedAs<WebViewController>();
     // With a limit, so the share sheet never waits long on a slow image server.
-    services::HttpOptions options;
+    services::HttpOptions options = services::HttpOptions::picture();
     options.timeout = kShareImageTimeout;
     options.connectTimeout = kShareImageTimeout;
     services::HttpClient::shared().get(
         imageURL,
-        [weakSelf](const services::HttpResponse& response) {
+        [weakSelf](services::HttpResponse& answer) {
             if (weakSelf.expired()) return;
             // Decoded off the main thread too.
-            base::DispatchQueue::global().async([weakSelf, response] {
+            base::DispatchQueue::global().async([weakSelf, response = std::move(answer)] {
                 std::shared_ptr<ui::Image> image;
-                const std::string& body = response.body;
-                if (response.ok()) image = ui::Image::fromData(std::vector<uint8_t>(body.begin(), body.end()));
+                if (response.ok()) image = ui::Image::fromData(response.bytes);
                 std::string problem = response.ok() ? "not a picture" : response.error.description();
                 base::DispatchQueue::main().async([weakSelf, image, problem] {
                     auto self = weakSelf.lock();

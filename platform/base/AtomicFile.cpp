@@ -46,6 +46,11 @@ bool writeAll(int fd, std::string_view data) {
 }  // namespace
 
 bool AtomicFile::write(const std::filesystem::path& path, std::string_view contents, unsigned mode) {
+    return write(path, std::initializer_list<std::string_view>{contents}, mode);
+}
+
+bool AtomicFile::write(const std::filesystem::path& path, std::initializer_list<std::string_view> pieces,
+                       unsigned mode) {
     if (path.empty() || !path.has_filename()) return false;
     std::filesystem::path dir = path.parent_path();
     std::error_code ec;
@@ -55,7 +60,9 @@ bool AtomicFile::write(const std::filesystem::path& path, std::string_view conte
     tmp += kTemporaryMark + std::to_string(::getpid()) + "-" + std::to_string(counter++);
     int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, mode);
     if (fd < 0) return false;
-    bool ok = ::fchmod(fd, mode) == 0 && writeAll(fd, contents) && ::fsync(fd) == 0;
+    bool ok = ::fchmod(fd, mode) == 0;
+    for (std::string_view piece : pieces) ok = ok && writeAll(fd, piece);
+    ok = ok && ::fsync(fd) == 0;
     ok = (::close(fd) == 0) && ok;
     if (!ok || ::rename(tmp.c_str(), path.c_str()) != 0) {
         ::unlink(tmp.c_str());

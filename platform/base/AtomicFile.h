@@ -1,5 +1,6 @@
 #pragma once
 #include <filesystem>
+#include <initializer_list>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -10,6 +11,9 @@ namespace base {
 class AtomicFile {
 public:
     static bool write(const std::filesystem::path& path, std::string_view contents, unsigned mode = 0644);
+    // The pieces one after another, without joining them in memory first.
+    static bool write(const std::filesystem::path& path, std::initializer_list<std::string_view> pieces,
+                      unsigned mode = 0644);
     // The whole file; nothing when it cannot be read.
     static std::optional<std::string> read(const std::filesystem::path& path);
     // Renames a damaged file to "<name>.corrupt-<n>" so a fresh one can take its place;

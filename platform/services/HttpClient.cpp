@@ -63,6 +63,7 @@ HttpErrorKind kindFor(CURLcode code) {
         case CURLE_PARTIAL_FILE:
         case CURLE_SEND_FAIL_REWIND: return HttpErrorKind::ConnectionLost;
         case CURLE_ABORTED_BY_CALLBACK: return HttpErrorKind::Cancelled;
+        case CURLE_FILESIZE_EXCEEDED: return HttpErrorKind::TooLarge;
         default: return HttpErrorKind::Other;
     }
 }
@@ -94,6 +95,7 @@ struct HttpClient::Transfer {
     HttpResponse response;
     Completion completion;
     size_t maxBody = 0;
+    bool asBytes = false;
     bool tooLarge = false;
     // A form's body or an upload's file, handed to libcurl once: it has no seek callback, so
     // libcurl cannot rewind it to send the request again after a reused connection dies.
@@ -109,12 +111,24 @@ struct HttpClient::Transfer {
 
     static size_t onBody(char* data, size_t size, size_t count, void* self) {
         auto* transfer = static_cast<Transfer*>(self);
-        size_t bytes = size * count;
-        if (transfer->response.body.size() + bytes > transfer->maxBody) {
-            transfer->tooLarge = true;
+        return transfer->asBytes ? transfer->collect(transfer->response.bytes, data, size * count)
+                                 : transfer->collect(transfer->response.body, data, size * count);
+    }
+
+    template <typename Body>
+    size_t collect(Body& body, const char* data, size_t bytes) {
+        if (body.size() + bytes > maxBody) {
+            tooLarge = true;
             return 0;  // aborts the transfer
         }
-        transfer->response.body.append(data, bytes);
+        if (body.empty()) {
+            // Room for the announced length at once, rather than doubling up to it.
+            curl_off_t announced = -1;
+            curl->easy_getinfo(easy, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &announced);
+            if (announced > 0 && static_cast<std::uint64_t>(announced) <= maxBody)
+                body.reserve(static_cast<size_t>(announced));
+        }
+        body.insert(body.end(), data, data + bytes);
         return bytes;
     }
 
@@ -148,6 +162,7 @@ struct HttpClient::Transfer {
         }
         const HttpOptions& options = request.options;
         maxBody = options.maxBodyBytes;
+        asBytes = options.bodyAsBytes;
         double connectTimeout = options.connectTimeout > 0 ? options.connectTimeout
                                                            : settingSeconds("HttpConnectTimeout", 10);
         double timeout = options.timeout > 0 ? options.timeout : settingSeconds("HttpRequestTimeout", 30);
@@ -170,6 +185,8 @@ struct HttpClient::Transfer {
         if (!caFile.empty()) curl->easy_setopt(easy, CURLOPT_CAINFO, caFile.c_str());
         curl->easy_setopt(easy, CURLOPT_NOPROXY, "127.0.0.1,localhost,::1");
         curl->easy_setopt(easy, CURLOPT_ACCEPT_ENCODING, "");
+        // An announced length over the limit ends the transfer before any of the body arrives.
+        curl->easy_setopt(easy, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(maxBody));
         curl->easy_setopt(easy, CURLOPT_WRITEFUNCTION, &Transfer::onBody);
         curl->easy_setopt(easy, CURLOPT_WRITEDATA, this);
         curl->easy_setopt(easy, CURLOPT_HEADERFUNCTION, &Transfer::onHeader);
@@ -227,10 +244,11 @@ struct HttpClient::Transfer {
         curl->easy_getinfo(easy, CURLINFO_EFFECTIVE_URL, &effective);
         if (effective) response.url = effective;
         response.status = status;
-        if (tooLarge) {
+        if (tooLarge || code == CURLE_FILESIZE_EXCEEDED) {
             response.error = {HttpErrorKind::TooLarge, base::stringWithFormat("the answer is larger than %lu bytes",
                                                                               static_cast<unsigned long>(maxBody))};
-            response.body.clear();
+            std::string().swap(response.body);
+            std::vector<uint8_t>().swap(response.bytes);
         } else if (code != CURLE_OK) {
             response.status = 0;
             response.error = {kindFor(code), errorText[0] ? std::string(errorText) : curl->easy_strerror(code)};
@@ -282,6 +300,13 @@ HttpOptions HttpOptions::jsonAnswer() {
     HttpOptions options;
     options.maxBodyBytes = jsonAnswerBytes;
     options.maxRedirects = 0;
+    return options;
+}
+
+HttpOptions HttpOptions::picture() {
+    HttpOptions options;
+    options.maxBodyBytes = pictureAnswerBytes;
+    options.bodyAsBytes = true;
     return options;
 }
 

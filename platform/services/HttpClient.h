@@ -29,17 +29,25 @@ struct HttpFilePart {
 struct HttpOptions {
     // Any JSON answer of the back ends: their objects are a few KiB.
     static constexpr size_t jsonAnswerBytes = 4 * 1024 * 1024;
+    // Any picture the app shows: the back end takes uploads of at most 8 MB.
+    static constexpr size_t pictureAnswerBytes = 8 * 1024 * 1024;
 
     double connectTimeout = 0;  // seconds; 0 takes the bundle's "HttpConnectTimeout" (10)
     double timeout = 0;         // whole request; 0 takes the bundle's "HttpRequestTimeout" (30)
     HttpHeaders headers;        // extra request headers
-    size_t maxBodyBytes = 64 * 1024 * 1024;  // pictures and pages; see jsonAnswer()
+    // An answer that announces more (Content-Length) fails at once, one that sends more fails
+    // as it passes it: TooLarge, without the body. See jsonAnswer() and picture().
+    size_t maxBodyBytes = 64 * 1024 * 1024;
+    // The body in response.bytes instead of response.body.
+    bool bodyAsBytes = false;
     // Redirects a GET follows (http and https only); 0 makes a 3xx a BadStatus failure.
     // Form posts and uploads never follow one: their fields must not reach another server.
     int maxRedirects = 3;
 
     // A request to the back end: a JSON answer, and no redirect (it may carry a token).
     static HttpOptions jsonAnswer();
+    // A picture: at most pictureAnswerBytes, as bytes for the decoder.
+    static HttpOptions picture();
 };
 
 // The phone's HTTP stack on libcurl. Asynchronous requests run on one network thread (started
@@ -59,7 +67,8 @@ struct HttpOptions {
 class HttpClient {
 public:
     using RequestId = std::uint64_t;
-    using Completion = std::function<void(const HttpResponse&)>;
+    // The answer is the completion's own: it may move the body out.
+    using Completion = std::function<void(HttpResponse&)>;
 
     static HttpClient& shared();
     // The shared client once something has asked for it, else nothing: making it opens libcurl,

@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <string>
 #include <utility>
 #include <vector>
@@ -37,6 +38,7 @@ struct HttpResponse {
     long status = 0;
     HttpHeaders headers;  // in the order received (the last response of a redirect chain)
     std::string body;     // raw bytes
+    std::vector<uint8_t> bytes;  // the body instead, for a request that asked for bytes (a decoder's input)
     std::string url;      // the effective address after redirects
     HttpError error;
 

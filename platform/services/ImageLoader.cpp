@@ -15,7 +15,10 @@
 #include <atomic>
 #include <cctype>
 #include <cstdio>
+#include <fcntl.h>
 #include <fstream>
+#include <sys/stat.h>
+#include <tuple>
 
 namespace services {
 
@@ -44,32 +47,82 @@ size_t costOf(const ui::Image& image) { return image.byteCount(); }
 
 // A cache file holds its key (a JSON string, one line) and then the downloaded bytes, so a
 // hash collision reads as a miss rather than as someone else's picture.
-std::string fileContents(const std::string& key, const std::string& bytes) {
-    return base::Json(key).dump(-1, ' ', false, base::Json::error_handler_t::replace) + "\n" + bytes;
+std::string fileHeader(const std::string& key) {
+    return base::Json(key).dump(-1, ' ', false, base::Json::error_handler_t::replace) + "\n";
 }
 
 // Runs off the main thread, so the reductions a frame draws a photo from are made here too.
-std::shared_ptr<ui::Image> decode(const std::string& bytes, const std::vector<ui::ImagePlace>& places) {
-    auto image = ui::Image::fromData(std::vector<uint8_t>(bytes.begin(), bytes.end()), places);
+std::shared_ptr<ui::Image> decode(const std::vector<uint8_t>& bytes, const std::vector<ui::ImagePlace>& places) {
+    auto image = ui::Image::fromData(bytes, places);
     if (image) image->makeReductions();
     return image;
+}
+
+// The picture's bytes of a cache file written for `key`: nothing for another key's file, and
+// nothing (the file removed) for one larger than any picture, which no store wrote.
+std::optional<std::vector<uint8_t>> readCacheBytes(const std::filesystem::path& file, const std::string& key) {
+    std::error_code failure;
+    if (!std::filesystem::is_regular_file(file, failure)) return std::nullopt;
+    std::string header = fileHeader(key);
+    std::uintmax_t size = std::filesystem::file_size(file, failure);
+    if (failure || size < header.size()) return std::nullopt;
+    if (size > header.size() + services::HttpOptions::pictureAnswerBytes) {
+        std::filesystem::remove(file, failure);
+        return std::nullopt;
+    }
+    std::vector<uint8_t> bytes(static_cast<size_t>(size));
+    std::ifstream in(file, std::ios::binary);
+    if (!in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(size))) return std::nullopt;
+    if (!std::equal(header.begin(), header.end(), bytes.begin())) return std::nullopt;
+    bytes.erase(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(header.size()));
+    return bytes;
 }
 
 std::shared_ptr<ui::Image> readCacheFile(const std::filesystem::path& dir, const std::string& key,
                                          const std::vector<ui::ImagePlace>& places) {
     if (dir.empty()) return nullptr;
     std::filesystem::path file = dir / ImageLoader::fileNameFor(key);
-    auto contents = base::AtomicFile::read(file);
-    if (!contents) return nullptr;
-    std::string header = fileContents(key, "");
-    if (contents->compare(0, header.size(), header) != 0) return nullptr;
-    auto image = decode(contents->substr(header.size()), places);
-    if (!image) {
+    auto bytes = readCacheBytes(file, key);
+    if (!bytes) return nullptr;
+    auto image = decode(*bytes, places);
+    if (image) {
+        // A read is a use: the file becomes the most recently used (now, by the file system's clock).
+        ::utimensat(AT_FDCWD, file.c_str(), nullptr, 0);
+    } else {
         // A damaged file would only fail again: drop it so the next load downloads afresh.
         std::error_code failure;
         std::filesystem::remove(file, failure);
     }
     return image;
+}
+
+// Removes the least recently used files of `dir` until the rest take at most `budget` bytes.
+void makeRoom(const std::filesystem::path& dir, std::uint64_t budget) {
+    struct File {
+        std::filesystem::file_time_type used;
+        std::filesystem::path path;
+        std::uintmax_t size;
+    };
+    std::vector<File> files;
+    std::uint64_t total = 0;
+    std::error_code failure;
+    for (const auto& entry : std::filesystem::directory_iterator(dir, failure)) {
+        std::error_code entryFailure;
+        if (!entry.is_regular_file(entryFailure)) continue;
+        auto size = entry.file_size(entryFailure);
+        auto used = entry.last_write_time(entryFailure);
+        if (entryFailure) continue;
+        files.push_back({used, entry.path(), size});
+        total += size;
+    }
+    if (total <= budget) return;
+    std::sort(files.begin(), files.end(),
+              [](const File& a, const File& b) { return std::tie(a.used, a.path) < std::tie(b.used, b.path); });
+    for (const auto& file : files) {
+        if (total <= budget) break;
+        if (std::filesystem::remove(file.path, failure) || !std::filesystem::exists(file.path, failure))
+            total -= file.size;
+    }
 }
 
 }  // namespace
@@ -79,14 +132,22 @@ struct ImageLoader::Shared {
     std::atomic<std::uint64_t> diskGeneration{0};
     // Results posted (or about to be) and not yet run or dropped by the loop.
     std::atomic<int> pendingResults{0};
+    // One store at a time: two could each make room for themselves and together pass the capacity.
+    std::mutex storing;
 
-    void store(const std::filesystem::path& dir, std::uint64_t generation, const std::string& key,
-               const std::string& bytes) {
+    void store(const std::filesystem::path& dir, std::uint64_t generation, std::uint64_t capacity,
+               const std::string& key, const std::vector<uint8_t>& bytes) {
         if (dir.empty() || generation != diskGeneration) return;
+        std::string header = fileHeader(key);
+        // Room for it would take everything else, and still not be enough.
+        if (header.size() + bytes.size() > capacity) return;
+        std::lock_guard lock(storing);
         std::error_code failure;
         std::filesystem::create_directories(dir, failure);
+        makeRoom(dir, capacity - header.size() - bytes.size());
         std::filesystem::path file = dir / fileNameFor(key);
-        if (!base::AtomicFile::write(file, fileContents(key, bytes))) {
+        std::string_view body(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+        if (!base::AtomicFile::write(file, {header, body})) {
             base::Log::write("image cache: could not write " + file.string());
         }
         // Written before the clear began: the clear removes it. Cleared meanwhile: remove it here.
@@ -115,6 +176,16 @@ void ImageLoader::setDiskDirectory(const std::filesystem::path& directory) {
     std::lock_guard lock(mutex_);
     directory_ = directory;
     directorySet_ = true;
+}
+
+void ImageLoader::setDiskCapacity(std::uint64_t bytes) {
+    std::lock_guard lock(mutex_);
+    diskCapacity_ = bytes;
+}
+
+std::uint64_t ImageLoader::diskCapacity() const {
+    std::lock_guard lock(mutex_);
+    return diskCapacity_;
 }
 
 std::filesystem::path ImageLoader::diskDirectory() const {
@@ -164,13 +235,14 @@ void ImageLoader::cancelFor(const void* view) {
     std::erase_if(waiters, [view](const Waiter& w) { return w.target == view; });
     // A read or decode already running finishes anyway and fills the caches; a new request for
     // the address joins it rather than downloading again.
-    if (waiters.empty() && download->second.request) {
-        client_.cancel(download->second.request);
-        downloads_.erase(download);
-    }
+    if (!waiters.empty() || (!download->second.request && !download->second.queued)) return;
+    bool running = download->second.request != 0;
+    if (running) client_.cancel(download->second.request);
+    downloads_.erase(download);
+    if (running) startQueued();
 }
 
-void ImageLoader::load(const void* target, std::weak_ptr<const void> owner, const std::string& url,
+void ImageLoader::load(const void* target, std::weak_ptr<ui::View> owner, const std::string& url,
                        std::function<void(const std::shared_ptr<ui::Image>&)> apply, Completion completion,
                        const ui::ImagePlace& place, bool again) {
     // A reused view wants only its latest address.
@@ -234,7 +306,7 @@ std::vector<ui::ImagePlace> ImageLoader::placesFor(const std::string& url) const
 void ImageLoader::readFromDisk(const std::string& url, std::uint64_t id) {
     std::filesystem::path dir = diskDirectory();
     if (dir.empty()) {
-        startDownload(url, id);
+        enqueue(url, id);
         return;
     }
     inBackground([dir, url, places = placesFor(url)] { return readCacheFile(dir, url, places); },
@@ -255,16 +327,62 @@ void ImageLoader::diskRead(const std::string& url, std::uint64_t id, const Resul
         downloads_.erase(url);  // nobody waits any more: no download
         return;
     }
-    startDownload(url, id);
+    enqueue(url, id);
 }
 
-void ImageLoader::startDownload(const std::string& url, std::uint64_t id) {
-    // The request id is known only after get() returns; the answer always comes later, on the loop.
-    auto request = std::make_shared<HttpClient::RequestId>(0);
-    *request = client_.get(url, [this, url, request](const HttpResponse& response) {
-        finished(url, *request, response);
-    });
-    if (Download* download = downloadFor(url, id)) download->request = *request;
+void ImageLoader::enqueue(const std::string& url, std::uint64_t id) {
+    if (Download* download = downloadFor(url, id)) download->queued = true;
+    startQueued();
+}
+
+void ImageLoader::startQueued() {
+    size_t running = std::count_if(downloads_.begin(), downloads_.end(),
+                                   [](const auto& entry) { return entry.second.request != 0; });
+    for (; running < maxDownloads; ++running) {
+        auto next = nextQueued();
+        if (next == downloads_.end()) return;
+        next->second.queued = false;
+        // The request id is known only after get() returns; the answer always comes later, on the loop.
+        const std::string url = next->first;
+        auto request = std::make_shared<HttpClient::RequestId>(0);
+        *request = client_.get(
+            url, [this, url, request](HttpResponse& response) { finished(url, *request, response); },
+            HttpOptions::picture());
+        next->second.request = *request;
+    }
+}
+
+std::map<std::string, ImageLoader::Download>::iterator ImageLoader::nextQueued() {
+    auto onScreen = [](const Waiter& waiter) {
+        if (!waiter.target) return true;  // a plain load: its caller waits for it
+        auto view = waiter.owner.lock();
+        if (!view || !view->window()) return false;
+        for (auto above = view; above; above = above->superview())
+            if (above->isHidden()) return false;
+        return true;
+    };
+    auto best = downloads_.end(), first = downloads_.end();
+    bool bestShows = false;
+    for (auto it = downloads_.begin(); it != downloads_.end();) {
+        Download& download = it->second;
+        if (!download.queued) {
+            ++it;
+            continue;
+        }
+        std::erase_if(download.waiters, [this](const Waiter& waiter) { return !stillWanted(waiter); });
+        if (download.waiters.empty()) {
+            it = downloads_.erase(it);  // nobody wants it any more: never asked for
+            continue;
+        }
+        if (first == downloads_.end() || download.id < first->second.id) first = it;
+        bool shows = std::any_of(download.waiters.begin(), download.waiters.end(), onScreen);
+        if (shows && (!bestShows || download.id < best->second.id)) {
+            best = it;
+            bestShows = true;
+        }
+        ++it;
+    }
+    return bestShows ? best : first;
 }
 
 bool ImageLoader::stillWanted(const Waiter& waiter) const {
@@ -273,31 +391,34 @@ bool ImageLoader::stillWanted(const Waiter& waiter) const {
     return wanted != wanted_.end() && wanted->second.ticket == waiter.ticket && !wanted->second.owner.expired();
 }
 
-void ImageLoader::finished(const std::string& url, HttpClient::RequestId request, const HttpResponse& response) {
+void ImageLoader::finished(const std::string& url, HttpClient::RequestId request, HttpResponse& response) {
     auto found = downloads_.find(url);
     if (found == downloads_.end() || found->second.request != request) return;
     Download& download = found->second;
+    download.request = 0;  // decoding: no longer cancellable, and its turn passes to the next
     if (response.error) {
         base::Log::write("image load failed: " + response.error.description() + " (" + url + ")");
         std::vector<Waiter> waiters = std::move(download.waiters);
         downloads_.erase(found);
         complete(url, std::move(waiters), nullptr, response.error);
+        startQueued();
         return;
     }
-    download.request = 0;  // decoding: no longer cancellable
     std::uint64_t id = download.id;
     std::filesystem::path dir = diskDirectory();
+    std::uint64_t capacity = diskCapacity();
     std::shared_ptr<Shared> shared = shared_;
     std::uint64_t generation = shared->diskGeneration;
-    auto bytes = std::make_shared<std::string>(response.body);
+    auto bytes = std::make_shared<const std::vector<uint8_t>>(std::move(response.bytes));
     // Stored before the picture is handed out, so the disk cache's size is right once it shows.
     inBackground(
-        [shared, dir, generation, url, bytes, places = placesFor(url)] {
+        [shared, dir, generation, capacity, url, bytes, places = placesFor(url)] {
             Result image = decode(*bytes, places);
-            if (image) shared->store(dir, generation, url, *bytes);
+            if (image) shared->store(dir, generation, capacity, url, *bytes);
             return image;
         },
         [this, url, id](const Result& image) { decoded(url, id, image); });
+    startQueued();
 }
 
 void ImageLoader::decoded(const std::string& url, std::uint64_t id, const Result& image) {
@@ -369,7 +490,7 @@ bool ImageLoader::diskImageExists(const std::string& key) const {
     // The key line is enough; the picture itself is read when it is asked for.
     std::ifstream in(dir / fileNameFor(key), std::ios::binary);
     std::string line;
-    return in && std::getline(in, line) && line + "\n" == fileContents(key, "");
+    return in && std::getline(in, line) && line + "\n" == fileHeader(key);
 }
 
 std::shared_ptr<ui::Image> ImageLoader::imageFromDiskCache(const std::string& key, const ui::ImagePlace& place) {
@@ -424,6 +545,7 @@ void ImageLoader::reset() {
     std::lock_guard lock(mutex_);
     directory_.clear();
     directorySet_ = false;
+    diskCapacity_ = defaultDiskCapacity;
 }
 
 size_t ImageLoader::activeDownloads() const { return downloads_.size(); }

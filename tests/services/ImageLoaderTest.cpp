@@ -3,13 +3,16 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/ImageView.h"
+#include "tests/support/RootWindow.h"
 #include "tests/support/StubServer.h"
 #include "tests/support/TestDataFolder.h"
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <fstream>
 #include <optional>
+#include <thread>
 
 namespace {
 
@@ -18,6 +21,12 @@ using services::ImageLoader;
 std::string png(int width, int height, uint32_t argb = 0xFF3366CC) {
     auto bytes = ui::Image::solid({double(width), double(height)}, argb)->pngData();
     return std::string(bytes.begin(), bytes.end());
+}
+
+// A valid picture followed by zeros up to `size` bytes: decoders stop at its end.
+std::string padded(std::string picture, size_t size) {
+    picture.resize(size, '\0');
+    return picture;
 }
 
 struct Result {
@@ -408,4 +417,139 @@ TEST_F(ImageLoaderTest, APictureIsDecodedForItsPlaceAndAgainForALargerOne) {
     EXPECT_EQ(joinedLarge.image->pixelWidth(), 1600);
     EXPECT_EQ(server.requestsTo("/photo.jpg").size(), 1u);
     roomy.cancelAll();
+}
+
+// However the body comes, one larger than a picture may be fails without being kept whole: an
+// announced length at once, a body without one as it passes the limit (both stall there, so only
+// a refusal at that point ends them in time).
+TEST_F(ImageLoaderTest, ABodyLargerThanAnyPictureFailsAndKeepsThePlaceholder) {
+    const size_t limit = services::HttpOptions::pictureAnswerBytes;
+    const std::string overLimit = padded(png(10, 8), limit + 1);
+    const std::string endless = padded(png(10, 8), limit + 1024 * 1024);
+    using Reply = StubServer::Reply;
+    struct Row {
+        const char* name;
+        Reply reply;
+    };
+    const Row rows[] = {
+        {"with its length", Reply::text(overLimit, 200, "image/png")},
+        {"chunked", Reply::text(overLimit, 200, "image/png").inChunks()},
+        {"a length over the limit, then nothing", Reply::text(endless, 200, "image/png").stallingAfter(1024)},
+        {"chunked past the limit, then nothing", Reply::text(endless, 200, "image/png").inChunks().stallingAfter(limit + 1)},
+    };
+    int n = 0;
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        std::string path = "/big" + std::to_string(n++) + ".png";
+        server.on("GET", path, row.reply);
+        auto view = ui::ImageView::create();
+        Result out;
+        loader.setImage(view, server.url(path), placeholder, record(out));
+        settle([&] { return out.calls > 0; });
+        EXPECT_EQ(out.error.kind, services::HttpErrorKind::TooLarge);
+        EXPECT_FALSE(out.image);
+        EXPECT_EQ(view->image(), placeholder);
+        EXPECT_FALSE(loader.diskImageExists(server.url(path)));
+    }
+
+    // The limit itself is still a picture.
+    server.on("GET", "/limit.png", Reply::text(padded(png(10, 8), limit), 200, "image/png").inChunks());
+    Result atLimit;
+    loader.loadImage(server.url("/limit.png"), record(atLimit));
+    settle([&] { return atLimit.calls > 0; });
+    ASSERT_TRUE(atLimit.image);
+    EXPECT_EQ(atLimit.image->pixelWidth(), 10);
+}
+
+// A screen's pictures go out a few at a time and the others follow: a picture on screen before
+// one whose view has left it, and the old address of a view reused meanwhile never at all.
+TEST_F(ImageLoaderTest, AFewDownloadsGoOutAtOnceAndTheRestFollowThoseOnScreenFirst) {
+    loader.setDiskDirectory({});  // straight to the network
+    auto window = std::make_shared<RootWindow>(ui::Rect(0, 0, 375, 667));
+    auto ask = [&](const std::string& path, Result& out, bool onScreen) {
+        server.on("GET", path, StubServer::Reply::text(png(12, 12), 200, "image/png"));
+        server.hold(path);
+        auto view = ui::ImageView::create(ui::Rect(0, 0, 20, 20));
+        if (onScreen) window->addSubview(view);
+        loader.setImage(view, server.url(path), placeholder, record(out));
+        return view;
+    };
+    auto sentOnly = [&](size_t count) {
+        EXPECT_TRUE(server.waitForRequests(count, 10));
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));  // room for any further request
+        EXPECT_EQ(server.requestCount(), count);
+    };
+
+    const size_t n = ImageLoader::maxDownloads;
+    std::vector<Result> busy(n);
+    std::vector<std::shared_ptr<ui::ImageView>> busyViews;
+    for (size_t i = 0; i < n; ++i) busyViews.push_back(ask("/busy" + std::to_string(i) + ".png", busy[i], true));
+    Result away, shown, dropped, kept;
+    auto scrolledAway = ask("/away.png", away, true);
+    scrolledAway->removeFromSuperview();
+    auto onScreen = ask("/shown.png", shown, true);
+    auto reused = ask("/dropped.png", dropped, false);
+    loader.setImage(reused, server.url("/kept.png"), placeholder, record(kept));
+    server.on("GET", "/kept.png", StubServer::Reply::text(png(12, 12), 200, "image/png"));
+    sentOnly(n);
+
+    server.release("/busy0.png");
+    settle([&] { return busy[0].calls > 0; });
+    sentOnly(n + 1);
+    EXPECT_EQ(server.requests().back().path, "/shown.png");
+
+    server.release();
+    settle([&] { return away.calls && shown.calls && kept.calls && busy[n - 1].calls; });
+    EXPECT_EQ(onScreen->image(), shown.image);
+    EXPECT_TRUE(scrolledAway->image() && scrolledAway->image() != placeholder);
+    EXPECT_EQ(reused->image(), kept.image);
+    EXPECT_EQ(dropped.calls, 0);
+    EXPECT_TRUE(server.requestsTo("/dropped.png").empty());
+    EXPECT_EQ(server.requestCount(), n + 3);
+    EXPECT_EQ(loader.activeDownloads(), 0u);
+}
+
+// The disk cache never holds more than its bytes: a store first drops the least recently used
+// files, by their times (a read renews one), so the order holds for the next launch too.
+TEST_F(ImageLoaderTest, TheDiskCacheKeepsWithinItsBytesDroppingTheLeastRecentlyUsed) {
+    for (const char* name : {"/d1.png", "/d2.png", "/d3.png", "/d4.png"})
+        server.on("GET", name, StubServer::Reply::text(padded(png(10, 8), 10000), 200, "image/png"));
+    server.on("GET", "/huge.png", StubServer::Reply::text(padded(png(10, 8), 40000), 200, "image/png"));
+    const std::uint64_t capacity = 3 * 10100;  // three of them with their key lines
+    loader.setDiskCapacity(capacity);
+    auto fetch = [&](ImageLoader& from, const char* name) {
+        Result out;
+        from.loadImage(server.url(name), record(out));
+        settle([&] { return out.calls > 0; });
+        EXPECT_TRUE(out.image) << name;
+        EXPECT_LE(from.diskCacheSize(), capacity) << name;
+    };
+    auto file = [&](const char* name) { return loader.diskDirectory() / ImageLoader::fileNameFor(server.url(name)); };
+
+    fetch(loader, "/d1.png");
+    fetch(loader, "/d2.png");
+    fetch(loader, "/d3.png");
+    auto hourAgo = std::filesystem::file_time_type::clock::now() - std::chrono::hours(1);
+    std::filesystem::last_write_time(file("/d1.png"), hourAgo);
+    std::filesystem::last_write_time(file("/d2.png"), hourAgo + std::chrono::minutes(1));
+    std::filesystem::last_write_time(file("/d3.png"), hourAgo + std::chrono::minutes(2));
+    loader.clearMemory();
+    fetch(loader, "/d1.png");  // from the disk: now the most recently used
+    EXPECT_EQ(server.requestsTo("/d1.png").size(), 1u);
+
+    // Another launch: the files' times alone say which goes.
+    ImageLoader relaunched{1024 * 1024};
+    relaunched.setDiskCapacity(capacity);
+    fetch(relaunched, "/d4.png");
+    EXPECT_TRUE(std::filesystem::exists(file("/d1.png")));
+    EXPECT_FALSE(std::filesystem::exists(file("/d2.png")));
+    EXPECT_TRUE(std::filesystem::exists(file("/d3.png")));
+    EXPECT_TRUE(std::filesystem::exists(file("/d4.png")));
+
+    // A picture larger than the whole cache is shown but not kept, and takes no room.
+    fetch(relaunched, "/huge.png");
+    EXPECT_FALSE(relaunched.diskImageExists(server.url("/huge.png")));
+    EXPECT_TRUE(std::filesystem::exists(file("/d1.png")));
+    EXPECT_TRUE(std::filesystem::exists(file("/d3.png")));
+    relaunched.cancelAll();
 }

@@ -9,6 +9,7 @@
 
 #include <strings.h>
 
+#include <algorithm>
 #include <chrono>
 #include <thread>
 
@@ -265,7 +266,34 @@ void StubServer::handle(Request request, void* response) {
     }
     res.status = reply.status;
     for (const auto& [name, value] : reply.headers) res.set_header(name, value);
-    res.set_content(reply.body, reply.contentType);
+    if (reply.chunked || reply.stallAfter)
+        stream(reply, response);
+    else
+        res.set_content(reply.body, reply.contentType);
+}
+
+void StubServer::stream(const Reply& reply, void* response) {
+    auto& res = *static_cast<httplib::Response*>(response);
+    auto body = std::make_shared<const std::string>(reply.body);
+    size_t sendable = std::min(body->size(), reply.stallAfter.value_or(body->size()));
+    auto next = [this, body, sendable](size_t offset, httplib::DataSink& sink) {
+        if (offset >= sendable) {
+            std::unique_lock lock(mutex_);
+            changed_.wait(lock, [this] { return stopping_; });
+            return false;
+        }
+        return sink.write(body->data() + offset, std::min<size_t>(64 * 1024, sendable - offset));
+    };
+    if (reply.chunked) {
+        res.set_chunked_content_provider(reply.contentType, [next, body](size_t offset, httplib::DataSink& sink) {
+            if (offset < body->size()) return next(offset, sink);
+            sink.done();
+            return true;
+        });
+    } else {
+        res.set_content_provider(body->size(), reply.contentType,
+                                 [next](size_t offset, size_t, httplib::DataSink& sink) { return next(offset, sink); });
+    }
 }
 
 StubServer::Reply StubServer::replyFor(const Request& request) {

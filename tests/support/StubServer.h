@@ -54,12 +54,24 @@ public:
         std::string body;
         std::string contentType = "text/plain; charset=utf-8";
         double delay = 0;  // real seconds before answering
+        bool chunked = false;  // the body in chunks, without a Content-Length
+        // Only the body's first this many bytes go out; the answer then hangs, unfinished, until
+        // the server stops (a body that never ends).
+        std::optional<size_t> stallAfter;
 
         static Reply json(const base::Json& value, int status = 200);
         static Reply text(std::string body, int status = 200, std::string contentType = "text/plain; charset=utf-8");
         static Reply empty(int status = 200);
         Reply& after(double seconds) {
             delay = seconds;
+            return *this;
+        }
+        Reply& inChunks() {
+            chunked = true;
+            return *this;
+        }
+        Reply& stallingAfter(size_t bytes) {
+            stallAfter = bytes;
             return *this;
         }
     };
@@ -101,6 +113,7 @@ public:
 
 private:
     void handle(Request request, void* response);
+    void stream(const Reply& reply, void* response);
     Reply replyFor(const Request& request);
 
     std::unique_ptr<SelfSignedCertificate> certificate_;
