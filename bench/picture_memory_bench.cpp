@@ -450,11 +450,15 @@ bool settlePictures(BenchPhone& phone, const PaddedPictureServer& server, std::u
         return server.picturesAsked() > 0 && loader.activeDownloads() == 0 && loop.externalWorkCount() == 0 &&
                !loop.hasPendingTasks();
     };
-    bool ok = loop.runUntil(done, 120);
+    // In slices: the last outside work can end without waking the loop.
+    auto runUntilDone = [&] {
+        for (int slice = 0; slice < 2400 && !done(); ++slice) loop.runFor(0.05);
+        return done();
+    };
+    bool ok = runUntilDone();
     auto surface = ui::Renderer::render(*phone.window, 2);
     benchmark::DoNotOptimize(surface->pixelAt(10, 10));
-    ok = loop.runUntil(done, 120) && ok;
-    return ok;
+    return runUntilDone() && ok;
 }
 
 // The photo wall's first page of fifteen pictures; arguments: the body in MB, chunked (1) or
