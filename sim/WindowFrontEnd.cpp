@@ -178,6 +178,7 @@ void WindowFrontEnd::handle(const SDL_Event& event) {
         if (pinch_) {
             pinch_->ended();
             pinch_.reset();
+            showFingers(sdl_->GetModState() & KMOD_ALT, event.button.x, event.button.y);
         } else if (touch_) {
             touch_->ended(toPoints(event.button.x, event.button.y));
             touch_.reset();

@@ -315,7 +315,18 @@ TEST_F(WindowFrontEndTest, AnAltDragPinchesThePictureBrowsersZoom) {
     // Together again, to half the distance.
     drag(front, fromCentre(0, 120), fromCentre(0, 60));
     EXPECT_NEAR(zoom->zoomScale(), 1.5, 0.1);
+    // While Alt is held the two fingers show as grey dots over the (blue) picture.
+    renderer = SDL_GetRenderer(front.sdlWindow());
+    const ui::Point other = fromCentre(0, -60);
+    EXPECT_NE(pixelAt(int(other.x), int(other.y)), 0x3366CCu);
     SDL_SetModState(KMOD_NONE);
+    SDL_Event away{};
+    away.type = SDL_MOUSEMOTION;
+    away.motion.x = static_cast<Sint32>(centre.x);
+    away.motion.y = static_cast<Sint32>(centre.y + 60 * k);
+    SDL_PushEvent(&away);
+    front.frame();
+    EXPECT_EQ(pixelAt(int(other.x), int(other.y)), 0x3366CCu) << "gone with Alt";
     ASSERT_TRUE(Succeeded(idle()));
     EXPECT_TRUE(browser->superview()) << "a pinch is no tap: the browser stays open";
 
