@@ -1,7 +1,9 @@
 #pragma once
 #include <turbojpeg.h>
 
+#include <cstddef>
 #include <cstdint>
+#include <iterator>
 #include <vector>
 
 // JPEGs as cameras and photo editors write them, made with TurboJPEG.
