@@ -45,7 +45,8 @@ std::vector<KeyboardKeys::Key> KeyboardKeys::layout(const Rect& area) const {
     const bool numeric = isNumeric(type);
     Rows rows;
     if (numeric) {
-        rows = {{"1", "2", "3"}, {"4", "5", "6"}, {"7", "8", "9"}, {type == KeyboardType::decimalPad ? "." : "", "0", kDelete}};
+        const char* point = type == KeyboardType::decimalPad ? "." : "";
+        rows = {{"1", "2", "3"}, {"4", "5", "6"}, {"7", "8", "9"}, {point, "0", kDelete}};
     } else if (signs_) {
         rows = {{"1", "2", "3", "4", "5", "6", "7", "8", "9", "0"},
                 {"-", "/", ":", ";", "(", ")", "\u00a5", "&", "@"},
