@@ -155,6 +155,8 @@ void registerShop(BackendContext& ctx, const httplib::Request& req, httplib::Res
                              "shopaddress", "shopname", "shopphone"},
                             phone))
         return Reply::fail(res, kBadSign);
+    static const char* const kTexts[] = {"shopname", "shopaddress", "shopphone", "contactsname", "companyname", "promoter"};
+    if (form.anyLongerThan(kTexts, ShopStore::kMaxTextBytes)) return Reply::fail(res, ShopStore::kTextTooLong);
     ShopStore::NewShop shop;
     shop.phone = phone;
     shop.shopname = form.field("shopname");

@@ -14,7 +14,9 @@
 #include "backend/NoticeEndpoints.h"
 #include "backend/PageEndpoints.h"
 #include "backend/Reply.h"
+#include "backend/RequestLimits.h"
 #include "backend/ShopEndpoints.h"
+#include "backend/ShopUpload.h"
 #include "backend/SmsCodeStore.h"
 #include "backend/SpreadEndpoints.h"
 #include "backend/StoreEndpoints.h"
@@ -78,7 +80,16 @@ bool Backend::start(const std::string& dbPath, int port) {
         int yes = 1;
         setsockopt(sock, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
     });
-    server->set_payload_max_length(ImageStore::kMaxUpload + 64 * 1024);
+    // Each request's own limit is checked from its headers before its body is read, also when
+    // the client waits for a go-ahead; the library's, for every request, is the largest of them.
+    server->set_payload_max_length(ShopUpload::kMaxBody);
+    server->set_pre_routing_handler([](const httplib::Request& req, httplib::Response& res) {
+        return RequestLimits::admit(req, res) ? httplib::Server::HandlerResponse::Unhandled
+                                              : httplib::Server::HandlerResponse::Handled;
+    });
+    server->set_expect_100_continue_handler([](const httplib::Request& req, httplib::Response& res) {
+        return RequestLimits::admit(req, res) ? 100 : res.status;
+    });
     // One request a connection: a worker waiting on an idle kept-alive connection holds stop()
     // for the whole keep-alive time, so every end of the simulator would wait that long.
     server->set_keep_alive_max_count(1);

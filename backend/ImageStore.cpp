@@ -2,8 +2,6 @@
 
 #include "backend/Database.h"
 
-#include <httplib.h>
-
 void ImageStore::createTable(Database& db) {
     auto lock = db.lock();
     db.exec(R"sql(
@@ -59,14 +57,13 @@ int ImageStore::sweepOrphans(Database& db) {
         .run();
 }
 
-std::optional<ImageStore::Image> ImageStore::fromUpload(const httplib::Request& req, std::string& error) {
-    if (!req.has_file("file") || req.get_file_value("file").content.empty()) {
-        error = "请选择要上传的图片";
+std::optional<ImageStore::Image> ImageStore::fromUpload(std::string data, std::string& error) {
+    if (data.empty()) {
+        error = kNoPicture;
         return std::nullopt;
     }
-    const auto& data = req.get_file_value("file").content;
     if (data.size() > kMaxUpload) {
-        error = "图片太大了";
+        error = kTooLarge;
         return std::nullopt;
     }
     auto type = sniffContentType(data);
@@ -74,7 +71,7 @@ std::optional<ImageStore::Image> ImageStore::fromUpload(const httplib::Request& 
         error = "图片格式不正确";
         return std::nullopt;
     }
-    return Image{type, data};
+    return Image{type, std::move(data)};
 }
 
 std::string ImageStore::extensionFor(const std::string& contentType) {

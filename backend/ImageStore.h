@@ -3,9 +3,6 @@
 #include <string>
 
 class Database;
-namespace httplib {
-struct Request;
-}
 
 // Pictures kept in the database under their public path ("Image/shoppic/<name>"); no file
 // system path is ever made from a request.
@@ -31,10 +28,14 @@ public:
     // replaced shop picture or by files from before their writes were atomic); the count removed.
     static int sweepOrphans(Database& db);
 
-    // The picture of a multipart upload's part "file": a JPEG or PNG of at most kMaxUpload
-    // bytes. On failure, nothing and the message for the envelope in error.
-    static constexpr size_t kMaxUpload = 8 * 1024 * 1024;
-    static std::optional<Image> fromUpload(const httplib::Request& req, std::string& error);
+    // An uploaded picture: a JPEG or PNG of at most kMaxUpload bytes. The app sends what the
+    // screen zoomed 3x shows as a JPEG of quality 50: a photo takes 1 to 2 MiB, and even noise
+    // on the largest phone screen (2484 x 4416) 4.3 MiB. On failure, nothing and the message
+    // for the envelope in error.
+    static constexpr size_t kMaxUpload = 6 * 1024 * 1024;
+    static inline const std::string kTooLarge = "图片太大了";
+    static inline const std::string kNoPicture = "请选择要上传的图片";
+    static std::optional<Image> fromUpload(std::string data, std::string& error);
     // ".jpg" or ".png".
     static std::string extensionFor(const std::string& contentType);
 };

@@ -22,8 +22,9 @@ void listNotices(BackendContext& ctx, const httplib::Request& req, httplib::Resp
     });
 }
 
-void addNotice(BackendContext& ctx, const httplib::Request& req, httplib::Response& res) {
-    auto upload = ShopUpload::read(ctx, req, res, 8);
+void addNotice(BackendContext& ctx, const httplib::Request& req, httplib::Response& res,
+               const httplib::ContentReader& reader) {
+    auto upload = ShopUpload::read(ctx, req, res, reader, 8);
     if (!upload) return;
     auto& db = ctx.db();
     Database::Transaction transaction(db);
@@ -47,6 +48,9 @@ void deleteNotice(BackendContext& ctx, const httplib::Request& req, httplib::Res
 
 void NoticeEndpoints::install(httplib::Server& server, BackendContext& ctx) {
     server.Post("/api/SelectNotice", [&ctx](const auto& req, auto& res) { listNotices(ctx, req, res); });
-    server.Post("/api/KXShopNotice", [&ctx](const auto& req, auto& res) { addNotice(ctx, req, res); });
+    server.Post(ShopUpload::kNoticePath,
+                [&ctx](const httplib::Request& req, httplib::Response& res, const httplib::ContentReader& reader) {
+                    addNotice(ctx, req, res, reader);
+                });
     server.Post("/api/DeleteNotice", [&ctx](const auto& req, auto& res) { deleteNotice(ctx, req, res); });
 }

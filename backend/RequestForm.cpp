@@ -15,6 +15,12 @@ std::string RequestForm::field(const std::string& name) const {
     return {};
 }
 
+bool RequestForm::anyLongerThan(std::span<const char* const> names, size_t bytes) const {
+    for (const char* name : names)
+        if (field(name).size() > bytes) return true;
+    return false;
+}
+
 std::optional<long long> RequestForm::integer(const std::string& name) const {
     auto text = field(name);
     long long value = 0;

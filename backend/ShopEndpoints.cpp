@@ -19,7 +19,6 @@ namespace {
 
 // The profile fields as the app names them, in the order of the columns they update.
 const char* const kProfileFields[] = {"shopname", "cnumber", "addr", "cname", "jpnumber", "jpname", "info"};
-constexpr size_t kMaxProfileFieldBytes = 400;
 
 // The app sends no token with the position (its request carries only the three numbers),
 // so the shop id is all there is to check.
@@ -36,8 +35,9 @@ void setPosition(BackendContext& ctx, const httplib::Request& req, httplib::Resp
     Reply::ok(res, "定位成功");
 }
 
-void uploadShopPicture(BackendContext& ctx, const httplib::Request& req, httplib::Response& res) {
-    auto upload = ShopUpload::read(ctx, req, res, 6);
+void uploadShopPicture(BackendContext& ctx, const httplib::Request& req, httplib::Response& res,
+                       const httplib::ContentReader& reader) {
+    auto upload = ShopUpload::read(ctx, req, res, reader, 6);
     if (!upload) return;
     auto& db = ctx.db();
     Database::Transaction transaction(db);
@@ -56,8 +56,7 @@ void updateProfile(BackendContext& ctx, const httplib::Request& req, httplib::Re
     if (!ctx.signatureValid(form, signedNames, ctx.config().profileSigningNumber)) return Reply::fail(res, "签名错误");
     auto shopId = ctx.requireShop(form, res);
     if (!shopId) return;
-    for (const char* name : kProfileFields)
-        if (form.field(name).size() > kMaxProfileFieldBytes) return Reply::fail(res, "资料内容过长");
+    if (form.anyLongerThan(kProfileFields, ShopStore::kMaxTextBytes)) return Reply::fail(res, ShopStore::kTextTooLong);
     switch (PayPassword::check(ctx, *shopId, form.field("paypass"))) {
         case PayPassword::Check::notSet: return Reply::fail(res, "请先设置提现密码");
         case PayPassword::Check::wrong: return Reply::fail(res, "提现密码错误");
@@ -73,6 +72,9 @@ void updateProfile(BackendContext& ctx, const httplib::Request& req, httplib::Re
 
 void ShopEndpoints::install(httplib::Server& server, BackendContext& ctx) {
     server.Post("/api/Itude", [&ctx](const auto& req, auto& res) { setPosition(ctx, req, res); });
-    server.Post("/api/UpdateKXShoppic", [&ctx](const auto& req, auto& res) { uploadShopPicture(ctx, req, res); });
+    server.Post(ShopUpload::kShopPicturePath,
+                [&ctx](const httplib::Request& req, httplib::Response& res, const httplib::ContentReader& reader) {
+                    uploadShopPicture(ctx, req, res, reader);
+                });
     server.Post("/api/KXShopUpdate", [&ctx](const auto& req, auto& res) { updateProfile(ctx, req, res); });
 }

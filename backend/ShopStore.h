@@ -11,6 +11,11 @@ class Database;
 // The shops table: the fields a registration fills and the login answer reads.
 class ShopStore {
 public:
+    // A shop's own texts (name, address, contacts, introduction, promoter) are at most this many
+    // bytes: each goes out again in every login answer.
+    static constexpr size_t kMaxTextBytes = 400;
+    static inline const std::string kTextTooLong = "资料内容过长";
+
     struct NewShop {
         std::string phone;  // the login number
         std::string password;

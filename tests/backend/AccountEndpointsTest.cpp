@@ -23,17 +23,20 @@ protected:
                                        phone));
     }
 
-    base::Json registerShop(const std::string& phone, const std::string& password) {
-        return post("/api/Add", signedFields({{"companyname", ""},
-                                              {"contactsname", "赵六"},
-                                              {"contactsphone", phone},
-                                              {"password", encrypt(password)},
-                                              {"paypass", ""},
-                                              {"promoter", ""},
-                                              {"shopaddress", "上海市黄浦区南京东路1号"},
-                                              {"shopname", "新店 & 小吃"},
-                                              {"shopphone", "13911112222"}},
-                                             phone));
+    // `changed` replaces fields of the usual form.
+    base::Json registerShop(const std::string& phone, const std::string& password,
+                            const std::map<std::string, std::string>& changed = {}) {
+        std::map<std::string, std::string> fields{{"companyname", ""},
+                                                  {"contactsname", "赵六"},
+                                                  {"contactsphone", phone},
+                                                  {"password", encrypt(password)},
+                                                  {"paypass", ""},
+                                                  {"promoter", ""},
+                                                  {"shopaddress", "上海市黄浦区南京东路1号"},
+                                                  {"shopname", "新店 & 小吃"},
+                                                  {"shopphone", "13911112222"}};
+        for (const auto& [name, value] : changed) fields[name] = value;
+        return post("/api/Add", signedFields(fields, phone));
     }
 };
 
@@ -282,6 +285,23 @@ TEST_F(AccountEndpointsTest, RegistrationRefusesBadForms) {
         EXPECT_EQ(answer["msg"], "登录密码为六位数字");
     }
     EXPECT_FALSE(ShopStore::idForPhone(backend->database(), "13512345679"));
+}
+
+// Each text goes out again in every login answer: at most the profile's 400 bytes, as there.
+TEST_F(AccountEndpointsTest, RegistrationTextsHaveTheProfilesLimit) {
+    std::string longest;
+    while (longest.size() < ShopStore::kMaxTextBytes - 3) longest += "面";
+    longest += std::string(ShopStore::kMaxTextBytes - longest.size(), 'x');
+    for (const char* field : {"shopname", "shopaddress", "contactsname", "companyname", "promoter"}) {
+        SCOPED_TRACE(field);
+        auto answer = registerShop("13512345679", "246810", {{field, longest + "x"}});
+        EXPECT_EQ(answer["retvalue"], -1);
+        EXPECT_EQ(answer["msg"], "资料内容过长");
+        EXPECT_FALSE(ShopStore::idForPhone(backend->database(), "13512345679"));
+    }
+    auto answer = registerShop("13512345679", "246810", {{"shopname", longest}, {"promoter", longest}});
+    ASSERT_EQ(answer["retvalue"], 0) << answer.dump();
+    EXPECT_EQ(login("13512345679", "246810")["msg"]["shopname"], longest);
 }
 
 // A token carried off a lost phone stops working once nobody has used it for a month.
