@@ -63,6 +63,18 @@ double peakResidentMiB() {
     return 0;
 }
 
+// A list endpoint: `count` rows for the first window, the no-data answer for any other.
+httplib::Server::Handler listAnswer(std::function<base::Json(int)> row, int count) {
+    return [row, count](const httplib::Request& req, httplib::Response& res) {
+        base::Json rows = base::Json::array();
+        if (req.get_param_value("startIndex") == "1")
+            for (int i = 0; i < count; ++i) rows.push_back(row(i));
+        base::Json answer = rows.empty() ? base::Json{{"retvalue", -1}, {"msg", "无此数据!!"}}
+                                         : base::Json{{"retvalue", 0}, {"msg", rows}};
+        res.set_content(answer.dump(), "application/json");
+    };
+}
+
 // The back end and back office on 127.0.0.1: every list answers with its pictures, each at its
 // own address, as one-bit PNGs of 8192 x 8192 pixels or as the given JPEG.
 class HugePictureServer {
@@ -72,16 +84,6 @@ public:
     explicit HugePictureServer(Kind kind = Kind::onePng) {
         const bool png = kind == Kind::onePng;
         const std::string extension = png ? ".png" : ".jpg";
-        auto list = [](std::function<base::Json(int)> row, int count) {
-            return [row, count](const httplib::Request& req, httplib::Response& res) {
-                base::Json rows = base::Json::array();
-                if (req.get_param_value("startIndex") == "1")
-                    for (int i = 0; i < count; ++i) rows.push_back(row(i));
-                base::Json answer = rows.empty() ? base::Json{{"retvalue", -1}, {"msg", "无此数据!!"}}
-                                                 : base::Json{{"retvalue", 0}, {"msg", rows}};
-                res.set_content(answer.dump(), "application/json");
-            };
-        };
         auto order = [extension](int i) {
             return base::Json{{"oid", std::to_string(i)}, {"name", "订单" + std::to_string(i)}, {"orderstate", 1},
                               {"shopprice", 100}, {"buycount", 1}, {"createtime", "2026-12-01 10:00:00"},
@@ -91,9 +93,9 @@ public:
             return base::Json{{"snimage", "huge" + std::to_string(i) + extension}, {"snid", std::to_string(i)}};
         };
         auto& server = local_.server();
-        server.Post("/api/KXOrder", list(order, 5));
-        server.Post("/api/KXOrderstateo", list(order, 5));
-        server.Post("/api/SelectNotice", list(notice, 15));
+        server.Post("/api/KXOrder", listAnswer(order, 5));
+        server.Post("/api/KXOrderstateo", listAnswer(order, 5));
+        server.Post("/api/SelectNotice", listAnswer(notice, 15));
         if (!png) progressive();  // made before the scenario's peak is reset
         server.Get(R"(/Image/shop/huge\d+\.(png|jpg))", [png](const httplib::Request&, httplib::Response& res) {
             if (png)
@@ -368,18 +370,6 @@ BENCHMARK(BM_CameraPeakMemoryAndLongestStepWithABigProgressivePhoto)->Iterations
 
 namespace {
 
-// A list endpoint: `count` rows for the first window, the no-data answer for any other.
-httplib::Server::Handler listAnswer(std::function<base::Json(int)> row, int count) {
-    return [row, count](const httplib::Request& req, httplib::Response& res) {
-        base::Json rows = base::Json::array();
-        if (req.get_param_value("startIndex") == "1")
-            for (int i = 0; i < count; ++i) rows.push_back(row(i));
-        base::Json answer = rows.empty() ? base::Json{{"retvalue", -1}, {"msg", "无此数据!!"}}
-                                         : base::Json{{"retvalue", 0}, {"msg", rows}};
-        res.set_content(answer.dump(), "application/json");
-    };
-}
-
 // Order and notice i, whose picture is "<name>i.png" under Image/shop.
 std::function<base::Json(int)> orderWithPicture(std::string name) {
     return [name](int i) {
@@ -461,22 +451,29 @@ bool settlePictures(BenchPhone& phone, const PaddedPictureServer& server, std::u
     return runUntilDone() && ok;
 }
 
-// The photo wall's first page of fifteen pictures; arguments: the body in MB, chunked (1) or
-// with its Content-Length (0).
-void BM_WallPeakMemoryWithPaddedPictures(benchmark::State& state) {
+// One screen over padded pictures; arguments: the body in MB, chunked (1) or with its
+// Content-Length (0). `open` shows the screen and answers whether it came up as it should.
+void paddedPicturesPeakMemory(benchmark::State& state, const std::function<std::function<bool()>(BenchPhone&)>& open) {
     for (auto _ : state) {
         PaddedPictureServer server(static_cast<size_t>(state.range(0)) * 1000 * 1000, state.range(1) != 0);
         BenchPhone phone(server.baseURL());
         resetPeakResident();
         std::uint64_t cachePeak = 0;
-        auto wall = TrendsViewController::create();
-        phone.show(ui::NavigationController::create(wall));
-        if (!settlePictures(phone, server, cachePeak) || wall->rowArray().size() != 15)
-            state.SkipWithError("no notices shown");
+        auto shown = open(phone);
+        if (!settlePictures(phone, server, cachePeak) || !shown()) state.SkipWithError("the screen did not come up");
         state.counters["peak_MiB"] = peakResidentMiB();
         state.counters["cache_peak_MiB"] = static_cast<double>(cachePeak) / 1024 / 1024;
         state.counters["pictures_asked"] = server.picturesAsked();
     }
+}
+
+// The photo wall's first page of fifteen pictures.
+void BM_WallPeakMemoryWithPaddedPictures(benchmark::State& state) {
+    paddedPicturesPeakMemory(state, [](BenchPhone& phone) -> std::function<bool()> {
+        auto wall = TrendsViewController::create();
+        phone.show(ui::NavigationController::create(wall));
+        return [wall] { return wall->rowArray().size() == 15; };
+    });
 }
 BENCHMARK(BM_WallPeakMemoryWithPaddedPictures)
     ->Args({70, 0})
@@ -487,17 +484,10 @@ BENCHMARK(BM_WallPeakMemoryWithPaddedPictures)
 
 // 订单管理 on its 全部 tab, twenty orders each with its own picture.
 void BM_OrderScreenPeakMemoryWithPaddedPictures(benchmark::State& state) {
-    for (auto _ : state) {
-        PaddedPictureServer server(static_cast<size_t>(state.range(0)) * 1000 * 1000, state.range(1) != 0);
-        BenchPhone phone(server.baseURL());
-        resetPeakResident();
-        std::uint64_t cachePeak = 0;
+    paddedPicturesPeakMemory(state, [](BenchPhone& phone) -> std::function<bool()> {
         phone.show(ui::NavigationController::create(oFromTableViewController::create()));
-        if (!settlePictures(phone, server, cachePeak)) state.SkipWithError("no pictures asked for");
-        state.counters["peak_MiB"] = peakResidentMiB();
-        state.counters["cache_peak_MiB"] = static_cast<double>(cachePeak) / 1024 / 1024;
-        state.counters["pictures_asked"] = server.picturesAsked();
-    }
+        return [] { return true; };
+    });
 }
 BENCHMARK(BM_OrderScreenPeakMemoryWithPaddedPictures)
     ->Args({70, 0})
