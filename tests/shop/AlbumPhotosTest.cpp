@@ -53,6 +53,18 @@ protected:
         return pictures;
     }
 
+    // The one picture the back end received after `fileName` alone was ticked and sent.
+    std::shared_ptr<ui::Image> sentAlone(const std::string& fileName) {
+        auto picker = openAlbum();
+        if (!picker || picker->isUnreadable(fileName)) return nullptr;
+        EXPECT_TRUE(Succeeded(tap(fileName)));
+        EXPECT_TRUE(Succeeded(tap("完成(1)")));
+        EXPECT_TRUE(Succeeded(idle()));
+        auto pictures = received();
+        EXPECT_EQ(pictures.size(), 1u);
+        return pictures.size() == 1 ? pictures[0] : nullptr;
+    }
+
     // A finger on the middle of the photo's tile, wherever automation would refuse to tap it.
     ui::CommandResult tapTile(services::MultiPhotoPickerController& picker, const std::string& fileName) {
         std::function<std::shared_ptr<ui::Button>(const std::shared_ptr<ui::View>&)> find =
@@ -150,17 +162,10 @@ TEST_F(AlbumPhotosTest, APhotoThatFailsAtDoneStaysBehindMarked) {
 // A print shop's CMYK JPEG is a photo like any other: ticked, and sent in its colours.
 TEST_F(AlbumPhotosTest, ACmykPhotoIsSentInItsColours) {
     writeFile(photosDir / "print.jpg", cmykJpeg(48, 32, 255, 102, 0, 255));  // orange: rgb(255, 102, 0)
-    auto picker = openAlbum();
-    ASSERT_TRUE(picker);
-    EXPECT_FALSE(picker->isUnreadable("print.jpg"));
-    ASSERT_TRUE(Succeeded(tap("print.jpg")));
-    ASSERT_TRUE(Succeeded(tap("完成(1)")));
-    ASSERT_TRUE(Succeeded(idle()));
-    auto pictures = received();
-    ASSERT_EQ(pictures.size(), 1u);
-    ASSERT_TRUE(pictures[0]);
-    EXPECT_EQ(pictures[0]->pixelWidth(), 48);
-    EXPECT_TRUE(near(rgbAt(*pictures[0], 24, 16), {255, 102, 0}));
+    auto sent = sentAlone("print.jpg");
+    ASSERT_TRUE(sent);
+    EXPECT_EQ(sent->pixelWidth(), 48);
+    EXPECT_TRUE(near(rgbAt(*sent, 24, 16), {255, 102, 0}));
 }
 
 // A portrait photo as a phone camera stores it: the sensor's landscape pixels and an Exif
@@ -177,15 +182,9 @@ TEST_F(AlbumPhotosTest, APhotoTakenUprightIsSentUpright) {
         }
     writeFile(photosDir / "portrait.jpg",
               withExifOrientation(compressedJpeg(rgb, width, height, TJPF_RGB, TJSAMP_444, 95, 0), 6));
-    auto picker = openAlbum();
-    ASSERT_TRUE(picker);
-    ASSERT_TRUE(Succeeded(tap("portrait.jpg")));
-    ASSERT_TRUE(Succeeded(tap("完成(1)")));
-    ASSERT_TRUE(Succeeded(idle()));
-    auto pictures = received();
-    ASSERT_EQ(pictures.size(), 1u);
-    ASSERT_TRUE(pictures[0]);
-    const auto& sent = *pictures[0];
+    auto picture = sentAlone("portrait.jpg");
+    ASSERT_TRUE(picture);
+    const auto& sent = *picture;
     EXPECT_EQ(sent.pixelWidth(), height);
     EXPECT_EQ(sent.pixelHeight(), width);
     if (sent.pixelWidth() != height || sent.pixelHeight() != width) return;
