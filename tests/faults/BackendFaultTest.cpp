@@ -9,6 +9,7 @@
 #include "backend/MapPointStore.h"
 #include "backend/ShopStore.h"
 #include "platform/base/Json.h"
+#include "tests/support/HeapInUse.h"
 #include "tests/support/TestDataFolder.h"
 
 #include <gtest/gtest.h>
@@ -25,20 +26,6 @@
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
-
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
-#define MORVELA_SANITIZED_ALLOCATOR 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
-#define MORVELA_SANITIZED_ALLOCATOR 1
-#endif
-#endif
-#ifdef MORVELA_SANITIZED_ALLOCATOR
-// The sanitizer runtimes' allocator statistics (gcc ships no header for them).
-extern "C" size_t __sanitizer_get_current_allocated_bytes();
-#else
-#include <malloc.h>
-#endif
 
 namespace {
 
@@ -84,17 +71,6 @@ private:
     pid_t pid_ = -1;
     int port_ = 0;
 };
-
-// Bytes the process's heap holds in live allocations, from whichever allocator is in use: the
-// sanitizers' keep freed blocks in quarantine and caches, which resident memory would count.
-size_t heapInUse() {
-#ifdef MORVELA_SANITIZED_ALLOCATOR
-    return __sanitizer_get_current_allocated_bytes();
-#else
-    struct mallinfo2 info = mallinfo2();
-    return info.uordblks + info.hblkhd;
-#endif
-}
 
 // One client through libcurl, a new connection for each request.
 class CurlClient {

@@ -4,6 +4,7 @@
 #include "backend/DemoImages.h"
 #include "backend/ImageStore.h"
 #include "tests/backend/BackendFixture.h"
+#include "tests/support/HeapInUse.h"
 
 #include <curl/curl.h>
 
@@ -17,31 +18,7 @@
 #include <thread>
 #include <vector>
 
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
-#define MORVELA_UPLOAD_SANITIZED 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
-#define MORVELA_UPLOAD_SANITIZED 1
-#endif
-#endif
-#ifdef MORVELA_UPLOAD_SANITIZED
-extern "C" size_t __sanitizer_get_current_allocated_bytes();
-#else
-#include <malloc.h>
-#endif
-
 namespace {
-
-// Live heap bytes, whichever allocator is in use (a sanitizer's holds freed blocks back, which
-// resident memory would count).
-size_t heapInUse() {
-#ifdef MORVELA_UPLOAD_SANITIZED
-    return __sanitizer_get_current_allocated_bytes();
-#else
-    struct mallinfo2 info = mallinfo2();
-    return info.uordblks + info.hblkhd;
-#endif
-}
 
 struct Part {
     const char* name;
