@@ -1,6 +1,9 @@
 #include "platform/services/WebPageText.h"
 
+#include "platform/base/Str.h"
 #include "platform/ui/Color.h"
+#include "platform/ui/TextEngine.h"
+#include "platform/ui/Utf16Index.h"
 
 #include <algorithm>
 #include <cctype>
@@ -81,12 +84,7 @@ public:
     void flush() {
         const std::string& text = current_.text.string();
         size_t end = text.find_last_not_of(" \n");
-        if (end != std::string::npos) {
-            WebTextBlock block;
-            block.text = trimmed(end + 1);
-            block.link = currentLink_;
-            blocks_.push_back(std::move(block));
-        }
+        if (end != std::string::npos) pushPieces(trimmed(end + 1));
         current_ = {};
         currentLink_.clear();
         lastSpace_ = true;
@@ -98,17 +96,43 @@ public:
     }
 
 private:
-    // The current text cut at `bytes` with its runs clipped.
-    ui::AttributedString trimmed(size_t bytes) const {
-        ui::AttributedString out(current_.text.string().substr(0, bytes));
-        size_t length = out.length();
-        for (const auto& run : current_.text.runs()) {
-            if (run.location >= length) continue;
-            size_t runLength = std::min(run.length, length - run.location);
-            if (run.color) out.addColor(*run.color, run.location, runLength);
-            if (run.font) out.addFont(*run.font, run.location, runLength);
+    // A label lays out no more than ui::TextEngine::kMaxLaidOutCharacters, so a longer paragraph
+    // goes on in further blocks, each ended after a blank where one is near: none of a page's
+    // text is left out.
+    void pushPieces(const ui::AttributedString& text) {
+        constexpr size_t max = ui::TextEngine::kMaxLaidOutCharacters;
+        const std::string& s = text.string();
+        size_t startByte = 0, startUnit = 0;
+        while (startByte < s.size()) {
+            size_t byte = startByte, unit = startUnit, count = 0, blankByte = 0, blankUnit = 0;
+            for (; byte < s.size() && count < max; ++count) {
+                auto step = ui::Utf16Index::step(s, byte);
+                bool blank = s[byte] == ' ' || s[byte] == '\n';
+                byte += step.bytes, unit += step.units;
+                if (blank) blankByte = byte, blankUnit = unit;
+            }
+            if (byte < s.size() && blankUnit > startUnit + max / 2) byte = blankByte, unit = blankUnit;
+            blocks_.push_back(WebTextBlock{slice(text, startUnit, unit), currentLink_});
+            startByte = byte, startUnit = unit;
+        }
+    }
+
+    // The UTF-16 range [from, to) of `text` with its runs clipped to it.
+    static ui::AttributedString slice(const ui::AttributedString& text, size_t from, size_t to) {
+        ui::AttributedString out(base::Str::substringUtf16(text.string(), from, to - from));
+        for (const auto& run : text.runs()) {
+            size_t begin = std::max(run.location, from), end = std::min(run.location + run.length, to);
+            if (begin >= end) continue;
+            if (run.color) out.addColor(*run.color, begin - from, end - begin);
+            if (run.font) out.addFont(*run.font, begin - from, end - begin);
         }
         return out;
+    }
+
+    // The current text cut at `bytes`, with its runs.
+    ui::AttributedString trimmed(size_t bytes) const {
+        const std::string& text = current_.text.string();
+        return slice(current_.text, 0, base::Str::utf16Length(std::string_view(text).substr(0, bytes)));
     }
 
     void append(const std::string& text, double size, bool bold, const std::string& link, bool pre) {

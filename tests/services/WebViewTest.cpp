@@ -1,9 +1,12 @@
 #include "platform/base/RunLoop.h"
 #include "platform/services/HtmlDocument.h"
+#include "platform/base/Str.h"
 #include "platform/services/URLCache.h"
+#include "platform/services/WebPageText.h"
 #include "platform/services/WebView.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Label.h"
+#include "platform/ui/TextEngine.h"
 #include "platform/ui/ViewController.h"
 #include "tests/support/AppFixture.h"
 
@@ -188,6 +191,29 @@ TEST_F(WebViewTest, TappingALinkLoadsItsAddress) {
     automation().settle();
     EXPECT_EQ(web->url(), server().url("/more"));
     EXPECT_TRUE(Succeeded(expect("更多内容")));
+}
+
+// A label lays out a bounded start of its text; a page's longer paragraph goes on in further
+// blocks, each within the bound and ended after a blank, its link and colour kept.
+TEST(WebPageTextTest, AParagraphLongerThanALabelLaysOutGoesOnInFurtherBlocks) {
+    std::string words;
+    for (int i = 0; i < 1500; ++i) words += "商户 abc ";
+    auto document = services::HtmlDocument::parse("<body><p><a href='/x'>" + words + "</a></p><p>尾</p></body>");
+    auto blocks = services::WebPageText::blocks(*document, 1);
+    ASSERT_GT(blocks.size(), 2u);
+    EXPECT_EQ(blocks.back().text.string(), "尾");
+    blocks.pop_back();
+    std::string joined;
+    for (const auto& block : blocks) {
+        const auto& text = block.text.string();
+        EXPECT_LE(base::Str::utf16Length(text), ui::TextEngine::kMaxLaidOutCharacters);
+        EXPECT_EQ(block.link, "/x");
+        ASSERT_FALSE(block.text.runs().empty());
+        EXPECT_EQ(block.text.colorAt(block.text.length() - 1), block.text.colorAt(0));
+        joined += text;
+    }
+    for (size_t i = 0; i + 1 < blocks.size(); ++i) EXPECT_TRUE(base::Str::endsWith(blocks[i].text.string(), " "));
+    EXPECT_EQ(joined + " ", words);
 }
 
 TEST(HtmlDocumentTest, SerialisesAndResolvesAsABrowserDoes) {
