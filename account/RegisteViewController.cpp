@@ -10,8 +10,8 @@
 #include "app/Theme.h"
 #include "app/UIColorHexString.h"
 #include "app/WebViewController.h"
+#include "net/CustomError.h"
 #include "net/ErrorModel.h"
-#include "net/LoginCustomModel.h"
 #include "net/Overlay.h"
 #include "net/SecureHelper.h"
 #include "net/StandardFailure.h"
@@ -278,8 +278,7 @@ void RegisteViewController::request() {
 }
 
 void RegisteViewController::answered(const base::Json& answer) {
-    auto status = LoginCustomModel::fromJson(answer);
-    if (status && status->L_retvalue == -1) {
+    if (CustomError::isFailure(answer)) {
         auto error = ErrorModel::fromJson(answer);
         showError(error ? error->L_msg.value_or("") : std::string(), view());
         return;

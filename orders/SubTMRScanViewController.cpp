@@ -4,8 +4,8 @@
 #include "app/ReloginAlert.h"
 #include "app/StandardNavigationBar.h"
 #include "net/Address.h"
+#include "net/CustomError.h"
 #include "net/ErrorModel.h"
-#include "net/LoginCustomModel.h"
 #include "net/Overlay.h"
 #include "net/Session.h"
 #include "net/StandardFailure.h"
@@ -83,8 +83,7 @@ void SubTMRScanViewController::showNextVCWithScanResult(const services::ScanResu
 void SubTMRScanViewController::verified(const base::Json& answer) {
     base::Log::format("RESPON---%@", base::JsonText::pretty(answer));
     auto shownIn = AnswerScreen::viewOf(sharedAs<SubTMRScanViewController>());
-    auto envelope = LoginCustomModel::fromJson(answer);
-    if (envelope && envelope->L_retvalue == -1) {
+    if (CustomError::isFailure(answer)) {
         auto error = ErrorModel::fromJson(answer);
         std::string message = error && error->L_msg ? *error->L_msg : std::string();
         if (message == kExpiredLoginText) {
