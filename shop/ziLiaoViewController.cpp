@@ -284,8 +284,8 @@ void ziLiaoViewController::scrollViewDidScroll(ui::ScrollView& scrollView) {
     centreAvatar();
 }
 
-// Fades in over the last points the header's bottom edge rises before it passes the bar's.
-// At rest and pulled down the header itself lies under the bar.
+// Shown once the header's top has risen above the screen's; at rest and pulled down the header
+// itself lies under the bar.
 void ziLiaoViewController::updateBarGround() {
     if (!barGround_ || !tableView_) return;
     const double headerTop = tableView_->frame().y() - tableView_->contentOffset().y - screenSize().height / 3;
