@@ -330,9 +330,11 @@ TEST_F(WindowFrontEndTest, AnAltDragPinchesThePictureBrowsersZoom) {
     ASSERT_TRUE(Succeeded(idle()));
     EXPECT_TRUE(browser->superview()) << "a pinch is no tap: the browser stays open";
 
-    // Without Alt the same drag is one finger: no zoom.
+    // Without Alt the same drag is one finger: no zoom, and no tap either, so the browser stays.
     drag(front, fromCentre(0, 60), fromCentre(0, 120));
     EXPECT_NEAR(zoom->zoomScale(), 1.5, 0.1);
+    ASSERT_TRUE(Succeeded(idle()));
+    EXPECT_TRUE(browser->superview()) << "a drag is no tap";
 }
 
 }  // namespace
