@@ -6,15 +6,16 @@
 // A flat grey JPEG of any size written by hand, a few hundred KB for millions of pixels: one
 // Huffman code of one bit per table, every coefficient zero. `sampling` holds each
 // component's horizontal and vertical factors ({{2, 2}, {1, 1}, {1, 1}}: YCbCr 4:2:0).
-// Progressive: a lone DC scan (SOF2); sequential: one interleaved scan (SOF0), or with
-// `scanEach`, one scan a component (which a decoder must buffer whole, as a progressive one).
+// Progressive: a lone DC scan (SOF2), then `acScans` scans of the first component's AC band
+// that end every block at once; sequential: one interleaved scan (SOF0), or with `scanEach`,
+// one scan a component (which a decoder must buffer whole, as a progressive one).
 struct FlatJpeg {
     enum Kind { baseline, scanEach, progressive };
     struct Sampling {
         int h, v;
     };
 
-    static std::vector<uint8_t> make(int width, int height, std::vector<Sampling> sampling, Kind kind) {
+    static std::vector<uint8_t> make(int width, int height, std::vector<Sampling> sampling, Kind kind, int acScans = 0) {
         std::vector<uint8_t> out{0xFF, 0xD8};
         auto segment = [&out](uint8_t marker, std::vector<uint8_t> body) {
             size_t length = body.size() + 2;
@@ -42,10 +43,13 @@ struct FlatJpeg {
         for (auto s : sampling) hMax = std::max(hMax, s.h), vMax = std::max(vMax, s.v);
         auto ceilDiv = [](long long a, long long b) { return (a + b - 1) / b; };
         const int bitsPerBlock = kind == progressive ? 1 : 2;
-        auto scan = [&](std::vector<int> components, long long blocks) {
+        auto scan = [&](std::vector<int> components, long long blocks, bool acBand = false) {
             std::vector<uint8_t> header{uint8_t(components.size())};
             for (int c : components) header.insert(header.end(), {uint8_t(c + 1), 0x00});
-            header.insert(header.end(), {0, uint8_t(kind == progressive ? 0 : 63), 0});
+            if (acBand)
+                header.insert(header.end(), {1, 63, 0});
+            else
+                header.insert(header.end(), {0, uint8_t(kind == progressive ? 0 : 63), 0});
             segment(0xDA, header);
             long long bits = blocks * bitsPerBlock;
             out.insert(out.end(), static_cast<size_t>(bits / 8), 0);
@@ -63,6 +67,12 @@ struct FlatJpeg {
             for (int c = 0; c < n; ++c) perMcu += sampling[c].h * sampling[c].v, all.push_back(c);
             scan(all, ceilDiv(width, 8 * hMax) * ceilDiv(height, 8 * vMax) * perMcu);
         }
+        // The AC table's one code ends the block's band: one bit a block.
+        if (kind == progressive)
+            for (int i = 0; i < acScans; ++i)
+                scan({0}, ceilDiv(ceilDiv(1LL * width * sampling[0].h, hMax), 8) *
+                              ceilDiv(ceilDiv(1LL * height * sampling[0].v, vMax), 8),
+                     true);
         out.insert(out.end(), {0xFF, 0xD9});
         return out;
     }

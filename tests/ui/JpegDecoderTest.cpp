@@ -335,3 +335,26 @@ TEST(JpegDecoderTest, ACmykJpegShowsItsColours) {
         EXPECT_NEAR(blue(got), blue(want), 8);
     }
 }
+
+// Every scan of a progressive picture passes over all of its blocks, and a scan that ends each
+// of them at once takes a few bytes: a picture of hundreds of thousands of scans would hold its
+// decode (and the large decodes' turn) for many minutes. One of more scans than any encoder
+// writes is refused; a camera's ten decode.
+TEST(JpegDecoderTest, AProgressivePictureOfCountlessScansIsRefused) {
+    struct Case {
+        const char* what;
+        int acScans;
+        bool decodes;
+    } cases[] = {
+        {"ten scans", 9, true},
+        {"a thousand scans", 999, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto image = Image::fromData(FlatJpeg::make(64, 64, grey, FlatJpeg::progressive, c.acScans));
+        ASSERT_EQ(image != nullptr, c.decodes);
+        if (image) {
+            EXPECT_EQ(image->pixels()[0], 0xFF808080u);
+        }
+    }
+}
