@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <fstream>
 #include <optional>
@@ -499,7 +500,11 @@ TEST_F(ImageLoaderTest, AFewDownloadsGoOutAtOnceAndTheRestFollowThoseOnScreenFir
     EXPECT_EQ(server.requests().back().path, "/shown.png");
 
     server.release();
-    settle([&] { return away.calls && shown.calls && kept.calls && busy[n - 1].calls; });
+    // Every answer handed out, each of the busy ones too: a download counts until its decode ends.
+    settle([&] {
+        return away.calls && shown.calls && kept.calls &&
+               std::all_of(busy.begin(), busy.end(), [](const Result& r) { return r.calls > 0; });
+    });
     EXPECT_EQ(onScreen->image(), shown.image);
     EXPECT_TRUE(scrolledAway->image() && scrolledAway->image() != placeholder);
     EXPECT_EQ(reused->image(), kept.image);
