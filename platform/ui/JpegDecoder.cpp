@@ -66,9 +66,10 @@ JpegDecoder::Pixels JpegDecoder::scaledFor(Pixels need) const {
 std::shared_ptr<Image> JpegDecoder::decode(Pixels scaled, double scale) {
     const int sw = static_cast<int>(scaled.width), sh = static_cast<int>(scaled.height);
     auto image = std::make_shared<Image>(sw, sh, scale * sw / header_->width());
-    // A truncated or corrupt stream is refused rather than shown half grey, and so is a
-    // progressive one of more scans than any encoder writes: each passes over every block, and a
-    // few bytes make one, so an 8 MiB file of them would hold a decoder for many minutes.
+    // A truncated or corrupt stream is refused rather than shown half grey, and so is one of
+    // more scans than any encoder writes (progressive, or a component a scan): each passes over
+    // every block, and a few bytes make one, so an 8 MiB file of them would hold a decoder for
+    // many minutes.
     if (tjDecompress2(tj_, data_.data(), static_cast<unsigned long>(data_.size()),
                       reinterpret_cast<unsigned char*>(image->pixels()), sw, image->stride(), sh,
                       cmyk_ ? TJPF_CMYK : nativeAlpha, TJFLAG_STOPONWARNING | TJFLAG_LIMITSCANS) != 0)

@@ -32,7 +32,7 @@ public:
     // The smallest of the decoder's scales that still has `need` (stored) pixels.
     Pixels scaledFor(Pixels need) const;
     // The picture at a size scaledFor answered, in its stored orientation, CMYK made RGB;
-    // nullptr when the stream is corrupt or cut short, or progressive in over 500 scans.
+    // nullptr when the stream is corrupt or cut short, or sent in over 500 scans.
     std::shared_ptr<Image> decode(Pixels scaled, double scale);
     // The stored pixels turned and mirrored as the orientation says.
     std::shared_ptr<Image> upright(std::shared_ptr<Image> stored) const;

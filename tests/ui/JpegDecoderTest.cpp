@@ -336,23 +336,54 @@ TEST(JpegDecoderTest, ACmykJpegShowsItsColours) {
     }
 }
 
-// Every scan of a progressive picture passes over all of its blocks, and a scan that ends each
+namespace {
+
+// A 256 x 256 YCbCr 4:2:0 picture of zero coefficients coded arithmetically (SOF9), a component
+// a scan as libjpeg writes it, then `repeats` more scans of its luma: a sequential picture the
+// decoder buffers whole and takes every scan of, at 3 bytes a scan of the whole luma.
+std::vector<uint8_t> arithmeticScans(int repeats) {
+    std::vector<uint8_t> out{0xFF, 0xD8};
+    auto segment = [&out](uint8_t marker, std::vector<uint8_t> body, std::vector<uint8_t> data = {}) {
+        size_t length = body.size() + 2;
+        out.insert(out.end(), {0xFF, marker, uint8_t(length >> 8), uint8_t(length)});
+        out.insert(out.end(), body.begin(), body.end());
+        out.insert(out.end(), data.begin(), data.end());
+    };
+    std::vector<uint8_t> table(65, 1);
+    table[0] = 0;
+    segment(0xDB, table);
+    segment(0xC9, {8, 1, 0, 1, 0, 3, 1, 0x22, 0, 2, 0x11, 0, 3, 0x11, 0});
+    // What libjpeg codes a component of zero blocks as: 1,024 of them, then 256.
+    const std::vector<uint8_t> luma{0x1E, 0xB7, 0x80}, chroma{0x1E, 0xB8};
+    segment(0xDA, {1, 1, 0, 0, 63, 0}, luma);
+    segment(0xDA, {1, 2, 0, 0, 63, 0}, chroma);
+    segment(0xDA, {1, 3, 0, 0, 63, 0}, chroma);
+    for (int i = 0; i < repeats; ++i) segment(0xDA, {1, 1, 0, 0, 63, 0}, luma);
+    out.insert(out.end(), {0xFF, 0xD9});
+    return out;
+}
+
+}  // namespace
+
+// Every scan of a multi-scan picture passes over all of its blocks, and a scan that ends each
 // of them at once takes a few bytes: a picture of hundreds of thousands of scans would hold its
 // decode (and the large decodes' turn) for many minutes. One of more scans than any encoder
-// writes is refused; a camera's ten decode.
-TEST(JpegDecoderTest, AProgressivePictureOfCountlessScansIsRefused) {
+// writes is refused, progressive or sent a component a scan; a camera's ten decode.
+TEST(JpegDecoderTest, APictureOfCountlessScansIsRefused) {
     struct Case {
         const char* what;
-        int acScans;
+        std::vector<uint8_t> bytes;
         bool decodes;
     } cases[] = {
-        {"ten scans", 9, true},
-        {"a thousand scans", 999, false},
+        {"progressive, ten scans", FlatJpeg::make(64, 64, grey, FlatJpeg::progressive, 9), true},
+        {"progressive, a thousand scans", FlatJpeg::make(64, 64, grey, FlatJpeg::progressive, 999), false},
+        {"arithmetic, a component a scan", arithmeticScans(0), true},
+        {"arithmetic, its luma sent a thousand times more", arithmeticScans(1000), false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        auto image = Image::fromData(FlatJpeg::make(64, 64, grey, FlatJpeg::progressive, c.acScans));
-        ASSERT_EQ(image != nullptr, c.decodes);
+        auto image = Image::fromData(c.bytes);
+        EXPECT_EQ(image != nullptr, c.decodes);
         if (image) {
             EXPECT_EQ(image->pixels()[0], 0xFF808080u);
         }
