@@ -86,7 +86,8 @@ public:
     // multipart/form-data: the text fields in formBody's order, then the file part.
     RequestId postMultipart(const std::string& url, const FormFields& fields, const HttpFilePart& file,
                             Completion completion, const HttpOptions& options = {});
-    // Raw bytes in response.body (images too: a loader cancels the id when its view is reused).
+    // Raw bytes in response.body, or in response.bytes with bodyAsBytes (pictures: a loader cancels
+    // the id when its view is reused).
     RequestId get(const std::string& url, Completion completion, const HttpOptions& options = {});
 
     void cancel(RequestId id);
