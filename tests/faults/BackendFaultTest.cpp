@@ -328,9 +328,10 @@ TEST(BackendFault, FiftyParallelClientsKeepItsMemoryFlat) {
     const size_t finalHeap = heapInUse();
     EXPECT_EQ(answered.load(), kClients * kRequests);
     EXPECT_EQ(failed.load(), 0) << (failures.empty() ? std::string() : failures.front() + " ... " + failures.back());
-    // Three times as many requests again must not grow it by more than a few MiB.
+    // Three times as many requests again must not grow it by more than 2 MiB (under 300 bytes a
+    // request).
     const long growthKiB = (static_cast<long>(finalHeap) - static_cast<long>(warmHeap)) / 1024;
-    EXPECT_LT(growthKiB, 8 * 1024) << "heap " << warmHeap / 1024 << " KiB after warm-up, " << finalHeap / 1024
+    EXPECT_LT(growthKiB, 2 * 1024) << "heap " << warmHeap / 1024 << " KiB after warm-up, " << finalHeap / 1024
                                    << " KiB after all";
     std::printf("back end heap: %zu KiB after warm-up, %zu KiB after %d requests\n", warmHeap / 1024,
                 finalHeap / 1024, kClients * kRequests);
