@@ -132,8 +132,14 @@ struct ImageLoader::Shared {
     std::atomic<std::uint64_t> diskGeneration{0};
     // Results posted (or about to be) and not yet run or dropped by the loop.
     std::atomic<int> pendingResults{0};
-    // One store at a time: two could each make room for themselves and together pass the capacity.
-    std::mutex storing;
+    // One change of the folder at a time: two stores could each make room for themselves and
+    // together pass the capacity.
+    std::mutex changing;
+
+    void trim(const std::filesystem::path& dir, std::uint64_t capacity) {
+        std::lock_guard lock(changing);
+        makeRoom(dir, capacity);
+    }
 
     void store(const std::filesystem::path& dir, std::uint64_t generation, std::uint64_t capacity,
                const std::string& key, const std::vector<uint8_t>& bytes) {
@@ -141,7 +147,7 @@ struct ImageLoader::Shared {
         std::string header = fileHeader(key);
         // Room for it would take everything else, and still not be enough.
         if (header.size() + bytes.size() > capacity) return;
-        std::lock_guard lock(storing);
+        std::lock_guard lock(changing);
         std::error_code failure;
         std::filesystem::create_directories(dir, failure);
         makeRoom(dir, capacity - header.size() - bytes.size());
@@ -181,6 +187,7 @@ void ImageLoader::setDiskDirectory(const std::filesystem::path& directory) {
 void ImageLoader::setDiskCapacity(std::uint64_t bytes) {
     std::lock_guard lock(mutex_);
     diskCapacity_ = bytes;
+    trimmed_.clear();
 }
 
 std::uint64_t ImageLoader::diskCapacity() const {
@@ -309,8 +316,21 @@ void ImageLoader::readFromDisk(const std::string& url, std::uint64_t id) {
         enqueue(url, id);
         return;
     }
-    inBackground([dir, url, places = placesFor(url)] { return readCacheFile(dir, url, places); },
-                 [this, url, id](const Result& image) { diskRead(url, id, image); });
+    // The first read of a folder trims it: an earlier launch may have left it larger.
+    std::uint64_t capacity = 0;
+    bool trim = false;
+    {
+        std::lock_guard lock(mutex_);
+        trim = trimmed_ != dir;
+        trimmed_ = dir;
+        capacity = diskCapacity_;
+    }
+    inBackground(
+        [shared = shared_, dir, url, places = placesFor(url), trim, capacity] {
+            if (trim) shared->trim(dir, capacity);
+            return readCacheFile(dir, url, places);
+        },
+        [this, url, id](const Result& image) { diskRead(url, id, image); });
 }
 
 void ImageLoader::diskRead(const std::string& url, std::uint64_t id, const Result& image) {
@@ -546,6 +566,7 @@ void ImageLoader::reset() {
     directory_.clear();
     directorySet_ = false;
     diskCapacity_ = defaultDiskCapacity;
+    trimmed_.clear();
 }
 
 size_t ImageLoader::activeDownloads() const { return downloads_.size(); }

@@ -27,9 +27,9 @@ namespace services {
 // The remote image loader: fetches http(s) pictures into image views and buttons, with a
 // memory cache (least recently used out, bounded by decoded bytes, a picture's halved copies
 // included) and a disk cache of the downloaded bytes in <data>/Caches/images, one file per
-// address named by the address's hash, bounded by its files' bytes: before each store the least
-// recently used files go, by their modification time, which a read renews (so the order outlives
-// the process). The cache key of a picture is its address.
+// address named by the address's hash, bounded by its files' bytes: at its first read and before
+// each store the least recently used files go, by their modification time, which a read renews
+// (so the order outlives the process). The cache key of a picture is its address.
 //
 // A picture's body is at most HttpOptions::pictureAnswerBytes: one that announces more fails at
 // once, one that sends more fails as it passes the limit (TooLarge, logged; the view keeps its
@@ -69,7 +69,7 @@ public:
     // there is no data folder). An empty path keeps the cache in memory only.
     void setDiskDirectory(const std::filesystem::path& directory);
     std::filesystem::path diskDirectory() const;
-    // The disk cache's most bytes; a smaller one takes effect at the next store.
+    // The disk cache's most bytes; a smaller one takes effect at the next read or store.
     void setDiskCapacity(std::uint64_t bytes);
     std::uint64_t diskCapacity() const;
 
@@ -170,6 +170,7 @@ private:
     std::unordered_map<std::string, std::list<MemoryEntry>::iterator> memoryIndex_;
     std::filesystem::path directory_;
     bool directorySet_ = false;
+    std::filesystem::path trimmed_;  // the folder last trimmed to the capacity
 
     std::map<std::string, Download> downloads_;
     std::unordered_map<const void*, Wanted> wanted_;

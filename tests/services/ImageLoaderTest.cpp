@@ -514,8 +514,8 @@ TEST_F(ImageLoaderTest, AFewDownloadsGoOutAtOnceAndTheRestFollowThoseOnScreenFir
     EXPECT_EQ(loader.activeDownloads(), 0u);
 }
 
-// The disk cache never holds more than its bytes: a store first drops the least recently used
-// files, by their times (a read renews one), so the order holds for the next launch too.
+// The disk cache never holds more than its bytes: its first read and each store drop the least
+// recently used files, by their times (a read renews one), so the order holds for the next launch too.
 TEST_F(ImageLoaderTest, TheDiskCacheKeepsWithinItsBytesDroppingTheLeastRecentlyUsed) {
     for (const char* name : {"/d1.png", "/d2.png", "/d3.png", "/d4.png"})
         server.on("GET", name, StubServer::Reply::text(padded(png(10, 8), 10000), 200, "image/png"));
@@ -557,4 +557,16 @@ TEST_F(ImageLoaderTest, TheDiskCacheKeepsWithinItsBytesDroppingTheLeastRecentlyU
     EXPECT_TRUE(std::filesystem::exists(file("/d1.png")));
     EXPECT_TRUE(std::filesystem::exists(file("/d3.png")));
     relaunched.cancelAll();
+
+    // A launch with a smaller cache trims the folder at its first read, before anything is stored.
+    std::filesystem::last_write_time(file("/d3.png"), hourAgo + std::chrono::minutes(3));
+    std::filesystem::last_write_time(file("/d1.png"), hourAgo + std::chrono::minutes(4));
+    std::filesystem::last_write_time(file("/d4.png"), hourAgo + std::chrono::minutes(5));
+    ImageLoader smaller{1024 * 1024};
+    smaller.setDiskCapacity(2 * 10100);
+    fetch(smaller, "/d4.png");
+    EXPECT_LE(smaller.diskCacheSize(), 2u * 10100);
+    EXPECT_FALSE(std::filesystem::exists(file("/d3.png")));
+    EXPECT_EQ(server.requestsTo("/d4.png").size(), 1u);
+    smaller.cancelAll();
 }
