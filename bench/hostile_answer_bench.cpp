@@ -1,5 +1,6 @@
 #include "bench/BenchPhone.h"
 #include "bench/LocalServer.h"
+#include "bench/PeakMemory.h"
 #include "app/StandardNavigationBar.h"
 #include "net/Overlay.h"
 #include "net/Session.h"
@@ -197,16 +198,6 @@ std::string statisticsAnswer(const std::string& count) {
     return base::Json{{"retvalue", 0},
                       {"msg", {{"dayCount", count}, {"weekCount", count}, {"monthCount", count}, {"allCount", count}}}}
         .dump();
-}
-
-void resetPeakResident() { std::ofstream("/proc/self/clear_refs") << "5"; }
-
-double peakSinceResetMiB() {
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    while (std::getline(status, line))
-        if (line.rfind("VmHWM:", 0) == 0) return std::stod(line.substr(6)) / 1024;
-    return 0;
 }
 
 void BM_HostileField(benchmark::State& state) {

@@ -35,6 +35,7 @@
 
 #include "bench/BenchPhone.h"
 #include "bench/LocalServer.h"
+#include "bench/PeakMemory.h"
 
 #include <benchmark/benchmark.h>
 #include <httplib.h>
@@ -52,16 +53,6 @@
 #include <thread>
 
 namespace {
-
-void resetPeakResident() { std::ofstream("/proc/self/clear_refs") << "5"; }
-
-double peakResidentMiB() {
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    while (std::getline(status, line))
-        if (line.rfind("VmHWM:", 0) == 0) return std::stod(line.substr(6)) / 1024;
-    return 0;
-}
 
 // A list endpoint: `count` rows for the first window, the no-data answer for any other.
 httplib::Server::Handler listAnswer(std::function<base::Json(int)> row, int count) {
@@ -152,7 +143,7 @@ void orderPagePeakMemory(benchmark::State& state, HugePictureServer::Kind kind) 
         page->setDate("");
         page->setIndentifierIndex(0);
         if (!settle(phone, [&] { return page->list().rows().size() == 5; })) state.SkipWithError("no orders shown");
-        state.counters["peak_MiB"] = peakResidentMiB();
+        state.counters["peak_MiB"] = peakSinceResetMiB();
     }
 }
 
@@ -174,7 +165,7 @@ void wallPeakMemory(benchmark::State& state, HugePictureServer::Kind kind) {
         auto wall = TrendsViewController::create();
         phone.show(ui::NavigationController::create(wall));
         if (!settle(phone, [&] { return wall->rowArray().size() == 15; })) state.SkipWithError("no notices shown");
-        state.counters["peak_MiB"] = peakResidentMiB();
+        state.counters["peak_MiB"] = peakSinceResetMiB();
     }
 }
 
@@ -228,11 +219,11 @@ void multiPhotoPickerPeakMemory(benchmark::State& state, bool progressive) {
         });
         root->presentViewController(picker, false);
         settle(phone, [] { return true; });
-        state.counters["opened_peak_MiB"] = peakResidentMiB();
+        state.counters["opened_peak_MiB"] = peakSinceResetMiB();
         for (const auto& file : services::PhotoLibrary::imageFiles()) picker->toggleFile(file.filename().string());
         picker->finish();
         if (!settle(phone, [&] { return finished; }) || chosen.size() != 6) state.SkipWithError("no photos handed over");
-        state.counters["done_peak_MiB"] = peakResidentMiB();
+        state.counters["done_peak_MiB"] = peakSinceResetMiB();
         services::PhotoLibrary::setFolder({});
     }
 }
@@ -271,10 +262,10 @@ void BM_SinglePhotoPickerPeakMemoryWithSixBigProgressivePhotos(benchmark::State&
         picker->setDelegate(pick);
         root->presentViewController(picker, false);
         settle(phone, [] { return true; });
-        state.counters["opened_peak_MiB"] = peakResidentMiB();
+        state.counters["opened_peak_MiB"] = peakSinceResetMiB();
         picker->pickFile("IMG_0.jpg");
         if (!settle(phone, [&] { return pick->image != nullptr; })) state.SkipWithError("no photo picked");
-        state.counters["picked_peak_MiB"] = peakResidentMiB();
+        state.counters["picked_peak_MiB"] = peakSinceResetMiB();
         services::PhotoLibrary::setFolder({});
     }
 }
@@ -359,7 +350,7 @@ void BM_CameraPeakMemoryAndLongestStepWithABigProgressivePhoto(benchmark::State&
             clock.lap();
         }
         if (!settleTimed(phone, clock, [&] { return pick->image != nullptr; })) state.SkipWithError("no photo taken");
-        state.counters["peak_MiB"] = peakResidentMiB();
+        state.counters["peak_MiB"] = peakSinceResetMiB();
         state.counters["longest_main_step_ms"] = clock.longestMs();
         services::PhotoLibrary::setCameraImage({});
     }
@@ -461,7 +452,7 @@ void paddedPicturesPeakMemory(benchmark::State& state, const std::function<std::
         std::uint64_t cachePeak = 0;
         auto shown = open(phone);
         if (!settlePictures(phone, server, cachePeak) || !shown()) state.SkipWithError("the screen did not come up");
-        state.counters["peak_MiB"] = peakResidentMiB();
+        state.counters["peak_MiB"] = peakSinceResetMiB();
         state.counters["cache_peak_MiB"] = static_cast<double>(cachePeak) / 1024 / 1024;
         state.counters["pictures_asked"] = server.picturesAsked();
     }
