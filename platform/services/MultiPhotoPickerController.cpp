@@ -153,6 +153,7 @@ void MultiPhotoPickerController::finish() {
 
 void MultiPhotoPickerController::decoded(const std::vector<std::filesystem::path>& files,
                                          const std::vector<std::shared_ptr<ui::Image>>& photos) {
+    if (!finishing_) return;  // cancelled while decoding: nothing leaves the picker
     finishing_ = false;
     bool allRead = true;
     for (size_t i = 0; i < files.size() && i < photos.size(); ++i) {
@@ -174,7 +175,7 @@ void MultiPhotoPickerController::decoded(const std::vector<std::filesystem::path
 }
 
 void MultiPhotoPickerController::cancel() {
-    if (finishing_) return;
+    finishing_ = false;
     auto keep = sharedAs<MultiPhotoPickerController>();
     dismissViewController(true);
 }

@@ -65,17 +65,17 @@ protected:
         return pictures.size() == 1 ? pictures[0] : nullptr;
     }
 
+    static std::shared_ptr<ui::Button> buttonTitled(const std::shared_ptr<ui::View>& view, const std::string& title) {
+        if (auto button = std::dynamic_pointer_cast<ui::Button>(view); button && button->currentTitle() == title)
+            return button;
+        for (const auto& sub : view->subviews())
+            if (auto found = buttonTitled(sub, title)) return found;
+        return nullptr;
+    }
+
     // A finger on the middle of the photo's tile, wherever automation would refuse to tap it.
     ui::CommandResult tapTile(services::MultiPhotoPickerController& picker, const std::string& fileName) {
-        std::function<std::shared_ptr<ui::Button>(const std::shared_ptr<ui::View>&)> find =
-            [&](const std::shared_ptr<ui::View>& view) -> std::shared_ptr<ui::Button> {
-            if (auto button = std::dynamic_pointer_cast<ui::Button>(view); button && button->currentTitle() == fileName)
-                return button;
-            for (const auto& sub : view->subviews())
-                if (auto found = find(sub)) return found;
-            return nullptr;
-        };
-        auto tile = find(picker.view());
+        auto tile = buttonTitled(picker.view(), fileName);
         if (!tile) return ui::CommandResult::failure("no tile " + fileName);
         auto frame = tile->superview()->convertRectTo(tile->frame(), nullptr);
         return tapAt(frame.midX(), frame.minY() + frame.width() / 2);
@@ -191,4 +191,20 @@ TEST_F(AlbumPhotosTest, APhotoTakenUprightIsSentUpright) {
     EXPECT_TRUE(near(rgbAt(sent, height / 2, band / 2), {220, 30, 30})) << "the top";
     EXPECT_TRUE(near(rgbAt(sent, height / 2, width - 4), {30, 30, 200})) << "the bottom";
     EXPECT_TRUE(near(rgbAt(sent, 2, width / 2), {30, 30, 200})) << "the left";
+}
+
+// 取消 while 完成 still decodes the photos: the picker closes and nothing is sent.
+TEST_F(AlbumPhotosTest, ACancelWhileDoneDecodesSendsNothing) {
+    auto picker = openAlbum();
+    ASSERT_TRUE(picker);
+    ASSERT_TRUE(Succeeded(tap("new.png")));
+    auto done = buttonTitled(picker->view(), "完成(1)");
+    auto cancel = buttonTitled(picker->view(), "取消");
+    ASSERT_TRUE(done && cancel);
+    // Both presses land before the decode's answer comes back to the main thread.
+    done->sendActionsForControlEvents(ui::ControlEvent::touchUpInside);
+    cancel->sendActionsForControlEvents(ui::ControlEvent::touchUpInside);
+    ASSERT_TRUE(Succeeded(idle()));
+    EXPECT_NE(window()->topViewController(), picker);
+    EXPECT_TRUE(server().requestsTo(kUpload).empty());
 }
