@@ -4,12 +4,16 @@
 #include "orders/SubTMRScanViewController.h"
 #include "orders/VIPViewController.h"
 #include "platform/base/NotificationCenter.h"
+#include "platform/base/RunLoop.h"
 #include "platform/services/PhotoLibrary.h"
 #include "platform/services/SystemSound.h"
 #include "platform/ui/AlertView.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/StyledAlert.h"
 #include "tests/orders/OrdersFixture.h"
+
+#include <chrono>
+#include <thread>
 
 namespace {
 
@@ -51,6 +55,14 @@ protected:
         openScanner();
         holdAnswers(kVerify);
         ASSERT_TRUE(Succeeded(camera(card({"ABC123"}).string())));
+        // The card is read off the main thread, and with answers held a command waits for that
+        // only briefly: leave once the check is really out, however slow the machine.
+        auto& loop = base::RunLoop::main();
+        for (int i = 0; i < 2000 && server().requestsTo(kVerify).empty(); ++i) {
+            loop.runPending();
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        ASSERT_EQ(server().requestsTo(kVerify).size(), 1u);
         ASSERT_TRUE(Succeeded(back()));
         ASSERT_EQ(topScreen(), entry);
     }
