@@ -2,6 +2,7 @@
 
 #include "platform/ui/DecodeTurn.h"
 #include "platform/ui/Screen.h"
+#include "tests/support/CameraJpegs.h"
 #include "tests/support/FlatJpeg.h"
 
 #include <gtest/gtest.h>
@@ -64,19 +65,6 @@ Image storedPicture(int orientation) {
 
 // The same as a JPEG without any tag.
 std::vector<uint8_t> storedJpeg(int orientation) { return storedPicture(orientation).jpegData(0.95); }
-
-// Pixels of a TurboJPEG format compressed at quality 95 with the given flags.
-std::vector<uint8_t> compressed(const unsigned char* pixels, int w, int h, TJPF format, TJSAMP sampling, int flags) {
-    tjhandle tj = tjInitCompress();
-    unsigned char* out = nullptr;
-    unsigned long size = 0;
-    std::vector<uint8_t> bytes;
-    if (tjCompress2(tj, pixels, w, w * tjPixelSize[format], h, format, &out, &size, sampling, 95, flags) == 0)
-        bytes.assign(out, out + size);
-    tjFree(out);
-    tjDestroy(tj);
-    return bytes;
-}
 
 void put16(std::vector<uint8_t>& out, unsigned v, bool little) {
     if (little) out.insert(out.end(), {uint8_t(v), uint8_t(v >> 8)});
@@ -234,8 +222,9 @@ const std::vector<FlatJpeg::Sampling> ycc420{{2, 2}, {1, 1}, {1, 1}}, ycc444{{1,
 // The same picture sent in one scan holds none of them and decodes.
 TEST(JpegDecoderTest, WhatAProgressiveDecodeHoldsCountsAgainstTheBudget) {
     Image photo = storedPicture(1);
-    auto progressive = compressed(reinterpret_cast<const unsigned char*>(photo.pixels()), photo.pixelWidth(),
-                                  photo.pixelHeight(), TJPF_BGRX, TJSAMP_420, TJFLAG_PROGRESSIVE);
+    const auto* pixels = reinterpret_cast<const uint8_t*>(photo.pixels());
+    auto progressive = compressedJpeg({pixels, pixels + size_t(photo.pixelWidth()) * photo.pixelHeight() * 4}, photo.pixelWidth(), photo.pixelHeight(),
+                                      TJPF_BGRX, TJSAMP_420, 95, TJFLAG_PROGRESSIVE);
     auto small = Image::fromData(progressive);
     ASSERT_TRUE(small);
     expectUpright(*small);
@@ -320,7 +309,7 @@ TEST(JpegDecoderTest, ACmykJpegShowsItsColours) {
             uint8_t* out = &cmyk[(static_cast<size_t>(y) * w + x) * 4];
             out[0] = 255 - p.c, out[1] = 255 - p.m, out[2] = 255 - p.y, out[3] = 255 - p.k;
         }
-    auto bytes = compressed(cmyk.data(), w, h, TJPF_CMYK, TJSAMP_444, 0);
+    auto bytes = compressedJpeg(cmyk, w, h, TJPF_CMYK, TJSAMP_444, 95, 0);
     ASSERT_NE(std::search(bytes.begin(), bytes.end(), std::begin("Adobe"), std::end("Adobe") - 1), bytes.end());
 
     auto image = Image::fromData(bytes);
